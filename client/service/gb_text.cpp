@@ -1,0 +1,145 @@
+#include "gb_text.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace kx {
+namespace {
+
+// One converter per direction and thread; iconv descriptors are not thread-safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `in`; on a byte sequence it cannot convert it writes `bad` and skips
+    // `skip` bytes of input (one character's worth).
+    template <typename SkipFn>
+    std::string Run(std::string_view in, std::string_view bad, SkipFn skip)
+    {
+        std::string out;
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            return out;
+        out.reserve(in.size() * 3 / 2 + 8);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, dst - buffer);
+            if (rc == static_cast<std::size_t>(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                // EILSEQ or EINVAL (truncated sequence at the end): replace and go on.
+                out.append(bad);
+                std::size_t n = skip(std::string_view(src, srcLeft));
+                src += n;
+                srcLeft -= n;
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+std::size_t SkipGbChar(std::string_view rest) { return GbCharLength(rest, 0); }
+
+std::size_t SkipUtf8Char(std::string_view rest)
+{
+    std::size_t n = 1;
+    while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80 && n < 4)
+        ++n;
+    return n;
+}
+
+bool IsPlainAscii(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string GbToUtf8(std::string_view gb)
+{
+    if (IsPlainAscii(gb))
+        return std::string(gb);
+    thread_local Converter conv("UTF-8", "CP936");
+    return conv.Run(gb, "\xEF\xBF\xBD", SkipGbChar);
+}
+
+GbString Utf8ToGb(std::string_view utf8)
+{
+    if (IsPlainAscii(utf8))
+        return std::string(utf8);
+    thread_local Converter conv("CP936", "UTF-8");
+    return conv.Run(utf8, "?", SkipUtf8Char);
+}
+
+bool IsValidGb(std::string_view gb)
+{
+    for (std::size_t i = 0; i < gb.size();) {
+        auto c = static_cast<unsigned char>(gb[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!IsGbLeadByte(c) || i + 1 >= gb.size())
+            return false;
+        auto t = static_cast<unsigned char>(gb[i + 1]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+std::string_view TrimView(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32)
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    std::size_t copied = 0;
+    while (i < text.size()) {
+        // Matches only start on a character boundary, so the second byte of a double-byte
+        // character never begins one.
+        if (text[i] == from[0] && text.compare(i, from.size(), from) == 0) {
+            out.append(text, copied, i - copied);
+            out.append(to);
+            i += from.size();
+            copied = i;
+        } else {
+            i += GbCharLength(text, i);
+        }
+    }
+    out.append(text, copied);
+    return out;
+}
+
+} // namespace kx

@@ -1,0 +1,23 @@
+include(GoogleTest)
+
+# kx_add_gtest(NAME LABEL SOURCES... LIBS ...)
+# One GoogleTest executable; each test case is its own CTest entry carrying LABEL
+# (unit, integration, gui or web). GUI and web tests run on the offscreen platform.
+function(kx_add_gtest name label)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_options)
+  target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                                             KX_BIN_DIR="${KX_APP_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(env ${T_ENV})
+  if(label STREQUAL "gui" OR label STREQUAL "web")
+    list(APPEND env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

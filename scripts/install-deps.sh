@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing kestrix needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
+  libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # real peers and a display for tests and screenshots
+  tinyproxy dante-server microsocks xvfb xauth
+  fonts-noto-cjk imagemagick
+)
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
