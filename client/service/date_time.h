@@ -1,0 +1,50 @@
+#pragma once
+// Date-times as the client keeps them: days since 1899-12-30 as a double, the time of day as
+// the fraction. Reading and writing follow the desktop's short date and long time formats.
+
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+using DateTime = double;
+
+// The desktop's date and time formats, as patterns in the usual notation (y, M, d, H, h, m,
+// s, AP): e.g. "yyyy/M/d" and "H:mm:ss" on a Chinese desktop, "M/d/yy" and "h:mm:ss AP" on
+// an American one.
+struct DateFormat {
+    std::string shortDate = "yyyy/M/d";
+    std::string longTime = "H:mm:ss";
+};
+
+DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                        int msec = 0);
+bool IsValidDate(int year, int month, int day);
+void DecodeDate(DateTime value, int& year, int& month, int& day);
+void DecodeTime(DateTime value, int& hour, int& minute, int& second, int& msec);
+
+// The local date and time now.
+DateTime NowDateTime();
+
+// Reads a date, optionally followed by a time, the way the desktop's formats read them:
+// numbers in the order of the short date pattern separated by its separator (two numbers mean
+// the current year; a year of one or two digits falls within 50 years of `now`), then
+// hours[:minutes[:seconds[.msec]]] with an optional AM/PM. White space around the parts is
+// allowed; anything else left over fails.
+bool TryReadDateTime(std::string_view text, const DateFormat& format, DateTime now,
+                     DateTime& result);
+
+// Writes a date-time with a pattern in the notation above.
+std::string FormatDateTime(DateTime value, std::string_view pattern);
+
+// True when the short date format cannot read "2010-01-01": service dates must then be
+// rebuilt before reading.
+bool DateReorderNeeded(const DateFormat& format);
+
+// Reads a date or date-time field of a reply: "kong" becomes a space; with `dateReorder`
+// yyyy-mm-dd[ hh:mm:ss] is rebuilt as yy/mm/dd[ hh:mm:ss]; then the text is read with the
+// desktop's formats. An unreadable field gives `now`.
+DateTime ParseReplyDate(std::string_view field, bool dateReorder, const DateFormat& format,
+                        DateTime now);
+
+} // namespace kx
