@@ -1,0 +1,27 @@
+#pragma once
+// The floating-point faults of the price computation. The calculator reports them through the
+// application's error box with these texts, the ones users of the original program know.
+
+#include <stdexcept>
+
+namespace kx {
+
+class FloatingPointError : public std::runtime_error {
+public:
+    enum class Kind {
+        DivisionByZero, // a non-zero number divided by zero
+        InvalidOperation, // 0 / 0, or a result that is not a number
+        Overflow, // a result too large for extended precision
+    };
+
+    explicit FloatingPointError(Kind kind);
+
+    Kind kind() const { return m_kind; }
+
+    static const char* Text(Kind kind);
+
+private:
+    Kind m_kind;
+};
+
+} // namespace kx
