@@ -1,0 +1,248 @@
+#include "main_frm.h"
+
+#include "decimal_format.h"
+#include "error_box.h"
+#include "ex_rights_price.h"
+#include "flat_float.h"
+#include "floating_point_error.h"
+#include "form2.h"
+#include "framed_group.h"
+#include "pendrix_font.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace kx {
+
+namespace {
+
+    const QColor kFrameColour(0xFF, 0x80, 0x40);
+    const QColor kRedFrame(0xFF, 0x00, 0x00);
+    const QColor kPageBackground(0xD7, 0xD7, 0xD7);
+    const QColor kResultBackground(0xFF, 0xFF, 0xD9);
+    const QColor kResultText(0x80, 0x00, 0x00); // maroon
+    constexpr int kGroupLeft = 8;
+    constexpr int kGroupWidth = 316;
+    constexpr int kRowHeight = 21;
+
+    template <typename W>
+    W* Named(W* widget, const char* name)
+    {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    }
+
+    FramedGroup* MakeGroup(QWidget* page, const char* name, const QString& caption, int top,
+        int height, const QColor& frame = kFrameColour)
+    {
+        auto* group = Named(new FramedGroup(caption, frame, page), name);
+        group->setGeometry(kGroupLeft, top, kGroupWidth, height);
+        return group;
+    }
+
+    QSpinBox* MakeSpinner(QWidget* group, const char* name, int value, int left, int top)
+    {
+        auto* spinner = Named(new QSpinBox(group), name);
+        spinner->setRange(0, 100);
+        spinner->setSingleStep(1);
+        spinner->setValue(value);
+        spinner->setGeometry(left, top, 50, kRowHeight);
+        return spinner;
+    }
+
+    TFlatFloat* MakeFlatFloat(QWidget* group, const char* name, int left, int top)
+    {
+        auto* field = Named(new TFlatFloat(group), name);
+        field->setGeometry(left, top, 130, kRowHeight);
+        return field;
+    }
+
+    // A check box, radio button or label on a row of the given top, centred on its height.
+    template <typename W>
+    W* Placed(W* widget, const char* name, int left, int top)
+    {
+        Named(widget, name)->setGeometry(left, top, widget->sizeHint().width(), kRowHeight);
+        return widget;
+    }
+
+} // namespace
+
+TMainFrm::TMainFrm(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainFrm"));
+    setWindowTitle(QStringLiteral("Quorvel实用小工具"));
+    setFont(PendrixFont());
+    setFixedSize(340, 467);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    BuildControls();
+    m_form2 = std::make_unique<TForm2>(this);
+    FormCreate();
+}
+
+TMainFrm::~TMainFrm()
+{
+    m_form2->SetMainForm(nullptr);
+}
+
+void TMainFrm::BuildControls()
+{
+    RzPageControl1 = Named(new QTabWidget(this), "RzPageControl1");
+    RzPageControl1->setGeometry(rect());
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet1->setAutoFillBackground(true);
+    QPalette pagePalette = TabSheet1->palette();
+    pagePalette.setColor(QPalette::Window, kPageBackground);
+    TabSheet1->setPalette(pagePalette);
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("复权计算"));
+
+    RzRadioGroup1 = MakeGroup(TabSheet1, "RzRadioGroup1", QStringLiteral("股票属性"), 8, 44);
+    RzRadioButton4 = Placed(new QRadioButton(QStringLiteral("沪市"), RzRadioGroup1),
+        "RzRadioButton4", 16, 17);
+    RzRadioButton4->setChecked(true);
+    RzRadioButton3 = Placed(new QRadioButton(QStringLiteral("深市"), RzRadioGroup1),
+        "RzRadioButton3", 90, 17);
+    SpeedButton2 = Named(new QToolButton(RzRadioGroup1), "SpeedButton2");
+    SpeedButton2->setText(QStringLiteral("计算方法"));
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setGeometry(218, 15, 84, 24);
+
+    RzRadioGroup6
+        = MakeGroup(TabSheet1, "RzRadioGroup6", QStringLiteral("股权登记日收盘价："), 58, 44);
+    FlatFloat1 = MakeFlatFloat(RzRadioGroup6, "FlatFloat1", 16, 17);
+
+    RzRadioGroup7 = MakeGroup(TabSheet1, "RzRadioGroup7", QString(), 106, 44, kRedFrame);
+    xpCheckBox1 = Placed(new QCheckBox(QStringLiteral("每10股派现金"), RzRadioGroup7),
+        "xpCheckBox1", 16, 11);
+    FlatFloat2 = MakeFlatFloat(RzRadioGroup7, "FlatFloat2", 130, 11);
+
+    RzRadioGroup4 = MakeGroup(TabSheet1, "RzRadioGroup4", QString(), 154, 44);
+    xpCheckBox2
+        = Placed(new QCheckBox(QStringLiteral("送股"), RzRadioGroup4), "xpCheckBox2", 16, 11);
+    RzSpinner2 = MakeSpinner(RzRadioGroup4, "RzSpinner2", 9, 80, 11);
+    RzLabel1 = Placed(new QLabel(QStringLiteral("送"), RzRadioGroup4), "RzLabel1", 140, 11);
+    RzSpinner3 = MakeSpinner(RzRadioGroup4, "RzSpinner3", 0, 162, 11);
+
+    RzRadioGroup8 = MakeGroup(TabSheet1, "RzRadioGroup8", QString(), 202, 68);
+    xpCheckBox3
+        = Placed(new QCheckBox(QStringLiteral("配股"), RzRadioGroup8), "xpCheckBox3", 16, 11);
+    RzSpinner4 = MakeSpinner(RzRadioGroup8, "RzSpinner4", 10, 80, 11);
+    RzLabel2 = Placed(new QLabel(QStringLiteral("配"), RzRadioGroup8), "RzLabel2", 140, 11);
+    RzSpinner5 = MakeSpinner(RzRadioGroup8, "RzSpinner5", 0, 162, 11);
+    RzLabel4 = Placed(new QLabel(QStringLiteral("配股价："), RzRadioGroup8), "RzLabel4", 80, 39);
+    FlatFloat3 = MakeFlatFloat(RzRadioGroup8, "FlatFloat3", 130, 39);
+
+    RzRadioGroup9 = MakeGroup(TabSheet1, "RzRadioGroup9", QStringLiteral("深市需要"), 274, 72);
+    RzLabel5 = Placed(new QLabel(QStringLiteral("总股本(万股)"), RzRadioGroup9), "RzLabel5", 16, 17);
+    FlatFloat4 = MakeFlatFloat(RzRadioGroup9, "FlatFloat4", 110, 17);
+    RzLabel3 = Placed(new QLabel(QStringLiteral("流通股(万股)"), RzRadioGroup9), "RzLabel3", 16, 43);
+    FlatFloat5 = MakeFlatFloat(RzRadioGroup9, "FlatFloat5", 110, 43);
+    RzRadioGroup9->hide();
+
+    RzRadioGroup5 = MakeGroup(TabSheet1, "RzRadioGroup5", QString(), 350, 60);
+    RzEdit3 = Named(new QLineEdit(RzRadioGroup5), "RzEdit3");
+    QFont resultFont = RzEdit3->font();
+    resultFont.setBold(true);
+    resultFont.setPixelSize(16);
+    RzEdit3->setFont(resultFont);
+    QPalette resultPalette = RzEdit3->palette();
+    resultPalette.setColor(QPalette::Base, kResultBackground);
+    resultPalette.setColor(QPalette::Text, kResultText);
+    RzEdit3->setPalette(resultPalette);
+    RzEdit3->setGeometry(16, 14, 150, 30);
+    SpeedButton1 = Named(new QToolButton(RzRadioGroup5), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("计算除权后价格"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setGeometry(182, 14, 120, 30);
+
+    connect(RzRadioButton4, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton4Click);
+    connect(RzRadioButton3, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton3Click);
+    connect(xpCheckBox1, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox1Click);
+    connect(xpCheckBox2, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox2Click);
+    connect(xpCheckBox3, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox3Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TMainFrm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TMainFrm::SpeedButton2Click);
+
+    // Nothing is ticked at start: the dividend, bonus and rights inputs start disabled.
+    xpCheckBox1Click();
+    xpCheckBox2Click();
+    xpCheckBox3Click();
+}
+
+void TMainFrm::FormCreate() { RzPageControl1->setCurrentIndex(0); }
+
+void TMainFrm::RzRadioButton4Click() { RzRadioGroup9->hide(); }
+
+void TMainFrm::RzRadioButton3Click() { RzRadioGroup9->show(); }
+
+void TMainFrm::xpCheckBox1Click()
+{
+    const bool ticked = xpCheckBox1->isChecked();
+    FlatFloat2->setEnabled(ticked);
+    if (ticked)
+        FlatFloat2->setFocus();
+}
+
+void TMainFrm::xpCheckBox2Click()
+{
+    const bool ticked = xpCheckBox2->isChecked();
+    RzSpinner2->setEnabled(ticked);
+    RzSpinner3->setEnabled(ticked);
+    RzLabel1->setEnabled(ticked);
+}
+
+void TMainFrm::xpCheckBox3Click()
+{
+    const bool ticked = xpCheckBox3->isChecked();
+    RzSpinner4->setEnabled(ticked);
+    RzSpinner5->setEnabled(ticked);
+    FlatFloat3->setEnabled(ticked);
+    RzLabel2->setEnabled(ticked);
+    RzLabel4->setEnabled(ticked);
+    if (ticked)
+        FlatFloat3->setFocus();
+}
+
+void TMainFrm::SpeedButton1Click()
+{
+    // Every input counts, whatever the check boxes say.
+    ExRightsInput in;
+    in.closePrice = FlatFloat1->Value();
+    in.dividend = FlatFloat2->Value();
+    in.rightsPrice = FlatFloat3->Value();
+    in.totalShares = FlatFloat4->Value();
+    in.floatingShares = FlatFloat5->Value();
+    in.bonusBase = RzSpinner2->value();
+    in.bonusShares = RzSpinner3->value();
+    in.rightsBase = RzSpinner4->value();
+    in.rightsShares = RzSpinner5->value();
+    const Market market = RzRadioButton4->isChecked() ? Market::Shanghai : Market::Shenzhen;
+    try {
+        RzEdit3->setText(QString::fromStdString(FormatFixed2(ComputeExRightsPrice(market, in))));
+    } catch (const FloatingPointError& error) {
+        ErrorBox::Show(this, QString::fromUtf8(error.what()));
+    }
+}
+
+void TMainFrm::SpeedButton2Click()
+{
+    if (m_form2->isVisible()) {
+        m_form2->hide(); // its FormHide doubles our left edge
+        return;
+    }
+    // Halve the left edge and lay the formula window over the right half of the calculator.
+    const int left = x() / 2;
+    move(left, y());
+    m_form2->move(frameGeometry().width() / 2 + left, y());
+    m_form2->show();
+}
+
+} // namespace kx

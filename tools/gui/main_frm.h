@@ -1,0 +1,88 @@
+#pragma once
+// TMainFrm: the calculator window. One tab holds the market choice, the record-date closing
+// price and the distribution scheme (cash dividend, bonus shares, rights issue, and for
+// Shenzhen the share capital); a button computes the ex-rights reference price, another shows
+// or hides the formula window beside the calculator.
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace kx {
+
+class FramedGroup;
+class TFlatFloat;
+class TForm2;
+
+class TMainFrm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TMainFrm(QWidget* parent = nullptr);
+    ~TMainFrm() override;
+
+    TForm2* Form2() const { return m_form2.get(); }
+
+private:
+    void BuildControls();
+
+    void FormCreate();
+    void RzRadioButton4Click();
+    void RzRadioButton3Click();
+    void xpCheckBox1Click();
+    void xpCheckBox2Click();
+    void xpCheckBox3Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    QTabWidget* RzPageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+
+    FramedGroup* RzRadioGroup1 = nullptr;
+    QRadioButton* RzRadioButton4 = nullptr;
+    QRadioButton* RzRadioButton3 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+
+    FramedGroup* RzRadioGroup6 = nullptr;
+    TFlatFloat* FlatFloat1 = nullptr;
+
+    FramedGroup* RzRadioGroup7 = nullptr;
+    QCheckBox* xpCheckBox1 = nullptr;
+    TFlatFloat* FlatFloat2 = nullptr;
+
+    FramedGroup* RzRadioGroup4 = nullptr;
+    QCheckBox* xpCheckBox2 = nullptr;
+    QSpinBox* RzSpinner2 = nullptr;
+    QLabel* RzLabel1 = nullptr;
+    QSpinBox* RzSpinner3 = nullptr;
+
+    FramedGroup* RzRadioGroup8 = nullptr;
+    QCheckBox* xpCheckBox3 = nullptr;
+    QSpinBox* RzSpinner4 = nullptr;
+    QLabel* RzLabel2 = nullptr;
+    QSpinBox* RzSpinner5 = nullptr;
+    QLabel* RzLabel4 = nullptr;
+    TFlatFloat* FlatFloat3 = nullptr;
+
+    FramedGroup* RzRadioGroup9 = nullptr;
+    QLabel* RzLabel5 = nullptr;
+    TFlatFloat* FlatFloat4 = nullptr;
+    QLabel* RzLabel3 = nullptr;
+    TFlatFloat* FlatFloat5 = nullptr;
+
+    FramedGroup* RzRadioGroup5 = nullptr;
+    QLineEdit* RzEdit3 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+
+    std::unique_ptr<TForm2> m_form2;
+};
+
+} // namespace kx
