@@ -1,0 +1,14 @@
+#pragma once
+// Turns a request target into the form written to the access log: passwords ("pw" parameters,
+// also inside the command carried by the "http" parameter) become "***", the session token in a
+// command script's path is cut to its first eight characters, and every byte that is not
+// printable ASCII is written as %XX so that one request is always one log line.
+
+#include <string>
+#include <string_view>
+
+namespace kx::standin {
+
+std::string MaskTargetForLog(std::string_view target);
+
+} // namespace kx::standin
