@@ -1,0 +1,487 @@
+#include "http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace kx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often the transfer loop wakes up at most to look at the idle time.
+constexpr int kPollSliceMs = 100;
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void EnsureCurlGlobal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Header values keep printable bytes only, so a value can never start another header.
+std::string HeaderValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// The target as it goes on the wire: every byte as given, except space and control characters,
+// which no request line can carry, percent-encoded.
+std::string RequestTarget(std::string_view url)
+{
+    std::string out;
+    out.reserve(url.size());
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string PercentEncodeAll(std::string_view text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// "scheme://[user:password@]host:port" for a proxy, or an HttpError when the stored address
+// cannot name one.
+std::string ProxyUrl(std::string_view scheme, const std::string& host, int port,
+                     const std::string* userName = nullptr, const std::string* password = nullptr)
+{
+    if (host.empty()) throw HttpError(HttpErrorKind::Proxy, "No proxy server is set.");
+    bool ipv6 = host.find(':') != std::string::npos;
+    for (unsigned char c : host) {
+        bool bad = c <= 0x20 || c == 0x7F || std::string_view("/?#@[]\\%").find(static_cast<char>(c)) != std::string_view::npos;
+        if (ipv6 && !(std::isxdigit(c) || c == ':' || c == '.')) bad = true;
+        if (bad) throw HttpError(HttpErrorKind::Proxy, "The proxy server address is not valid.");
+    }
+    if (port < 1 || port > 65535) throw HttpError(HttpErrorKind::Proxy, "The proxy port is not valid.");
+
+    std::string url(scheme);
+    url += "://";
+    if (userName) {
+        url += PercentEncodeAll(*userName);
+        if (password) {
+            url += ':';
+            url += PercentEncodeAll(*password);
+        }
+        url += '@';
+    }
+    url += ipv6 ? "[" + host + "]" : host;
+    url += ':';
+    url += std::to_string(port);
+    return url;
+}
+
+std::string_view SocksScheme(SocksVersion version)
+{
+    // Host names are resolved here, not by the proxy.
+    return version == SocksVersion::Socks4 ? "socks4" : "socks5";
+}
+
+HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
+{
+    std::string message = (detail && *detail) ? detail : curl_easy_strerror(code);
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpError(HttpErrorKind::Timeout, message);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY:
+        return HttpError(HttpErrorKind::Proxy, message);
+    case CURLE_COULDNT_CONNECT:
+        return HttpError(viaProxy ? HttpErrorKind::Proxy : HttpErrorKind::Unreachable, message);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return HttpError(HttpErrorKind::Unreachable, message);
+    default:
+        return HttpError(HttpErrorKind::Other, message);
+    }
+}
+
+} // namespace
+
+class HttpClient::Impl {
+public:
+    Impl()
+    {
+        EnsureCurlGlobal();
+        m_easy = curl_easy_init();
+        m_multi = curl_multi_init();
+        if (!m_easy || !m_multi) {
+            Release();
+            throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
+        }
+    }
+
+    ~Impl() { Release(); }
+
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    std::string Perform(std::string_view url, const std::string_view* postBody);
+
+    void Disconnect()
+    {
+        // The connection cache belongs to the multi handle: replacing it closes every
+        // connection it holds.
+        CURLM* fresh = curl_multi_init();
+        if (!fresh) throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
+        curl_multi_cleanup(m_multi);
+        m_multi = fresh;
+    }
+
+    int readTimeoutMs = HttpClient::kDefaultReadTimeoutMs;
+    int maxRedirects = HttpClient::kDefaultMaxRedirects;
+    std::string contentType;
+    std::string contentVersion;
+    std::string userAgent{HttpClient::kDefaultUserAgent};
+    HttpProxyParams httpProxy;
+    std::optional<SocksInfo> socks;
+
+private:
+    static size_t OnBody(char* data, size_t size, size_t count, void* self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        impl->m_body.append(data, size * count);
+        impl->m_received += size * count;
+        return size * count;
+    }
+
+    static int OnRequestReady(void* self, char*, char*, int, int)
+    {
+        static_cast<Impl*>(self)->m_requestSent = true;
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        std::string_view line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            impl->m_statusLine = HeaderValue(line);
+        }
+        impl->m_received += size * count;
+        return size * count;
+    }
+
+    void Release()
+    {
+        if (m_multi) curl_multi_cleanup(m_multi);
+        if (m_easy) curl_easy_cleanup(m_easy);
+        m_multi = nullptr;
+        m_easy = nullptr;
+    }
+
+    curl_slist* Configure(const std::string& target, const std::string_view* postBody);
+    void ConfigureProxy();
+
+    CURL* m_easy = nullptr;
+    CURLM* m_multi = nullptr;
+    std::string m_body;
+    std::string m_statusLine;
+    size_t m_received = 0;
+    bool m_requestSent = false;
+    char m_errorText[CURL_ERROR_SIZE] = {};
+};
+
+void HttpClient::Impl::ConfigureProxy()
+{
+    bool http = !httpProxy.server.empty();
+    const std::string* socksUser = nullptr;
+    const std::string* socksPassword = nullptr;
+    if (socks && socks->authentication) {
+        socksUser = &socks->userName;
+        if (socks->version == SocksVersion::Socks5) socksPassword = &socks->password;
+    }
+
+    // An explicit empty proxy also keeps the environment's proxy variables out.
+    std::string proxy;
+    std::string preProxy;
+    if (http) {
+        proxy = ProxyUrl("http", httpProxy.server, httpProxy.port);
+        if (socks) preProxy = ProxyUrl(SocksScheme(socks->version), socks->host, socks->port, socksUser, socksPassword);
+    } else if (socks) {
+        proxy = ProxyUrl(SocksScheme(socks->version), socks->host, socks->port);
+    }
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "");
+    if (!preProxy.empty()) curl_easy_setopt(m_easy, CURLOPT_PRE_PROXY, preProxy.c_str());
+    if (socks) {
+        curl_easy_setopt(m_easy, CURLOPT_SOCKS5_AUTH,
+                         static_cast<long>(socks->authentication ? CURLAUTH_BASIC : CURLAUTH_NONE));
+    }
+
+    if (http) {
+        curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        if (!httpProxy.userName.empty()) {
+            curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, httpProxy.userName.c_str());
+            curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, httpProxy.password.c_str());
+        }
+    } else if (socks) {
+        if (socksUser) curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, socksUser->c_str());
+        if (socksPassword) curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, socksPassword->c_str());
+    }
+}
+
+curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::string_view* postBody)
+{
+    curl_easy_reset(m_easy);
+    curl_easy_setopt(m_easy, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(m_easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
+    curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(maxRedirects, 0)));
+    if (!userAgent.empty()) curl_easy_setopt(m_easy, CURLOPT_USERAGENT, userAgent.c_str());
+
+    if (postBody) {
+        curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->data());
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    curl_slist* headers = nullptr;
+    auto add = [&headers](const std::string& line) {
+        curl_slist* grown = curl_slist_append(headers, line.c_str());
+        if (!grown) {
+            curl_slist_free_all(headers);
+            throw HttpError(HttpErrorKind::Other, "Out of memory.");
+        }
+        headers = grown;
+    };
+    // "Name:" with no value removes a header the library would add on its own.
+    add(contentType.empty() ? "Content-Type:" : "Content-Type: " + contentType);
+    if (!contentVersion.empty()) add("Content-Version: " + contentVersion);
+    add("Expect:");
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+
+    try {
+        ConfigureProxy();
+    } catch (...) {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
+        curl_slist_free_all(headers);
+        throw;
+    }
+    return headers;
+}
+
+std::string HttpClient::Impl::Perform(std::string_view url, const std::string_view* postBody)
+{
+    const std::string target = RequestTarget(url);
+    m_body.clear();
+    m_statusLine.clear();
+    m_received = 0;
+    m_requestSent = false;
+    m_errorText[0] = '\0';
+
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(Configure(target, postBody),
+                                                                        &curl_slist_free_all);
+    const bool viaProxy = !httpProxy.server.empty() || socks.has_value();
+
+    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+        throw HttpError(HttpErrorKind::Other, "The request could not be started.");
+    struct Detach {
+        CURLM* multi;
+        CURL* easy;
+        ~Detach() { curl_multi_remove_handle(multi, easy); }
+    } detach{m_multi, m_easy};
+
+    // The read time-out counts from the moment the request is sent: until then the connect
+    // time-out bounds the wait. Any received or sent byte starts the idle time again.
+    bool sending = false;
+    curl_off_t lastBytes = -1;
+    Clock::time_point lastActivity = Clock::now();
+    const auto readTimeout = std::chrono::milliseconds(readTimeoutMs);
+
+    for (;;) {
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(m_multi, &running);
+        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl_multi_strerror(mc));
+        if (running == 0) break;
+
+        const auto now = Clock::now();
+        int waitMs = kPollSliceMs;
+        if (m_requestSent) {
+            curl_off_t uploaded = 0;
+            curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+            const curl_off_t bytes = static_cast<curl_off_t>(m_received) + uploaded;
+            if (!sending || bytes != lastBytes) {
+                sending = true;
+                lastBytes = bytes;
+                lastActivity = now;
+            } else if (now - lastActivity >= readTimeout) {
+                throw HttpError(HttpErrorKind::Timeout, "Read timed out.");
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity + readTimeout - now);
+            waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
+        }
+        mc = curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl_multi_strerror(mc));
+    }
+
+    CURLcode result = CURLE_OK;
+    int pending = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &pending)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) result = msg->data.result;
+    }
+    if (result != CURLE_OK) throw TransferError(result, m_errorText, viaProxy);
+
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        std::string message = m_statusLine.empty() ? "HTTP error " + std::to_string(status) : m_statusLine;
+        throw HttpError(status == 407 ? HttpErrorKind::Proxy : HttpErrorKind::Status, message,
+                        static_cast<int>(status));
+    }
+    return std::move(m_body);
+}
+
+HttpClient::HttpClient()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+std::string HttpClient::Get(std::string_view url) { return m_impl->Perform(url, nullptr); }
+
+std::string HttpClient::PostForm(std::string_view url, std::string_view formBody)
+{
+    m_impl->contentType = kFormContentType;
+    return m_impl->Perform(url, &formBody);
+}
+
+void HttpClient::Disconnect() { m_impl->Disconnect(); }
+
+void HttpClient::SetReadTimeout(int ms) { m_impl->readTimeoutMs = ms > 0 ? ms : kDefaultReadTimeoutMs; }
+int HttpClient::ReadTimeout() const { return m_impl->readTimeoutMs; }
+
+void HttpClient::SetContentType(std::string_view value) { m_impl->contentType = HeaderValue(value); }
+void HttpClient::SetContentVersion(std::string_view value) { m_impl->contentVersion = HeaderValue(value); }
+void HttpClient::SetUserAgent(std::string_view value) { m_impl->userAgent = HeaderValue(value); }
+const std::string& HttpClient::ContentType() const { return m_impl->contentType; }
+const std::string& HttpClient::ContentVersion() const { return m_impl->contentVersion; }
+const std::string& HttpClient::UserAgent() const { return m_impl->userAgent; }
+
+void HttpClient::SetMaxRedirects(int count) { m_impl->maxRedirects = std::max(count, 0); }
+int HttpClient::MaxRedirects() const { return m_impl->maxRedirects; }
+
+void HttpClient::SetHttpProxy(const HttpProxyParams& params) { m_impl->httpProxy = params; }
+void HttpClient::ClearHttpProxy() { m_impl->httpProxy = HttpProxyParams{}; }
+const HttpProxyParams& HttpClient::HttpProxy() const { return m_impl->httpProxy; }
+
+void HttpClient::AttachSocks(const SocksInfo& info) { m_impl->socks = info; }
+void HttpClient::DetachSocks() { m_impl->socks.reset(); }
+const std::optional<SocksInfo>& HttpClient::Socks() const { return m_impl->socks; }
+
+void ApplyProxySettings(HttpClient& client, const ProxySettings& settings)
+{
+    client.ClearHttpProxy();
+    client.DetachSocks();
+    switch (settings.proxyType) {
+    case ProxyHttp:
+        client.SetHttpProxy({settings.proxyServer, settings.proxyPort, settings.proxyUserName,
+                             settings.proxyPassword});
+        break;
+    case ProxySocks4:
+    case ProxySocks5: {
+        SocksInfo info;
+        info.version = settings.proxyType == ProxySocks4 ? SocksVersion::Socks4 : SocksVersion::Socks5;
+        info.host = settings.proxyServer;
+        info.port = settings.proxyPort;
+        if (settings.proxyPWCheck) {
+            info.authentication = true;
+            info.userName = settings.proxyUserName;
+            info.password = settings.proxyPassword;
+        }
+        client.AttachSocks(info);
+        break;
+    }
+    case ProxySystem:
+        // An empty server leaves the HTTP proxy off: a direct connection.
+        client.SetHttpProxy({settings.proxyServer, settings.proxyPort, {}, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+std::unique_ptr<HttpClient>& SharedClient()
+{
+    static std::unique_ptr<HttpClient> client;
+    return client;
+}
+
+} // namespace
+
+void CreateHttpClient(const ProxySettings& settings, const HeaderTokens& tokens)
+{
+    try {
+        auto& shared = SharedClient();
+        if (shared) {
+            shared->Disconnect();
+            *shared = HttpClient();
+        } else {
+            shared = std::make_unique<HttpClient>();
+        }
+        ApplyProxySettings(*shared, settings);
+        shared->SetContentType(tokens.contentType);
+        shared->SetContentVersion(tokens.contentVersion);
+    } catch (const std::exception&) {
+        // Whatever was built so far stays in place; requests report their own errors.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+HttpClient& Http()
+{
+    auto& shared = SharedClient();
+    if (!shared) shared = std::make_unique<HttpClient>();
+    return *shared;
+}
+
+} // namespace kx
