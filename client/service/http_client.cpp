@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -79,7 +77,8 @@ std::string ProxyUrl(std::string_view scheme, const std::string& host, int port,
     if (host.empty()) throw HttpError(HttpErrorKind::Proxy, "No proxy server is set.");
     bool ipv6 = host.find(':') != std::string::npos;
     for (unsigned char c : host) {
-        bool bad = c <= 0x20 || c == 0x7F || std::string_view("/?#@[]\\%").find(static_cast<char>(c)) != std::string_view::npos;
+        bool bad = c <= 0x20 || c == 0x7F
+            || std::string_view("/?#@[]\\%").find(static_cast<char>(c)) != std::string_view::npos;
         if (ipv6 && !(std::isxdigit(c) || c == ':' || c == '.')) bad = true;
         if (bad) throw HttpError(HttpErrorKind::Proxy, "The proxy server address is not valid.");
     }
