@@ -1,5 +1,8 @@
 #include "reply_text.h"
 
+#include "gb_scan.h"
+
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -13,8 +16,11 @@ void ReplaceBytes(std::string& text, std::string_view from, std::string_view to)
     std::size_t hit = text.find(from);
     if (hit == std::string::npos)
         return;
+    std::size_t count = 0;
+    for (std::size_t h = hit; h != std::string::npos; h = text.find(from, h + from.size()))
+        ++count;
     std::string out;
-    out.reserve(text.size() + text.size() / 8);
+    out.reserve(text.size() + count * to.size());
     std::size_t pos = 0;
     do {
         out.append(text, pos, hit - pos);
@@ -24,11 +30,6 @@ void ReplaceBytes(std::string& text, std::string_view from, std::string_view to)
     } while (hit != std::string::npos);
     out.append(text, pos);
     text.swap(out);
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
@@ -44,28 +45,36 @@ GbString EscapeReply(std::string_view reply)
     };
 
     GbString text(reply);
-    if (text.find_first_of("\r\n") != std::string::npos)
+    if (text.find('\r') != std::string::npos || text.find('\n') != std::string::npos)
         for (std::string_view pattern : kBreaks)
             ReplaceBytes(text, pattern, kHuiche);
     if (text.find('\t') != std::string::npos)
         std::erase(text, '\t');
     ReplaceBytes(text, " ", "kong");
 
-    std::string_view view(text);
-    if (view.size() >= kHuiche.size() && view.substr(view.size() - kHuiche.size()) == kHuiche)
-        view.remove_suffix(kHuiche.size());
-    if (StartsWith(view, "kong"))
-        view.remove_prefix(4);
-    if (StartsWith(view, kHuiche))
-        view.remove_prefix(kHuiche.size());
-    if (view == "konghuiche" || view == kHuiche || view == "\r\n" || view == "#13#10")
-        return {};
-    return GbString(view);
+    if (text.size() >= kHuiche.size() && text.compare(text.size() - kHuiche.size(), kHuiche.size(), kHuiche) == 0)
+        text.resize(text.size() - kHuiche.size());
+    if (text.starts_with("kong"))
+        text.erase(0, 4);
+    if (text.starts_with(kHuiche))
+        text.erase(0, kHuiche.size());
+    if (text == "konghuiche" || text == kHuiche || text == "\r\n" || text == "#13#10")
+        text.clear();
+    return text;
 }
 
-std::vector<GbString> SplitDelimited(std::string_view text, char delimiter)
+FieldViews SplitDelimitedViews(std::string_view text, char delimiter)
 {
-    std::vector<GbString> fields;
+    FieldViews result;
+    SplitDelimitedViews(text, delimiter, result);
+    return result;
+}
+
+void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& result)
+{
+    auto& fields = result.fields;
+    fields.clear();
+    result.owned.clear();
     text = text.substr(0, text.find('\0'));
     const std::size_t n = text.size();
     std::size_t p = 0;
@@ -77,28 +86,33 @@ std::vector<GbString> SplitDelimited(std::string_view text, char delimiter)
     skipBlanks();
     while (p < n) {
         if (text[p] == '"') {
-            GbString field;
-            ++p;
+            const std::size_t start = ++p;
+            bool doubled = false;
+            std::size_t end = n;
             while (p < n) {
                 if (text[p] == '"') {
                     if (p + 1 < n && text[p + 1] == '"') {
-                        field += '"';
+                        doubled = true;
                         p += 2;
                         continue;
                     }
-                    ++p;
+                    end = p++;
                     break;
                 }
-                std::size_t len = GbCharLength(text, p);
-                field.append(text, p, len);
-                p += len;
+                p += GbCharLength(text, p);
             }
-            fields.push_back(std::move(field));
+            std::string_view quoted = text.substr(start, std::min(end, n) - start);
+            if (doubled) {
+                // "" inside quotes stands for one quote: this field needs its own bytes.
+                result.owned.push_back(ReplaceAll(quoted, "\"\"", "\""));
+                fields.emplace_back(result.owned.back());
+            } else {
+                fields.push_back(quoted);
+            }
         } else {
             const std::size_t start = p;
-            while (p < n && static_cast<unsigned char>(text[p]) > 32 && text[p] != delimiter)
-                p += GbCharLength(text, p);
-            fields.emplace_back(text.substr(start, p - start));
+            p = FindFieldEnd(text, p, delimiter);
+            fields.push_back(text.substr(start, p - start));
         }
         skipBlanks();
         if (p < n && text[p] == delimiter) {
@@ -108,14 +122,42 @@ std::vector<GbString> SplitDelimited(std::string_view text, char delimiter)
             skipBlanks();
         }
     }
-    return fields;
+}
+
+std::vector<GbString> SplitDelimited(std::string_view text, char delimiter)
+{
+    FieldViews views = SplitDelimitedViews(text, delimiter);
+    return std::vector<GbString>(views.fields.begin(), views.fields.end());
 }
 
 GbString UnescapeField(std::string_view field)
 {
-    if (field.find("huiche") == std::string_view::npos && field.find("kong") == std::string_view::npos)
+    // One pass, restoring "huiche" before "kong" where both could start: the two tokens never
+    // overlap, so this equals replacing every "huiche" first and every "kong" after it.
+    std::size_t i = FindCharStart(field, 0, 'h', 'k');
+    if (i == field.size())
         return GbString(field);
-    return ReplaceAll(ReplaceAll(field, "huiche", "\r\n"), "kong", " ");
+    GbString out;
+    out.reserve(field.size());
+    std::size_t copied = 0;
+    for (; i < field.size();
+         i = FindCharStart(field, i, 'h', 'k')) {
+        if (field.compare(i, 6, "huiche") == 0) {
+            out.append(field, copied, i - copied);
+            out += "\r\n";
+            i += 6;
+            copied = i;
+        } else if (field.compare(i, 4, "kong") == 0) {
+            out.append(field, copied, i - copied);
+            out += ' ';
+            i += 4;
+            copied = i;
+        } else {
+            ++i; // an ASCII letter: the next byte starts a character
+        }
+    }
+    out.append(field, copied);
+    return out;
 }
 
 int ReplyInt(std::string_view field)

@@ -6,6 +6,7 @@
 
 #include "gb_text.h"
 
+#include <deque>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,22 @@ GbString EscapeReply(std::string_view reply);
 // field, an empty text no fields. The text ends at its first NUL byte. Double-byte
 // characters are walked whole: their second byte never splits a field.
 std::vector<GbString> SplitDelimited(std::string_view text, char delimiter);
+
+// The same fields as views: into `text`, or into `owned` for a quoted field that had doubled
+// quotes to undo. Valid while `text` and this object live (moving it keeps them valid).
+struct FieldViews {
+    std::vector<std::string_view> fields;
+    std::deque<GbString> owned;
+
+    FieldViews() = default;
+    FieldViews(FieldViews&&) = default;
+    FieldViews& operator=(FieldViews&&) = default;
+    FieldViews(const FieldViews&) = delete;
+    FieldViews& operator=(const FieldViews&) = delete;
+};
+FieldViews SplitDelimitedViews(std::string_view text, char delimiter);
+// The same into `out`, reusing its memory (for readers that split record after record).
+void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& out);
 
 // Restores a field: every "huiche" becomes CR LF, then every "kong" a space.
 GbString UnescapeField(std::string_view field);

@@ -1,0 +1,33 @@
+#pragma once
+// Sending a command to the service and the balance step that finds the login server.
+
+#include "gb_text.h"
+#include "service_commands.h"
+
+namespace kx {
+
+class HttpClient;
+
+inline constexpr int kCommandReadTimeoutMs = 6000;
+
+struct SendOptions {
+    // Set the shared client's read time-out to 6000 ms before the request; it stays set.
+    bool setReadTimeout = false;
+};
+
+// Closes the shared connection, GETs commandBase + the command (spaces as "%20" where the
+// command says so) and answers the body exactly as received. Errors raise HttpError.
+GbString SendCommand(HttpClient& http, const GbString& commandBase, const ServiceCommand& command,
+                     SendOptions options = {});
+
+// The balance step: asks the current command base for the login server. A reply that, once
+// trimmed, is a host and port of at least 15 characters becomes `serverAddress`, and
+// `commandBase` becomes that server's login script; answers true. Anything else changes
+// nothing and answers false. Request errors raise HttpError.
+bool BalanceStep(HttpClient& http, GbString& commandBase, GbString& serverAddress);
+
+// True for "host:port" with a port of digits and a host of letters, digits, '.', '-', or an
+// IPv6 address in brackets.
+bool IsHostAndPort(std::string_view text);
+
+} // namespace kx
