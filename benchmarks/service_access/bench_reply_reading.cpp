@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -98,6 +99,11 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Both sides are measured on a warm heap, as in a client that has been running: freed
+    // memory stays with the process between iterations instead of going back to the system
+    // and being faulted in again (a page fault costs more than the work on this machine).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

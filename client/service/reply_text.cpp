@@ -4,32 +4,60 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace kx {
 namespace {
 
 // Byte-wise replacement for patterns made of CR, LF, TAB and space: none of those bytes can
-// be the second byte of a double-byte character, so a byte search is exact here.
-void ReplaceBytes(std::string& text, std::string_view from, std::string_view to)
+// be the second byte of a valid double-byte character, so a byte search is exact here. Answers
+// false (and leaves `out` alone) when the pattern does not occur.
+bool ReplaceBytes(std::string_view text, std::string_view from, std::string_view to, std::string& out)
 {
     std::size_t hit = text.find(from);
-    if (hit == std::string::npos)
-        return;
+    if (hit == std::string_view::npos)
+        return false;
     std::size_t count = 0;
-    for (std::size_t h = hit; h != std::string::npos; h = text.find(from, h + from.size()))
+    for (std::size_t h = hit; h != std::string_view::npos; h = text.find(from, h + from.size()))
         ++count;
-    std::string out;
-    out.reserve(text.size() + count * to.size());
+    out.clear();
+    out.reserve(text.size() - count * from.size() + count * to.size());
     std::size_t pos = 0;
     do {
         out.append(text, pos, hit - pos);
         out.append(to);
         pos = hit + from.size();
         hit = text.find(from, pos);
-    } while (hit != std::string::npos);
+    } while (hit != std::string_view::npos);
     out.append(text, pos);
-    text.swap(out);
+    return true;
+}
+
+// Tabs removed and spaces written as "kong", in one pass into a buffer of the exact size.
+std::string DropTabsAndSpellSpaces(std::string_view text)
+{
+    std::size_t spaces = 0, tabs = 0;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, ' ', end - p))); ++p)
+        ++spaces;
+    for (const char* p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\t', end - p))); ++p)
+        ++tabs;
+    std::string out;
+    out.reserve(text.size() + spaces * 3 - tabs);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != '\t')
+            continue;
+        out.append(text, copied, i - copied);
+        if (c == ' ')
+            out += "kong";
+        copied = i + 1;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
@@ -44,14 +72,19 @@ GbString EscapeReply(std::string_view reply)
         "\r\n\r\n",    "\r\n",       "\r",        "\n",
     };
 
-    GbString text(reply);
-    if (text.find('\r') != std::string::npos || text.find('\n') != std::string::npos)
-        for (std::string_view pattern : kBreaks)
-            ReplaceBytes(text, pattern, kHuiche);
-    if (text.find('\t') != std::string::npos)
-        std::erase(text, '\t');
-    ReplaceBytes(text, " ", "kong");
-
+    // Each pass reads the result of the one before; the reply itself is copied only once.
+    std::string buffers[2];
+    std::string_view current = reply;
+    int next = 0;
+    if (reply.find('\r') != std::string_view::npos || reply.find('\n') != std::string_view::npos) {
+        for (std::string_view pattern : kBreaks) {
+            if (ReplaceBytes(current, pattern, kHuiche, buffers[next])) {
+                current = buffers[next];
+                next ^= 1;
+            }
+        }
+    }
+    GbString text = DropTabsAndSpellSpaces(current);
     if (text.size() >= kHuiche.size() && text.compare(text.size() - kHuiche.size(), kHuiche.size(), kHuiche) == 0)
         text.resize(text.size() - kHuiche.size());
     if (text.starts_with("kong"))
@@ -76,6 +109,16 @@ void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& resu
     fields.clear();
     result.owned.clear();
     text = text.substr(0, text.find('\0'));
+    if (text.size() > 4096) {
+        // A long reply: size the list once (every delimiter byte at most ends one field).
+        std::size_t count = 1;
+        for (const char *p = text.data(), *end = p + text.size();
+             (p = static_cast<const char*>(std::memchr(p, delimiter, end - p))); ++p)
+            ++count;
+        fields.reserve(count + 1);
+    } else if (fields.capacity() < 8) {
+        fields.reserve(8);
+    }
     const std::size_t n = text.size();
     std::size_t p = 0;
     auto skipBlanks = [&] {
