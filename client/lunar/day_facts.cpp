@@ -48,8 +48,11 @@ std::optional<DayFacts> DayFacts::For(const CivilDate& date, const FestivalTable
 
     f.zodiac = LunarNames::Zodiac(date.month, date.day);
     f.solarTerm = LunarCalendar::SolarTermOn(date);
-    f.festivals = festivals.Text(
-        date, *lunar, LunarCalendar::ToLunar(CivilDate::FromDayNumber(dayNumber + 1)));
+    // Only the last day of a month needs the next day's lunar date (for its day 00).
+    std::optional<LunarDate> next;
+    if (lunar->day >= 29)
+        next = LunarCalendar::ToLunar(CivilDate::FromDayNumber(dayNumber + 1));
+    f.festivals = festivals.Text(date, *lunar, next);
     return f;
 }
 

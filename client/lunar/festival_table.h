@@ -38,8 +38,8 @@ public:
     // lunar month (its day 00), then the lunar, solar and week festivals of the day, joined
     // by single spaces; empty when there is none or the day lies outside the calendar.
     std::string Text(const CivilDate& date) const;
-    // The same with the lunar dates of the day and of the next day already known (the next
-    // day's may be missing at the end of the range).
+    // The same with the lunar dates of the day and of the next day already known; the next
+    // day's may be left out when it does not begin a month (and is missing after the range).
     std::string Text(
         const CivilDate& date, const LunarDate& lunar, const std::optional<LunarDate>& next) const;
 
