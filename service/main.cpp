@@ -1,0 +1,112 @@
+// kestrix-service: the stand-in for the information service that kestrix talks to.
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "access_log.h"
+#include "maintenance.h"
+#include "service_app.h"
+#include "service_context.h"
+#include "service_options.h"
+
+using namespace kx::standin;
+
+namespace {
+
+int Administer(const ServiceOptions& options)
+{
+    ServiceContext context(options);
+    bool done = false;
+    if (options.adminAction == "suspend")
+        done = context.Accounts().SetSuspended(options.adminAccount, true);
+    else if (options.adminAction == "resume")
+        done = context.Accounts().SetSuspended(options.adminAccount, false);
+    else if (options.adminAction == "unlock")
+        done = context.Accounts().Unlock(options.adminAccount);
+    if (!done) {
+        std::fprintf(stderr, "kestrix-service: no account named %s\n", options.adminAccount.c_str());
+        return 1;
+    }
+    std::printf("%s: %s\n", options.adminAccount.c_str(), options.adminAction.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto options = ParseServiceOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "kestrix-service: %s\n\n%s", error.c_str(), ServiceUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(ServiceUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("kestrix-service 2.0");
+        return 0;
+    }
+
+    // Block the stop signals before any thread starts, so that only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    // The database holds password hashes and session data: owner only.
+    umask(077);
+
+    try {
+        if (!options->adminAction.empty())
+            return Administer(*options);
+
+        ServiceContext context(*options);
+        AccessLog log(options->dataDir / "access.log");
+        ServiceApp app(context, log);
+        if (!app.Bind(error)) {
+            std::fprintf(stderr, "kestrix-service: %s\n", error.c_str());
+            return 3;
+        }
+        Maintenance maintenance(context, options->maintenanceIntervalMs);
+        maintenance.Start();
+        app.Start();
+
+        const ServiceUrls& urls = context.Urls();
+        if (urls.LoginServer().size() < 15)
+            std::fprintf(stderr,
+                         "kestrix-service: warning: the balance reply \"%s\" is shorter than the 15 characters "
+                         "clients accept; use --public-host with a longer host name\n",
+                         urls.LoginServer().c_str());
+        std::printf("kestrix-service listening on %s\n"
+                    "  balance and note scripts  http://%s:%d/balance.php, /info.php\n"
+                    "  login and commands        http://%s:%d/login.php\n"
+                    "  content server            %s/\n"
+                    "  web pages                 %s/\n"
+                    "  data folder               %s\n"
+                    "ready\n",
+                    options->host.c_str(), urls.Host().c_str(), ServiceUrls::kBalancePort, urls.Host().c_str(),
+                    ServiceUrls::kLoginPort, urls.ContentBase().c_str(), urls.WebBase().c_str(),
+                    options->dataDir.c_str());
+        std::fflush(stdout);
+
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        std::printf("stopping (signal %d)\n", signal);
+        std::fflush(stdout);
+        app.Stop();
+        maintenance.Stop();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrix-service: %s\n", e.what());
+        return 1;
+    }
+}

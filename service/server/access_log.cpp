@@ -1,0 +1,48 @@
+#include "access_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "log_masker.h"
+#include "wall_clock.h"
+
+namespace kx::standin {
+
+AccessLog::AccessLog(const std::filesystem::path& file)
+{
+    m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+}
+
+AccessLog::~AccessLog()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void AccessLog::Write(std::string_view address, std::string_view method, std::string_view rawTarget, int status)
+{
+    std::string line = FormatLogTime(NowWallTime());
+    line += ' ';
+    line += address.empty() ? std::string_view("-") : address;
+    line += ' ';
+    // The method comes from the request line: keep it to plain letters.
+    for (char c : method.substr(0, 16))
+        line += (c >= 'A' && c <= 'Z') ? c : '?';
+    line += ' ';
+    line += MaskTargetForLog(rawTarget.substr(0, 4096));
+    line += ' ';
+    line += std::to_string(status);
+    line += '\n';
+    // One write with O_APPEND keeps lines from different threads whole.
+    ssize_t rc = ::write(m_fd, line.data(), line.size());
+    (void)rc;
+}
+
+} // namespace kx::standin

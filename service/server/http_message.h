@@ -1,0 +1,49 @@
+#pragma once
+// One HTTP request as the service's HTTP server hands it to a handler, and the response the
+// handler fills in.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kx::standin {
+
+struct HttpRequest {
+    std::string method;
+    std::string target; // as received: path and query, nothing decoded
+    std::string path;   // the path, percent-decoded
+    std::string version;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // Query parameters (split at "&" after the first "?", then percent-decoded with "+" as a
+    // space), followed by the fields of a form-encoded body.
+    std::vector<std::pair<std::string, std::string>> params;
+    std::vector<std::string> matches; // groups of the route pattern that matched the path
+    std::string remoteAddress;
+
+    // Header lookup ignores letter case; nullptr when absent.
+    const std::string* Header(std::string_view name) const;
+    std::string HeaderValue(std::string_view name) const;
+    // The first parameter of that name, or nullptr.
+    const std::string* Param(std::string_view key) const;
+    std::string ParamValue(std::string_view key) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "text/plain; charset=GB2312";
+    std::string body;
+
+    void Set(int code, std::string text, std::string type)
+    {
+        status = code;
+        body = std::move(text);
+        contentType = std::move(type);
+    }
+};
+
+// Parses "a=1&b=2" into pairs, percent-decoding keys and values ("+" as a space).
+void ParseQueryText(std::string_view text, std::vector<std::pair<std::string, std::string>>& out);
+
+} // namespace kx::standin

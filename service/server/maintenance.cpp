@@ -1,0 +1,60 @@
+#include "maintenance.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace kx::standin {
+
+void Maintenance::Start()
+{
+    m_thread = std::thread([this] { Loop(); });
+}
+
+void Maintenance::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void Maintenance::RunOnce(WallTime now)
+{
+    // The search window first: searches wait for it after the first start.
+    if (!m_indexed || DayNumberOf(now) != m_indexedDay) {
+        try {
+            m_context.EnsureSearchWindow(now);
+        } catch (...) {
+            m_context.Search().MarkReady();
+            throw;
+        }
+        m_indexed = true;
+        m_indexedDay = DayNumberOf(now);
+    }
+    while (m_context.Reminders().DispatchSms(now) > 0) {
+    }
+    if (now - m_lastPurge >= 3600) {
+        m_context.Sessions().PurgeExpired(now);
+        m_lastPurge = now;
+    }
+}
+
+void Maintenance::Loop()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        lock.unlock();
+        try {
+            RunOnce(NowWallTime());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrix-service: maintenance: %s\n", e.what());
+        }
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
+    }
+}
+
+} // namespace kx::standin

@@ -1,0 +1,166 @@
+#include "service_options.h"
+
+#include <cstdlib>
+
+#include "command_values.h"
+
+namespace kx::standin {
+namespace {
+
+bool ReadInt(const std::string& text, int lo, int hi, int& out)
+{
+    auto v = ParseInteger(text);
+    if (!v || *v < lo || *v > hi)
+        return false;
+    out = static_cast<int>(*v);
+    return true;
+}
+
+bool IsToken(const std::string& text)
+{
+    if (text.empty() || text.size() > 64)
+        return false;
+    for (unsigned char c : text)
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path DefaultDataDir()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "kestrix-service";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/kestrix-service";
+    return "kestrix-data";
+}
+
+std::string ServiceUsage()
+{
+    return "Usage: kestrix-service [--host ADDR] [--data DIR] [options]\n"
+           "\n"
+           "Serves the information service on ADDR (default 127.0.0.1):\n"
+           "  10011 balance and note scripts, 10012 login, command and sign-up scripts,\n"
+           "  10021 content server, 10009 web pages.\n"
+           "\n"
+           "Options:\n"
+           "  --host ADDR                address to listen on\n"
+           "  --data DIR                 data folder (database, access log); default\n"
+           "                             $XDG_DATA_HOME/kestrix-service\n"
+           "  --public-host NAME         host name handed to clients (default: ADDR)\n"
+           "  --content-type TOKEN       expected Content-Type token (default QVCLNT)\n"
+           "  --content-version TOKEN    expected Content-Version token (default QV0200)\n"
+           "  --demo-user NAME           demo account created on first start (default demo)\n"
+           "  --demo-password PASSWORD   its password (default demo123)\n"
+           "  --max-failures N           failed logins in a row that lock an account (default 5)\n"
+           "  --lockout-minutes N        how long a locked account stays locked (default 15)\n"
+           "  --max-sessions N           sessions open at once before logins answer busy (default 10000)\n"
+           "  --session-idle-days N      days without a request after which a session ends (default 30)\n"
+           "  --maintenance-ms N         interval of SMS dispatch and housekeeping (default 5000)\n"
+           "  --threads N                request threads per port (default 8)\n"
+           "\n"
+           "Administration (with --data, then exits):\n"
+           "  --suspend NAME | --resume NAME | --unlock NAME\n"
+           "\n"
+           "  --help, --version\n";
+}
+
+std::optional<ServiceOptions> ParseServiceOptions(const std::vector<std::string>& args, std::string& error)
+{
+    ServiceOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](int lo, int hi, int& out) {
+            std::string text;
+            if (!value(text))
+                return false;
+            if (!ReadInt(text, lo, hi, out)) {
+                error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+                return false;
+            }
+            return true;
+        };
+        std::string text;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--host") {
+            if (!value(o.host))
+                return std::nullopt;
+        } else if (a == "--public-host") {
+            if (!value(o.publicHost))
+                return std::nullopt;
+        } else if (a == "--data") {
+            if (!value(text))
+                return std::nullopt;
+            o.dataDir = text;
+        } else if (a == "--content-type" || a == "--content-version") {
+            if (!value(text))
+                return std::nullopt;
+            if (!IsToken(text)) {
+                error = a + " needs a printable ASCII token";
+                return std::nullopt;
+            }
+            (a == "--content-type" ? o.contentTypeToken : o.contentVersionToken) = text;
+        } else if (a == "--demo-user") {
+            if (!value(o.demoUser))
+                return std::nullopt;
+            if (!IsValidAccountName(o.demoUser)) {
+                error = "--demo-user needs 1 to 32 letters and digits";
+                return std::nullopt;
+            }
+        } else if (a == "--demo-password") {
+            if (!value(o.demoPassword))
+                return std::nullopt;
+            if (!IsValidPassword(o.demoPassword)) {
+                error = "--demo-password needs 6 to 64 printable characters";
+                return std::nullopt;
+            }
+        } else if (a == "--max-failures") {
+            if (!number(1, 1000, o.maxFailures))
+                return std::nullopt;
+        } else if (a == "--lockout-minutes") {
+            if (!number(0, 100000, o.lockoutMinutes))
+                return std::nullopt;
+        } else if (a == "--max-sessions") {
+            if (!number(1, 10000000, o.maxSessions))
+                return std::nullopt;
+        } else if (a == "--session-idle-days") {
+            if (!number(1, 3650, o.sessionIdleDays))
+                return std::nullopt;
+        } else if (a == "--maintenance-ms") {
+            if (!number(10, 3600000, o.maintenanceIntervalMs))
+                return std::nullopt;
+        } else if (a == "--threads") {
+            if (!number(1, 256, o.threads))
+                return std::nullopt;
+        } else if (a == "--suspend" || a == "--resume" || a == "--unlock") {
+            if (!value(o.adminAccount))
+                return std::nullopt;
+            o.adminAction = a.substr(2);
+        } else {
+            error = "unknown argument " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.dataDir.empty())
+        o.dataDir = DefaultDataDir();
+    if (o.host.empty()) {
+        error = "--host needs an address";
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace kx::standin

@@ -1,0 +1,50 @@
+#pragma once
+// Search over the published items: titles, company names and stock codes of the tzrl, ckzx and
+// qzxx items in an SQLite FTS5 index with the trigram tokenizer. Words of three or more
+// characters use the index; shorter words (most Chinese words have two characters, which the
+// trigram index cannot look up) are matched by a scan of the same rows. Every word must match.
+// The index covers a window of days around today and grows as the calendar moves on. The first
+// indexing of a new database takes about a second and runs in the background; searches wait for
+// it (up to kReadyWait) so that they never see a half-built index.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "database.h"
+#include "demo_content.h"
+#include "records.h"
+
+namespace kx::standin {
+
+class SearchIndex {
+public:
+    static constexpr std::size_t kMaxWords = 5;
+    static constexpr std::size_t kMaxWordBytes = 60;
+    static constexpr std::chrono::seconds kReadyWait{10};
+
+    SearchIndex(Database& db, const DemoContent& content) : m_db(db), m_content(content) {}
+
+    // Indexes every day from `from` to `to` (and their months) not indexed yet, and marks the
+    // index ready. Answers how many items were added.
+    int EnsureRange(const CivilDate& from, const CivilDate& to);
+    // Lets searches run on whatever is indexed (when indexing failed).
+    void MarkReady();
+
+    // Items matching all words of `wordsUtf8` (separated by spaces), nearest to `now` first.
+    std::vector<ItemRow> Search(std::string_view wordsUtf8, WallTime now, std::size_t limit = 100);
+
+private:
+    void WaitReady();
+
+    Database& m_db;
+    const DemoContent& m_content;
+    std::mutex m_mutex;
+    std::condition_variable m_readyChanged;
+    bool m_ready = false;
+};
+
+} // namespace kx::standin

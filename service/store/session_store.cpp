@@ -1,0 +1,87 @@
+#include "session_store.h"
+
+#include "password_hasher.h"
+
+namespace kx::standin {
+
+bool SessionStore::LooksLikeToken(std::string_view token)
+{
+    if (token.size() != 32)
+        return false;
+    for (char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::optional<std::string> SessionStore::Open(std::int64_t uid, std::string_view cpid, std::string_view sn,
+                                              WallTime now)
+{
+    std::string token = PasswordHasher::RandomHex(16);
+    auto c = m_db.Acquire();
+    Transaction tx(*c);
+    {
+        auto q = c->Prepare("SELECT count(*) FROM sessions WHERE last_seen > ?");
+        q.Bind(1, now - m_policy.idleSeconds);
+        q.Step();
+        if (q.Int(0) >= m_policy.maxSessions)
+            return std::nullopt;
+    }
+    c->Prepare("INSERT INTO sessions(token_hash, uid, created_at, last_seen, cpid, sn) VALUES(?, ?, ?, ?, ?, ?)")
+        .Bind(1, PasswordHasher::Sha256Hex(token))
+        .Bind(2, uid)
+        .Bind(3, now)
+        .Bind(4, now)
+        .Bind(5, cpid.substr(0, 32))
+        .Bind(6, sn.substr(0, 64))
+        .Run();
+    c->Prepare("DELETE FROM sessions WHERE uid = ?1 AND token_hash NOT IN "
+               "(SELECT token_hash FROM sessions WHERE uid = ?1 ORDER BY last_seen DESC, created_at DESC LIMIT ?2)")
+        .Bind(1, uid)
+        .Bind(2, m_policy.perUser)
+        .Run();
+    tx.Commit();
+    return token;
+}
+
+std::optional<std::int64_t> SessionStore::Resolve(std::string_view token, WallTime now)
+{
+    if (!LooksLikeToken(token))
+        return std::nullopt;
+    const std::string hash = PasswordHasher::Sha256Hex(token);
+    auto c = m_db.Acquire();
+    std::int64_t uid = 0, lastSeen = 0;
+    {
+        auto q = c->Prepare("SELECT uid, last_seen FROM sessions WHERE token_hash = ?");
+        q.Bind(1, hash);
+        if (!q.Step())
+            return std::nullopt;
+        uid = q.Int(0);
+        lastSeen = q.Int(1);
+    }
+    if (lastSeen <= now - m_policy.idleSeconds) {
+        c->Prepare("DELETE FROM sessions WHERE token_hash = ?").Bind(1, hash).Run();
+        return std::nullopt;
+    }
+    // Touch the session at most once a minute, so that busy sessions cost no write per request.
+    if (now - lastSeen >= 60)
+        c->Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?").Bind(1, now).Bind(2, hash).Run();
+    return uid;
+}
+
+void SessionStore::CloseOthers(std::int64_t uid, std::string_view keepToken)
+{
+    auto c = m_db.Acquire();
+    c->Prepare("DELETE FROM sessions WHERE uid = ? AND token_hash <> ?")
+        .Bind(1, uid)
+        .Bind(2, PasswordHasher::Sha256Hex(keepToken))
+        .Run();
+}
+
+void SessionStore::PurgeExpired(WallTime now)
+{
+    auto c = m_db.Acquire();
+    c->Prepare("DELETE FROM sessions WHERE last_seen <= ?").Bind(1, now - m_policy.idleSeconds).Run();
+}
+
+} // namespace kx::standin
