@@ -1,7 +1,6 @@
 #pragma once
 // A day of the (proleptic) Gregorian calendar, with the arithmetic the lunar calendar needs.
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +33,20 @@ struct CivilDate {
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);
 
-    friend auto operator<=>(const CivilDate&, const CivilDate&) = default;
+    friend bool operator==(const CivilDate& a, const CivilDate& b)
+    {
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    }
+    friend bool operator!=(const CivilDate& a, const CivilDate& b) { return !(a == b); }
+    friend bool operator<(const CivilDate& a, const CivilDate& b)
+    {
+        if (a.year != b.year)
+            return a.year < b.year;
+        return a.month != b.month ? a.month < b.month : a.day < b.day;
+    }
+    friend bool operator>(const CivilDate& a, const CivilDate& b) { return b < a; }
+    friend bool operator<=(const CivilDate& a, const CivilDate& b) { return !(b < a); }
+    friend bool operator>=(const CivilDate& a, const CivilDate& b) { return !(a < b); }
 };
 
 } // namespace kx

@@ -114,13 +114,20 @@ std::string FestivalTable::Text(const CivilDate& date) const
 std::string FestivalTable::Text(
     const CivilDate& date, const LunarDate& lunar, const std::optional<LunarDate>& next) const
 {
+    std::string out = LunarText(lunar, next);
+    Append(out, Solar(date.month, date.day));
+    AppendWeek(out, date);
+    return out;
+}
+
+std::string FestivalTable::LunarText(
+    const LunarDate& lunar, const std::optional<LunarDate>& next) const
+{
     std::string out;
     if (next && next->day == 1 && !next->leap)
         Append(out, Lunar(next->month, 0));
     if (!lunar.leap)
         Append(out, Lunar(lunar.month, lunar.day));
-    Append(out, Solar(date.month, date.day));
-    AppendWeek(out, date);
     return out;
 }
 

@@ -43,6 +43,9 @@ public:
     std::string Text(
         const CivilDate& date, const LunarDate& lunar, const std::optional<LunarDate>& next) const;
 
+    // The lunar part of Text: the day 00 festival of the next day, then the day's own.
+    std::string LunarText(const LunarDate& lunar, const std::optional<LunarDate>& next) const;
+
     // Single lookups; empty when none.
     std::string_view Solar(int month, int day) const;
     std::string_view Lunar(int month, int day) const; // day 0..30

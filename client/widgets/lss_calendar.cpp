@@ -1,0 +1,679 @@
+#include "lss_calendar.h"
+
+#include "lunar_names.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+
+namespace {
+
+    constexpr int kFirstYear = 1900;
+    constexpr int kLastYear = 2100;
+    constexpr int kCells = 42; // six weeks
+    const char* const kWeekdayNames[7] = { "日", "一", "二", "三", "四", "五", "六" };
+    const char* const kButtonTexts[4] = { "«", "‹", "›", "»" };
+    const char* const kButtonHints[4] = { "上一年", "上一月", "下一月", "下一年" };
+
+    const QColor kTitleBack(0xE4, 0xEE, 0xF8);
+    const QColor kTitleLine(0xA8, 0xC4, 0xE0);
+    const QColor kSelectedBack(0xCD, 0xE3, 0xF7);
+    const QColor kSelectedEdge(0x4A, 0x86, 0xC8);
+    const QColor kTodayEdge(0xE0, 0x8A, 0x00);
+    const QColor kOtherMonth(0xB0, 0xB0, 0xB0);
+    const QColor kLunarColor(0x70, 0x70, 0x70);
+    const QColor kMonthStartColor(0x1E, 0x5A, 0xA8);
+    const QColor kTermColor(0x2E, 0x7D, 0x32);
+    const QColor kFestivalColor(0xC0, 0x30, 0x30);
+
+    bool InRange(const QDate& date)
+    {
+        return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
+    }
+
+    CivilDate ToCivil(const QDate& date) { return { date.year(), date.month(), date.day() }; }
+
+    QString FromUtf8(std::string_view text)
+    {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+
+    QStringList ToStringList(const std::vector<std::string>& list)
+    {
+        QStringList out;
+        out.reserve(static_cast<qsizetype>(list.size()));
+        for (const std::string& entry : list)
+            out << QString::fromStdString(entry);
+        return out;
+    }
+
+    std::vector<std::string> ToStdList(const QStringList& list)
+    {
+        std::vector<std::string> out;
+        out.reserve(static_cast<std::size_t>(list.size()));
+        for (const QString& entry : list)
+            out.push_back(entry.toStdString());
+        return out;
+    }
+
+    // Qt numbers Monday 1 ... Sunday 7; the grid starts on Sunday.
+    int SundayFirst(const QDate& date) { return date.dayOfWeek() % 7; }
+
+} // namespace
+
+LssCalendar::LssCalendar(QWidget* parent)
+    : QWidget(parent)
+    , m_date(2010, 1, 1)
+    , m_sundayColor(0xCA, 0x00, 0x00)
+    , m_saturdayColor(0xCA, 0x00, 0x00)
+    , m_solarFestivals(ToStringList(FestivalTable::StandardSolarList()))
+    , m_lunarFestivals(ToStringList(FestivalTable::StandardLunarList()))
+    , m_weekFestivals(ToStringList(FestivalTable::StandardWeekList()))
+    , m_festivals(FestivalTable::Standard())
+{
+    // 宋体 where the desktop has it, else a CJK serif face.
+    m_titleFont = font();
+    m_titleFont.setFamilies(
+        { QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+            QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
+            QStringLiteral("AR PL UMing CN"), QStringLiteral("serif") });
+    m_titleFont.setBold(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+LssCalendar::~LssCalendar() = default;
+
+void LssCalendar::SetDate(const QDate& date)
+{
+    if (!InRange(date) || date == m_date)
+        return;
+    m_date = date;
+    update();
+    emit OnChange();
+}
+
+void LssCalendar::SetYear(int year)
+{
+    year = std::clamp(year, kFirstYear, kLastYear);
+    const int day = std::min(m_date.day(), QDate(year, m_date.month(), 1).daysInMonth());
+    SetDate(QDate(year, m_date.month(), day));
+}
+
+void LssCalendar::SetMonth(int month)
+{
+    month = std::clamp(month, 1, 12);
+    const int day = std::min(m_date.day(), QDate(m_date.year(), month, 1).daysInMonth());
+    SetDate(QDate(m_date.year(), month, day));
+}
+
+std::optional<DayFacts> LssCalendar::Facts(const QDate& date) const
+{
+    if (!InRange(date))
+        return std::nullopt;
+    return DayFacts::For(ToCivil(date), m_festivals);
+}
+
+int LssCalendar::WeekOfYear(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? f->isoWeek : 0;
+}
+
+QString LssCalendar::ZodiacName(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? FromUtf8(f->zodiac) : QString();
+}
+
+std::optional<LunarDate> LssCalendar::Lunar(const QDate& date) const
+{
+    if (!InRange(date))
+        return std::nullopt;
+    return LunarCalendar::ToLunar(ToCivil(date));
+}
+
+QString LssCalendar::LunarYearName(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->lunarYearName) : QString();
+}
+
+QString LssCalendar::LunarMonthName(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->lunarMonthName) : QString();
+}
+
+QString LssCalendar::LunarDayName(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? FromUtf8(f->lunarDayName) : QString();
+}
+
+QString LssCalendar::YearGanzhi(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->yearGanzhi) : QString();
+}
+
+QString LssCalendar::MonthGanzhi(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->monthGanzhi) : QString();
+}
+
+QString LssCalendar::DayGanzhi(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->dayGanzhi) : QString();
+}
+
+QString LssCalendar::Animal(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? FromUtf8(f->animal) : QString();
+}
+
+QString LssCalendar::FestivalText(const QDate& date) const
+{
+    const auto f = Facts(date);
+    return f ? QString::fromStdString(f->festivals) : QString();
+}
+
+void LssCalendar::SetLunarCalStyle(CalStyle style)
+{
+    m_lunarStyle = style;
+    update();
+}
+
+void LssCalendar::SetFtvCalStyle(CalStyle style)
+{
+    m_festivalStyle = style;
+    update();
+}
+
+void LssCalendar::SetShowBackMonth(bool on)
+{
+    m_showBackMonth = on;
+    InvalidateCells();
+}
+
+void LssCalendar::SetSmoothText(bool on)
+{
+    m_smoothText = on;
+    update();
+}
+
+void LssCalendar::SetVerticalScale(double pixels)
+{
+    m_verticalScale = std::max(0.0, pixels);
+    update();
+}
+
+void LssCalendar::SetHorizonScale(double pixels)
+{
+    m_horizonScale = std::max(0.0, pixels);
+    update();
+}
+
+void LssCalendar::SetSundayColor(const QColor& color)
+{
+    m_sundayColor = color;
+    update();
+}
+
+void LssCalendar::SetSaturdayColor(const QColor& color)
+{
+    m_saturdayColor = color;
+    update();
+}
+
+void LssCalendar::SetTitleFont(const QFont& font)
+{
+    m_titleFont = font;
+    updateGeometry();
+    update();
+}
+
+void LssCalendar::SetSolarFestivals(const QStringList& list)
+{
+    m_solarFestivals = list;
+    RebuildFestivals();
+}
+
+void LssCalendar::SetLunarFestivals(const QStringList& list)
+{
+    m_lunarFestivals = list;
+    RebuildFestivals();
+}
+
+void LssCalendar::SetWeekFestivals(const QStringList& list)
+{
+    m_weekFestivals = list;
+    RebuildFestivals();
+}
+
+void LssCalendar::RebuildFestivals()
+{
+    m_festivals = FestivalTable(
+        ToStdList(m_solarFestivals), ToStdList(m_lunarFestivals), ToStdList(m_weekFestivals));
+    InvalidateCells();
+}
+
+void LssCalendar::InvalidateCells()
+{
+    m_cellsMonthKey = -1;
+    update();
+}
+
+int LssCalendar::RowCount() const
+{
+    if (m_showBackMonth)
+        return 6;
+    const QDate first(m_date.year(), m_date.month(), 1);
+    return (SundayFirst(first) + first.daysInMonth() + 6) / 7;
+}
+
+QDate LssCalendar::FirstShownDay() const
+{
+    const QDate first(m_date.year(), m_date.month(), 1);
+    return first.addDays(-SundayFirst(first));
+}
+
+const std::vector<LssCalendar::Cell>& LssCalendar::Cells() const
+{
+    const int key = m_date.year() * 12 + m_date.month();
+    if (key == m_cellsMonthKey)
+        return m_cells;
+    m_cells.assign(kCells, Cell {});
+    const QDate first = FirstShownDay();
+    for (int i = 0; i < kCells; ++i) {
+        Cell& cell = m_cells[static_cast<std::size_t>(i)];
+        const QDate date = first.addDays(i);
+        cell.dayOfWeek = i % 7;
+        cell.otherMonth = date.month() != m_date.month();
+        if (!InRange(date) || (cell.otherMonth && !m_showBackMonth))
+            continue;
+        cell.date = date;
+        const auto facts = DayFacts::For(ToCivil(date), m_festivals);
+        if (!facts)
+            continue;
+        std::optional<LunarDate> next;
+        if (facts->lunar.day >= 29)
+            next = LunarCalendar::ToLunar(ToCivil(date.addDays(1)));
+        const std::string lunarFestival = m_festivals.LunarText(facts->lunar, next);
+        // Traditional festivals first, then the solar term, the lunar month's first day, other
+        // festivals, and the lunar day.
+        std::string_view festival
+            = lunarFestival.empty() ? std::string_view(facts->festivals) : lunarFestival;
+        festival = festival.substr(0, festival.find(' '));
+        if (!lunarFestival.empty()) {
+            cell.lunarText = FromUtf8(festival);
+            cell.kind = Cell::Kind::Festival;
+        } else if (facts->solarTerm >= 0) {
+            cell.lunarText = FromUtf8(facts->SolarTermName());
+            cell.kind = Cell::Kind::Term;
+        } else if (facts->lunar.day == 1) {
+            cell.lunarText = QString::fromStdString(facts->LunarMonthNameWithLeap());
+            cell.kind = Cell::Kind::MonthStart;
+        } else if (!festival.empty()) {
+            cell.lunarText = FromUtf8(festival);
+            cell.kind = Cell::Kind::Festival;
+        } else {
+            cell.lunarText = FromUtf8(facts->lunarDayName);
+            cell.kind = Cell::Kind::Lunar;
+        }
+    }
+    m_cellsMonthKey = key;
+    return m_cells;
+}
+
+LssCalendar::Layout LssCalendar::ComputeLayout() const
+{
+    Layout l;
+    const QRect all = rect();
+    const int titleHeight
+        = std::clamp(QFontMetrics(m_titleFont).height() + 8, 18, std::max(18, all.height() / 5));
+    l.title = QRect(all.left(), all.top(), all.width(), titleHeight);
+    const int button = std::min(titleHeight, std::max(12, all.width() / 12));
+    l.buttons[0] = QRect(l.title.left() + 2, l.title.top(), button, titleHeight);
+    l.buttons[1] = QRect(l.buttons[0].right() + 1, l.title.top(), button, titleHeight);
+    l.buttons[3] = QRect(l.title.right() - 1 - button, l.title.top(), button, titleHeight);
+    l.buttons[2] = QRect(l.buttons[3].left() - button - 1, l.title.top(), button, titleHeight);
+    const int headerHeight
+        = std::clamp(QFontMetrics(font()).height() + 2, 12, std::max(12, all.height() / 8));
+    l.header = QRect(all.left(), l.title.bottom() + 1, all.width(), headerHeight);
+    l.grid = QRectF(all.left() + 1, l.header.bottom() + 1, all.width() - 2,
+        all.bottom() - l.header.bottom() - 1);
+    l.rows = RowCount();
+    l.cellWidth = l.grid.width() / 7.0;
+    l.cellHeight = l.grid.height() / l.rows;
+    return l;
+}
+
+QRectF LssCalendar::CellRect(const Layout& l, int index) const
+{
+    const double gapX = std::min(m_horizonScale, l.cellWidth * 0.15);
+    const double gapY = std::min(m_verticalScale, l.cellHeight * 0.15);
+    const double x = l.grid.left() + (index % 7) * l.cellWidth;
+    const double y = l.grid.top() + (index / 7) * l.cellHeight;
+    return QRectF(x + gapX / 2, y + gapY / 2, l.cellWidth - gapX, l.cellHeight - gapY);
+}
+
+QDate LssCalendar::DayAt(const QPoint& point) const
+{
+    const Layout l = ComputeLayout();
+    if (!l.grid.contains(point) || l.cellWidth <= 0 || l.cellHeight <= 0)
+        return {};
+    const int col = std::clamp(static_cast<int>((point.x() - l.grid.left()) / l.cellWidth), 0, 6);
+    const int row
+        = std::clamp(static_cast<int>((point.y() - l.grid.top()) / l.cellHeight), 0, l.rows - 1);
+    return Cells()[static_cast<std::size_t>(row * 7 + col)].date;
+}
+
+LssCalendar::Button LssCalendar::ButtonAt(const QPoint& point) const
+{
+    const Layout l = ComputeLayout();
+    const Button buttons[4]
+        = { Button::PreviousYear, Button::PreviousMonth, Button::NextMonth, Button::NextYear };
+    for (int i = 0; i < 4; ++i) {
+        if (l.buttons[i].contains(point))
+            return buttons[i];
+    }
+    return Button::None;
+}
+
+void LssCalendar::Press(Button button)
+{
+    switch (button) {
+    case Button::PreviousYear:
+        if (Year() > kFirstYear)
+            SetYear(Year() - 1);
+        break;
+    case Button::PreviousMonth:
+        MoveByMonths(-1);
+        break;
+    case Button::NextMonth:
+        MoveByMonths(1);
+        break;
+    case Button::NextYear:
+        if (Year() < kLastYear)
+            SetYear(Year() + 1);
+        break;
+    case Button::None:
+        break;
+    }
+}
+
+void LssCalendar::MoveByMonths(int months)
+{
+    // QDate keeps the day or takes the month's last day, as SetMonth does.
+    SetDate(m_date.addMonths(months));
+}
+
+QString LssCalendar::HintText(const QDate& date) const
+{
+    const auto f = Facts(date);
+    if (!f)
+        return {};
+    QStringList lines;
+    if (!f->festivals.empty())
+        lines << QString::fromStdString(f->festivals);
+    QString lunar = QStringLiteral("农历") + QString::fromStdString(f->lunarYearName)
+        + QString::fromStdString(f->LunarMonthNameWithLeap()) + FromUtf8(f->lunarDayName);
+    if (f->solarTerm >= 0)
+        lunar += QLatin1Char(' ') + FromUtf8(f->SolarTermName());
+    lines << lunar;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QSize LssCalendar::sizeHint() const { return QSize(420, 260); }
+
+QSize LssCalendar::minimumSizeHint() const { return QSize(210, 120); }
+
+void LssCalendar::DrawStyledText(QPainter& painter, const QRectF& rect, int flags,
+    const QString& text, const QColor& color, CalStyle style) const
+{
+    if (style != csNone) {
+        // A light edge on one side and a dark one on the other make the text look raised or sunken.
+        const QColor light(255, 255, 255);
+        const QColor dark(0x80, 0x80, 0x80);
+        painter.setPen(style == csRaised ? light : dark);
+        painter.drawText(rect.translated(-1, -1), flags, text);
+        painter.setPen(style == csRaised ? dark : light);
+        painter.drawText(rect.translated(1, 1), flags, text);
+    }
+    painter.setPen(color);
+    painter.drawText(rect, flags, text);
+}
+
+void LssCalendar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing, m_smoothText);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const Layout l = ComputeLayout();
+    const QPalette& pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+
+    // Title bar: navigation buttons and the month on show with its lunar year.
+    painter.fillRect(l.title, kTitleBack);
+    painter.setPen(kTitleLine);
+    painter.drawLine(l.title.bottomLeft(), l.title.bottomRight());
+    QFont titleFont = m_titleFont;
+    if (!m_smoothText)
+        titleFont.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(titleFont);
+    painter.setPen(pal.color(QPalette::Text));
+    for (int i = 0; i < 4; ++i)
+        painter.drawText(l.buttons[i], Qt::AlignCenter, QString::fromUtf8(kButtonTexts[i]));
+    const QRect titleText(l.buttons[1].right() + 2, l.title.top(),
+        l.buttons[2].left() - l.buttons[1].right() - 4, l.title.height());
+    QString title = QStringLiteral("%1年%2月").arg(m_date.year()).arg(m_date.month());
+    if (const auto f = Facts(m_date)) {
+        const QString withLunar = title + QStringLiteral("  ")
+            + QString::fromStdString(f->yearGanzhi) + QStringLiteral("(") + FromUtf8(f->animal)
+            + QStringLiteral(")年");
+        if (QFontMetrics(titleFont).horizontalAdvance(withLunar) <= titleText.width())
+            title = withLunar;
+    }
+    painter.drawText(titleText, Qt::AlignCenter, title);
+
+    // Weekday names.
+    QFont small = font();
+    if (!m_smoothText)
+        small.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(small);
+    for (int d = 0; d < 7; ++d) {
+        const QRectF cell(
+            l.grid.left() + d * l.cellWidth, l.header.top(), l.cellWidth, l.header.height());
+        const QColor color = d == 0 ? m_sundayColor
+            : d == 6                ? m_saturdayColor
+                                    : pal.color(QPalette::Text);
+        painter.setPen(color);
+        painter.drawText(cell, Qt::AlignCenter, QString::fromUtf8(kWeekdayNames[d]));
+    }
+    painter.setPen(kTitleLine);
+    painter.drawLine(QPointF(l.grid.left(), l.header.bottom() + 0.5),
+        QPointF(l.grid.right(), l.header.bottom() + 0.5));
+
+    // Day cells: the day of month over its lunar text, or both on one line when the cell is low.
+    const double cellH = std::max(1.0, CellRect(l, 0).height());
+    const bool twoLines = cellH >= 26;
+    QFont dayFont = font();
+    QFont lunarFont = font();
+    if (twoLines) {
+        dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.42, 11.0, 22.0)));
+        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.30, 9.0, 14.0)));
+    } else {
+        dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.75, 8.0, 14.0)));
+        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.62, 7.0, 12.0)));
+    }
+    dayFont.setBold(true);
+    if (!m_smoothText) {
+        dayFont.setStyleStrategy(QFont::NoAntialias);
+        lunarFont.setStyleStrategy(QFont::NoAntialias);
+    }
+    const QFontMetricsF lunarMetrics(lunarFont);
+    const QFontMetricsF dayMetrics(dayFont);
+    const QDate today = QDate::currentDate();
+    const std::vector<Cell>& cells = Cells();
+    for (int i = 0; i < l.rows * 7; ++i) {
+        const Cell& cell = cells[static_cast<std::size_t>(i)];
+        if (cell.date.isNull())
+            continue;
+        const QRectF r = CellRect(l, i);
+        if (cell.date == m_date) {
+            painter.fillRect(r, kSelectedBack);
+            painter.setPen(kSelectedEdge);
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        } else if (cell.date == today) {
+            painter.setPen(kTodayEdge);
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        QColor dayColor = cell.dayOfWeek == 0 ? m_sundayColor
+            : cell.dayOfWeek == 6             ? m_saturdayColor
+                                              : pal.color(QPalette::Text);
+        QColor lunarColor = cell.kind == Cell::Kind::Festival ? kFestivalColor
+            : cell.kind == Cell::Kind::Term                   ? kTermColor
+            : cell.kind == Cell::Kind::MonthStart             ? kMonthStartColor
+                                                              : kLunarColor;
+        if (cell.otherMonth) {
+            dayColor = kOtherMonth;
+            lunarColor = kOtherMonth;
+        }
+        const CalStyle lunarStyle
+            = cell.kind == Cell::Kind::Festival ? m_festivalStyle : m_lunarStyle;
+        const QString day = QString::number(cell.date.day());
+        if (twoLines) {
+            const double dayHeight = r.height() * 0.56;
+            painter.setFont(dayFont);
+            DrawStyledText(painter, QRectF(r.left(), r.top(), r.width(), dayHeight),
+                Qt::AlignHCenter | Qt::AlignBottom, day, dayColor, csNone);
+            painter.setFont(lunarFont);
+            const QString text
+                = lunarMetrics.elidedText(cell.lunarText, Qt::ElideRight, r.width() - 2);
+            DrawStyledText(painter,
+                QRectF(r.left(), r.top() + dayHeight, r.width(), r.height() - dayHeight),
+                Qt::AlignHCenter | Qt::AlignTop, text, lunarColor, lunarStyle);
+        } else {
+            // One line: the day, then as much of the lunar text as fits beside it.
+            const double dayWidth = dayMetrics.horizontalAdvance(day);
+            const double room = r.width() - dayWidth - 4;
+            QString text;
+            if (room >= lunarMetrics.horizontalAdvance(QStringLiteral("初一")))
+                text = lunarMetrics.elidedText(cell.lunarText, Qt::ElideRight, room);
+            const double textWidth = text.isEmpty() ? 0 : lunarMetrics.horizontalAdvance(text) + 2;
+            const double left = r.left() + (r.width() - dayWidth - textWidth) / 2;
+            painter.setFont(dayFont);
+            DrawStyledText(painter, QRectF(left, r.top(), dayWidth + 1, r.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, day, dayColor, csNone);
+            if (!text.isEmpty()) {
+                painter.setFont(lunarFont);
+                DrawStyledText(painter, QRectF(left + dayWidth + 2, r.top(), textWidth, r.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, text, lunarColor, lunarStyle);
+            }
+        }
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(kSelectedEdge, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void LssCalendar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const Button button = ButtonAt(pos);
+    if (button != Button::None) {
+        Press(button);
+        return;
+    }
+    const QDate day = DayAt(pos);
+    if (day.isValid())
+        SetDate(day);
+}
+
+void LssCalendar::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0)
+        MoveByMonths(-steps);
+    event->accept();
+}
+
+void LssCalendar::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        SetDate(m_date.addDays(-1));
+        break;
+    case Qt::Key_Right:
+        SetDate(m_date.addDays(1));
+        break;
+    case Qt::Key_Up:
+        SetDate(m_date.addDays(-7));
+        break;
+    case Qt::Key_Down:
+        SetDate(m_date.addDays(7));
+        break;
+    case Qt::Key_PageUp:
+        ctrl ? Press(Button::PreviousYear) : MoveByMonths(-1);
+        break;
+    case Qt::Key_PageDown:
+        ctrl ? Press(Button::NextYear) : MoveByMonths(1);
+        break;
+    case Qt::Key_Home:
+        SetDate(QDate(m_date.year(), m_date.month(), 1));
+        break;
+    case Qt::Key_End:
+        SetDate(QDate(m_date.year(), m_date.month(), m_date.daysInMonth()));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool LssCalendar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString text;
+        if (m_showHint) {
+            const Button button = ButtonAt(help->pos());
+            if (button != Button::None)
+                text = QString::fromUtf8(kButtonHints[static_cast<int>(button) - 1]);
+            else if (const QDate day = DayAt(help->pos()); day.isValid())
+                text = HintText(day);
+        }
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+} // namespace kx
