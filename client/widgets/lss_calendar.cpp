@@ -514,7 +514,7 @@ void LssCalendar::paintEvent(QPaintEvent*)
     QFont lunarFont = font();
     if (twoLines) {
         dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.42, 11.0, 22.0)));
-        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.30, 9.0, 14.0)));
+        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.33, 9.0, 14.0)));
     } else {
         dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.75, 8.0, 14.0)));
         lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.62, 7.0, 12.0)));
@@ -560,9 +560,19 @@ void LssCalendar::paintEvent(QPaintEvent*)
             painter.setFont(dayFont);
             DrawStyledText(painter, QRectF(r.left(), r.top(), r.width(), dayHeight),
                 Qt::AlignHCenter | Qt::AlignBottom, day, dayColor, csNone);
-            painter.setFont(lunarFont);
+            // A long name is drawn smaller (down to 9 pixels) before it is cut short.
+            const double room = r.width() - 2;
+            const double natural = lunarMetrics.horizontalAdvance(cell.lunarText);
+            QFont fitted = lunarFont;
+            if (natural > room) {
+                const int pixels
+                    = std::max(9, static_cast<int>(lunarFont.pixelSize() * room / natural));
+                if (pixels < lunarFont.pixelSize())
+                    fitted.setPixelSize(pixels);
+            }
+            painter.setFont(fitted);
             const QString text
-                = lunarMetrics.elidedText(cell.lunarText, Qt::ElideRight, r.width() - 2);
+                = QFontMetricsF(fitted).elidedText(cell.lunarText, Qt::ElideRight, room);
             DrawStyledText(painter,
                 QRectF(r.left(), r.top() + dayHeight, r.width(), r.height() - dayHeight),
                 Qt::AlignHCenter | Qt::AlignTop, text, lunarColor, lunarStyle);
