@@ -84,6 +84,14 @@ namespace {
             EXPECT_EQ(ParseDecimalField(c.text), c.value) << '"' << c.text << '"';
     }
 
+    TEST(IsDecimalFieldTextTest, DigitsOnePointAndTheExponentOfGeneralFormat)
+    {
+        for (const char* text : { "", ".", "12", "12.", ".5", "12.5", "1E", "1E-", "1.5E-6", "1E20" })
+            EXPECT_TRUE(IsDecimalFieldText(text)) << '"' << text << '"';
+        for (const char* text : { "1.2.3", "-1", "+1", "1e5", "1E+5", "1E5.", "1 ", "a", "１" })
+            EXPECT_FALSE(IsDecimalFieldText(text)) << '"' << text << '"';
+    }
+
     TEST(ParseDecimalFieldTest, OutOfRangeIsZeroBelowAndInfiniteAbove)
     {
         EXPECT_EQ(ParseDecimalField("0." + std::string(6000, '0') + "1"), 0);

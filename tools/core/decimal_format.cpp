@@ -125,6 +125,27 @@ std::string FormatGeneral(long double value, int precision)
     return out + d.digits.substr(0, d.pointPos) + "." + d.digits.substr(d.pointPos);
 }
 
+bool IsDecimalFieldText(std::string_view text)
+{
+    std::size_t i = 0;
+    auto skipDigits = [&] {
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+    };
+    skipDigits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        skipDigits();
+    }
+    if (i < text.size() && text[i] == 'E') {
+        ++i;
+        if (i < text.size() && text[i] == '-')
+            ++i;
+        skipDigits();
+    }
+    return i == text.size();
+}
+
 long double ParseDecimalField(std::string_view text)
 {
     // digits [. digits] [E [-|+] digits], with at least one mantissa digit

@@ -18,6 +18,10 @@ std::string FormatFixed2(long double value);
 // `precision`, or below 0.00001, are written with an exponent: "1.5E20", "2E-6".
 std::string FormatGeneral(long double value, int precision = 9);
 
+// True for the text of a decimal field or a step on the way to one, as the pattern
+// digits [. digits] [E [-] digits] allows with every part optional ("", ".", "12.", "1E", "1E-").
+bool IsDecimalFieldText(std::string_view text);
+
 // The number a decimal field holds: digits with at most one point, optionally followed by an
 // exponent as FormatGeneral writes it. Text that holds no number (empty, a lone point,
 // anything else) reads as 0; a number beyond extended range reads as infinity.

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QValidator>
 
 namespace kx {
 
@@ -16,6 +16,17 @@ namespace {
     const QColor kBorder(0xAC, 0xAC, 0xAC);
     constexpr int kButtonWidth = 13;
     constexpr long double kStep = 0.01L;
+
+    // Besides what can be typed, the field may show the exponent of general format ("1.5E20");
+    // an edit (a paste, say) that leaves anything else is refused.
+    class DecimalTextValidator : public QValidator {
+    public:
+        using QValidator::QValidator;
+        State validate(QString& input, int&) const override
+        {
+            return IsDecimalFieldText(input.toStdString()) ? Acceptable : Invalid;
+        }
+    };
 
     QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow)
     {
@@ -37,10 +48,7 @@ TFlatFloat::TFlatFloat(QWidget* parent)
 {
     setFrame(false);
     setTextMargins(3, 1, kButtonWidth + 2, 1);
-    // Besides what can be typed, the field may show the exponent of general format
-    // ("1.5E20"); pasted text that is neither is refused.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*(E-?[0-9]*)?")), this));
+    setValidator(new DecimalTextValidator(this));
 
     QPalette pal = palette();
     pal.setColor(QPalette::Active, QPalette::Base, kEnabledBackground);

@@ -84,13 +84,21 @@ TMainFrm::TMainFrm(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     BuildControls();
-    m_form2 = std::make_unique<TForm2>(this);
     FormCreate();
 }
 
 TMainFrm::~TMainFrm()
 {
-    m_form2->SetMainForm(nullptr);
+    if (m_form2)
+        m_form2->SetMainForm(nullptr);
+}
+
+TForm2* TMainFrm::Form2()
+{
+    // Made on first use rather than with the calculator, so that it costs nothing at start.
+    if (!m_form2)
+        m_form2 = std::make_unique<TForm2>(this);
+    return m_form2.get();
 }
 
 void TMainFrm::BuildControls()
@@ -149,7 +157,10 @@ void TMainFrm::BuildControls()
 
     RzRadioGroup5 = MakeGroup(TabSheet1, "RzRadioGroup5", QString(), 350, 60);
     RzEdit3 = Named(new QLineEdit(RzRadioGroup5), "RzEdit3");
+    // The box shows numbers: a Latin face draws them, the Chinese one only what is typed in.
     QFont resultFont = RzEdit3->font();
+    resultFont.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Noto Sans CJK SC") });
     resultFont.setBold(true);
     resultFont.setPixelSize(16);
     RzEdit3->setFont(resultFont);
@@ -234,15 +245,16 @@ void TMainFrm::SpeedButton1Click()
 
 void TMainFrm::SpeedButton2Click()
 {
-    if (m_form2->isVisible()) {
-        m_form2->hide(); // its FormHide doubles our left edge
+    TForm2* form2 = Form2();
+    if (form2->isVisible()) {
+        form2->hide(); // its FormHide doubles our left edge
         return;
     }
     // Halve the left edge and lay the formula window over the right half of the calculator.
     const int left = x() / 2;
     move(left, y());
-    m_form2->move(frameGeometry().width() / 2 + left, y());
-    m_form2->show();
+    form2->move(frameGeometry().width() / 2 + left, y());
+    form2->show();
 }
 
 } // namespace kx

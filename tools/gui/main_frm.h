@@ -29,7 +29,8 @@ public:
     explicit TMainFrm(QWidget* parent = nullptr);
     ~TMainFrm() override;
 
-    TForm2* Form2() const { return m_form2.get(); }
+    // The formula window, created hidden the first time it is needed.
+    TForm2* Form2();
 
 private:
     void BuildControls();
