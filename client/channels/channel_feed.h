@@ -1,0 +1,31 @@
+#pragma once
+// Reading a channel list feed: an XML document whose document element holds one element per
+// item. Attributes are read by position, never by name:
+//   0 id (decimal integer)   1 text   2 title   3 integer*   4 text*   5 integer*   7 integer
+// (* read for the tzrl and qzxx feeds only; position 6 is never read). A missing position, a
+// value that is not a decimal integer where one is read, or a child that is not an element (a
+// comment, a processing instruction, text other than white space between the elements) fails
+// the whole feed. The document's own declaration names its encoding; GB2312 is read as code
+// page 936. Titles are stored as GB2312.
+
+#include "channel_kind.h"
+#include "info_item.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+// Reads the feed bytes into `items` in document order. On failure `items` is left as it was.
+bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items);
+
+// The strict decimal conversion of the integer positions: an optional sign and digits only,
+// within 32 bits.
+std::optional<std::int32_t> StrictDecimal(std::string_view text);
+
+// The encoding an XML declaration names ("" when the text has none).
+std::string_view DeclaredEncoding(std::string_view xml);
+
+} // namespace kx

@@ -1,0 +1,252 @@
+#include "channel_lists.h"
+
+#include "channel_addresses.h"
+#include "channel_feed.h"
+#include "client_state.h"
+#include "progress_indicator.h"
+#include "string_grid.h"
+
+#include <QVariant>
+
+namespace kx {
+
+namespace {
+
+constexpr char kLoadedDayProperty[] = "kxLoadedDay";
+
+void LayColumns(StringGrid& grid, ChannelKind kind)
+{
+    if (kind == ChannelKind::jchg)
+        grid.SetColWidths({20, 0, 28, 310, 0});
+    else
+        grid.SetColWidths({20, 25, 28, 310, 0});
+}
+
+void FillRow(StringGrid& grid, int row, const InfoItem& item)
+{
+    grid.SetCell(kNumberColumn, row, std::to_string(row + 1));
+    grid.SetPicture(kReadMarkColumn, row, kUnreadPicture);
+    grid.SetCell(kTitleColumn, row, item.title);
+}
+
+void CopyItems(const std::vector<InfoItem>& from, std::vector<InfoItem>& to)
+{
+    to.assign(from.begin(), from.end());
+}
+
+// The selected day as the feed address names it.
+void SelectedDateParts(const TDe& state, int& year, int& month, int& day)
+{
+    DecodeDate(state.selectedDate, year, month, day);
+}
+
+class GridUpdate {
+public:
+    explicit GridUpdate(StringGrid& grid) : m_grid(grid) { m_grid.BeginUpdate(); }
+    ~GridUpdate() { m_grid.EndUpdate(); }
+    GridUpdate(const GridUpdate&) = delete;
+    GridUpdate& operator=(const GridUpdate&) = delete;
+
+private:
+    StringGrid& m_grid;
+};
+
+} // namespace
+
+void ShowEmptyChannelGrid(StringGrid& grid)
+{
+    GridUpdate update(grid);
+    grid.SetRowCount(0);
+    grid.ClearCells();
+}
+
+ChannelLists::ChannelLists() = default;
+
+ChannelLists& Channels()
+{
+    static ChannelLists lists;
+    return lists;
+}
+
+bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
+{
+    if (!m_reader.Fetch(address, m_body))
+        return false;
+    return ParseChannelFeed(m_body, kind, m_buffers[static_cast<std::size_t>(kind)]);
+}
+
+const std::vector<InfoItem>& ChannelLists::ParseBuffer(ChannelKind kind) const
+{
+    return m_buffers[static_cast<std::size_t>(kind)];
+}
+
+void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress)
+{
+    const std::optional<ChannelKind> channel = ChannelKindOf(kind);
+    if (!channel)
+        return;
+    switch (*channel) {
+    case ChannelKind::tzrl: LoadTzrl(grid); break;
+    case ChannelKind::ckzx: LoadCkzx(grid, progress); break;
+    case ChannelKind::qzxx: LoadQzxx(grid); break;
+    case ChannelKind::jchg: LoadJchg(grid); break;
+    }
+}
+
+void ChannelLists::LoadTzrl(StringGrid& grid)
+{
+    TDe& state = ClientState();
+    int year = 0, month = 0, day = 0;
+    SelectedDateParts(state, year, month, day);
+    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::tzrl, year, month, day),
+                          ChannelKind::tzrl)) {
+        ShowEmptyChannelGrid(grid);
+        grid.setProperty(kLoadedDayProperty, QVariant());
+        return;
+    }
+    TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
+    CopyItems(ParseBuffer(ChannelKind::tzrl), cell.tzrl);
+
+    const int dayKey = state.selectedYear * 10000 + state.selectedMonth * 100 + state.selectedDay;
+    const QVariant shownDay = grid.property(kLoadedDayProperty);
+    {
+        GridUpdate update(grid);
+        if (!shownDay.isValid() || shownDay.toInt() != dayKey)
+            grid.ClearCells();
+        grid.SetRowCount(static_cast<int>(cell.tzrl.size()));
+        LayColumns(grid, ChannelKind::tzrl);
+        for (std::size_t i = 0; i < cell.tzrl.size(); ++i)
+            FillRow(grid, static_cast<int>(i), cell.tzrl[i]);
+    }
+    grid.setProperty(kLoadedDayProperty, dayKey);
+    state.shownRow = -1;
+}
+
+void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
+{
+    TDe& state = ClientState();
+    TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
+    if (!cell.ckzxLoaded) {
+        int year = 0, month = 0, day = 0;
+        SelectedDateParts(state, year, month, day);
+        if (!ParseChannelList(
+                FeedUrl(state.settings.serviceHost, ChannelKind::ckzx, year, month, day),
+                ChannelKind::ckzx)) {
+            ShowEmptyChannelGrid(grid);
+            return;
+        }
+        cell.ckzxLoaded = true;
+        CopyItems(ParseBuffer(ChannelKind::ckzx), cell.ckzx);
+    }
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        if (progress) {
+            progress->SetTotal(static_cast<int>(cell.ckzx.size()));
+            progress->SetCompleted(0);
+        }
+        grid.SetRowCount(static_cast<int>(cell.ckzx.size()));
+        LayColumns(grid, ChannelKind::ckzx);
+        for (std::size_t i = 0; i < cell.ckzx.size(); ++i) {
+            if (progress)
+                progress->Advance();
+            if (cell.ckzx[i].title.empty())
+                break;
+            FillRow(grid, static_cast<int>(i), cell.ckzx[i]);
+        }
+    }
+    if (progress)
+        progress->SetCompleted(0);
+    state.shownRow = -1;
+}
+
+void ChannelLists::LoadQzxx(StringGrid& grid)
+{
+    TDe& state = ClientState();
+    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::qzxx,
+                                  state.selectedYear, state.selectedMonth, 1),
+                          ChannelKind::qzxx)) {
+        ShowEmptyChannelGrid(grid);
+        return;
+    }
+    const std::vector<InfoItem>& fresh = ParseBuffer(ChannelKind::qzxx);
+    TMonthInfo& cell = m_stores.Month(state.selectedYear, state.selectedMonth);
+    if (!cell.qzxxLoaded) {
+        CopyItems(fresh, cell.qzxx);
+        cell.qzxxLoaded = true;
+        state.shownRow = -1;
+    }
+    GridUpdate update(grid);
+    grid.ClearCells();
+    grid.SetRowCount(std::max(static_cast<int>(fresh.size()), 2));
+    LayColumns(grid, ChannelKind::qzxx);
+    const std::size_t shown = std::min(fresh.size(), cell.qzxx.size());
+    for (std::size_t i = 0; i < shown; ++i)
+        FillRow(grid, static_cast<int>(i), cell.qzxx[i]);
+}
+
+void ChannelLists::LoadJchg(StringGrid& grid)
+{
+    TDe& state = ClientState();
+    // A failed read keeps the last list read in the buffer.
+    ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0),
+                     ChannelKind::jchg);
+    CopyItems(ParseBuffer(ChannelKind::jchg), m_stores.JchgItems());
+    const std::vector<InfoItem>& items = m_stores.JchgItems();
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(static_cast<int>(items.size()));
+        LayColumns(grid, ChannelKind::jchg);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            FillRow(grid, static_cast<int>(i), items[i]);
+    }
+    state.shownRow = -1;
+}
+
+void ChannelLists::ExpireChannelLists(DateTime now)
+{
+    m_stores.Expire(now, ClientState().lastRefresh);
+}
+
+const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
+{
+    const TDe& state = ClientState();
+    switch (kind) {
+    case ChannelKind::tzrl:
+    case ChannelKind::ckzx: {
+        const TDayInfo* cell =
+            m_stores.FindDay(state.selectedYear, state.selectedMonth, state.selectedDay);
+        if (!cell)
+            return nullptr;
+        return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
+    }
+    case ChannelKind::qzxx: {
+        const TMonthInfo* cell = m_stores.FindMonth(state.selectedYear, state.selectedMonth);
+        return cell ? &cell->qzxx : nullptr;
+    }
+    case ChannelKind::jchg:
+        return &m_stores.JchgItems();
+    }
+    return nullptr;
+}
+
+std::optional<InfoItem> ChannelLists::ItemOfRow(ChannelKind kind, int row) const
+{
+    const std::vector<InfoItem>* list = StoredList(kind);
+    if (!list || row < 0 || row >= static_cast<int>(list->size()))
+        return std::nullopt;
+    return (*list)[static_cast<std::size_t>(row)];
+}
+
+ItemLookup ChannelLists::Lookup(ChannelKind kind, int itemType) const
+{
+    return [this, kind, itemType](int index) -> std::optional<ItemRef> {
+        const std::optional<InfoItem> item = ItemOfRow(kind, index);
+        if (!item)
+            return std::nullopt;
+        return ItemRef{item->id, itemType};
+    };
+}
+
+} // namespace kx

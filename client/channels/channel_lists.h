@@ -1,0 +1,85 @@
+#pragma once
+// Turning channel feeds into grid rows. One process-wide object holds the stores, the four
+// parse buffers and the feed reader; everything runs on the window thread, one load at a time.
+//
+// Loads read the selected date from ClientState when they run. Every load lays out the five
+// grid columns (number, tick, read mark, title, hidden; JCHG hides the tick column) and fills
+// row r from item r of the list it stored, so that row r always maps back to item r.
+
+#include "channel_kind.h"
+#include "channel_stores.h"
+#include "feed_reader.h"
+#include "ticked_selection.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+class ProgressIndicator;
+class StringGrid;
+
+// Grid column layout of the channel grids.
+inline constexpr int kNumberColumn = 0;
+inline constexpr int kReadMarkColumn = 2;
+inline constexpr int kTitleColumn = 3;
+inline constexpr int kChannelGridColumns = 5;
+inline constexpr int kUnreadPicture = 0;
+inline constexpr int kOpenedPicture = 4;
+
+class ChannelLists {
+public:
+    ChannelLists();
+
+    // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
+    // the list it held.
+    bool ParseChannelList(const std::string& address, ChannelKind kind);
+    const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
+
+    // The list load of one channel into `grid`; a value outside 0..3 does nothing.
+    //  tzrl: fetched every time; a failure leaves one empty row. A load of another day than
+    //        the grid showed empties the grid first (ticks belong to the items they were
+    //        made on); a reload of the same day keeps the ticks.
+    //  ckzx: fetched only while the day is not loaded; rows stop at the first empty title;
+    //        drives the progress indicator.
+    //  qzxx: fetched every time but stored only while the month is not loaded; at least two
+    //        rows.
+    //  jchg: a failed fetch shows the last list read.
+    void LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress);
+
+    // Marks the stored lists stale (Timer1): every month's QZXX list, and every day's CKZX
+    // list once the clock has moved past ClientState().lastRefresh.
+    void ExpireChannelLists(DateTime now);
+
+    // The stored list a channel grid shows for the selected day or month (nullptr when that
+    // cell was never filled).
+    const std::vector<InfoItem>* StoredList(ChannelKind kind) const;
+    // The item grid row `row` shows, read from the stored list.
+    std::optional<InfoItem> ItemOfRow(ChannelKind kind, int row) const;
+    // A lookup for the grid actions: each ticked row's stored item, sent with `itemType`.
+    ItemLookup Lookup(ChannelKind kind, int itemType) const;
+
+    ChannelStores& Stores() { return m_stores; }
+    FeedReader& Reader() { return m_reader; }
+
+private:
+    void LoadTzrl(StringGrid& grid);
+    void LoadCkzx(StringGrid& grid, ProgressIndicator* progress);
+    void LoadQzxx(StringGrid& grid);
+    void LoadJchg(StringGrid& grid);
+
+    ChannelStores m_stores;
+    FeedReader m_reader;
+    std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
+    std::string m_body;
+};
+
+// The process-wide instance.
+ChannelLists& Channels();
+
+// Empties the grid to one empty row.
+void ShowEmptyChannelGrid(StringGrid& grid);
+
+} // namespace kx

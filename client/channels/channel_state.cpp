@@ -1,0 +1,11 @@
+#include "channel_state.h"
+
+namespace kx {
+
+ChannelState& SharedChannelState()
+{
+    static ChannelState state;
+    return state;
+}
+
+} // namespace kx

@@ -1,0 +1,37 @@
+#pragma once
+// Fetches the channel list feeds from the content server. The feeds are plain files, read
+// with the desktop's internet settings (the proxy variables of the environment), never with
+// the client's own proxy; a fetch gives up after a finite time, so a stalled content server
+// cannot hold the window for ever.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+class FeedReader {
+public:
+    static constexpr std::chrono::milliseconds kConnectTimeout{5000};
+    static constexpr std::chrono::milliseconds kTotalTimeout{15000};
+
+    FeedReader();
+    ~FeedReader();
+    FeedReader(const FeedReader&) = delete;
+    FeedReader& operator=(const FeedReader&) = delete;
+
+    // GETs `url` (http or https; redirects followed within those) into `body`. False on any
+    // failure: no connection, a time-out, an HTTP status of 400 or more.
+    bool Fetch(std::string_view url, std::string& body);
+
+    void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> m_handle;
+    std::chrono::milliseconds m_connectTimeout = kConnectTimeout;
+    std::chrono::milliseconds m_totalTimeout = kTotalTimeout;
+};
+
+} // namespace kx

@@ -1,0 +1,59 @@
+#include "page_routine.h"
+
+#include "channel_addresses.h"
+#include "channel_lists.h"
+#include "client_state.h"
+#include "progress_indicator.h"
+#include "string_grid.h"
+#include "workspace_state.h"
+
+#include <QPointer>
+
+namespace kx {
+
+void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress,
+                    const Navigate& navigate)
+{
+    TDe& state = ClientState();
+    const int row = grid.CurrentRow();
+    if (row < 0 || row == state.shownRow)
+        return;
+    Workspace().selectedItemIndex = row;
+    const bool ckzx = kind == ChannelKind::ckzx;
+    if (ckzx && progress) {
+        progress->SetTotal(100);
+        progress->SetCompleted(0);
+    }
+    const std::optional<InfoItem> item = Channels().ItemOfRow(kind, row);
+    if (item) {
+        if (navigate)
+            navigate(ContentPageUrl(kind, item->id));
+        grid.SetPicture(kReadMarkColumn, row, kOpenedPicture);
+        if (ckzx) {
+            state.shownRow = row;
+            if (progress)
+                progress->SetCompleted(50);
+        } else if (kind == ChannelKind::jchg) {
+            state.shownRow = row;
+        }
+    }
+    if (ckzx && progress)
+        progress->SetCompleted(0);
+}
+
+void TWebShow_Thread::Start(StringGrid* grid, Navigate navigate, int kind,
+                            ProgressIndicator* progress)
+{
+    const std::optional<ChannelKind> channel = ChannelKindOf(kind);
+    if (!grid || !channel)
+        return;
+    QPointer<ProgressIndicator> indicator(progress);
+    QMetaObject::invokeMethod(
+        grid,
+        [grid, navigate = std::move(navigate), channel, indicator] {
+            RunPageRoutine(*channel, *grid, indicator.data(), navigate);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace kx

@@ -1,0 +1,36 @@
+#pragma once
+// Opening the content page of the row clicked in a channel grid (TWebShow_Thread), and the
+// page addresses of search results.
+
+#include "channel_kind.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kx {
+
+class ProgressIndicator;
+class StringGrid;
+
+// Where a page routine sends the browser.
+using Navigate = std::function<void(const std::string& url)>;
+
+// The page routine of a channel grid, run on the window thread: the grid's current row opens
+// the page of its stored item and gets the opened mark. Nothing happens for no row or for the
+// row whose page was opened last (shownRow). CKZX and JCHG remember the row in shownRow, so a
+// second click on it does nothing; TZRL and QZXX open it again. CKZX drives the progress
+// indicator and always leaves it at 0. A row without a stored item opens nothing.
+void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress,
+                    const Navigate& navigate);
+
+class TWebShow_Thread {
+public:
+    // Hands the page routine to the window thread's event queue; the routine reads the grid's
+    // current row when it runs. Dropped when the grid is gone by then.
+    static void Start(StringGrid* grid, Navigate navigate, int kind, ProgressIndicator* progress);
+
+    TWebShow_Thread() = delete;
+};
+
+} // namespace kx

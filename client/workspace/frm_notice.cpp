@@ -1,0 +1,292 @@
+#include "frm_notice.h"
+
+#include "client_state.h"
+#include "message_box.h"
+#include "qt_dates.h"
+#include "sms_balance.h"
+#include "workspace_request.h"
+#include "workspace_state.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kx {
+
+namespace {
+
+QPointer<TfrmNotice>& Instance()
+{
+    static QPointer<TfrmNotice> dialog;
+    return dialog;
+}
+
+QDateEdit* MakeDatePicker(QWidget* parent)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+} // namespace
+
+TfrmNotice::TfrmNotice(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                         | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmNotice"));
+    setWindowTitle(QStringLiteral("提醒设置"));
+    setModal(true);
+    BuildControls();
+    Preset(NoticeForm::ForNewReminder(NowDateTime()));
+}
+
+TfrmNotice::~TfrmNotice() = default;
+
+void TfrmNotice::BuildControls()
+{
+    // Group "提醒时间": the time, the repeat plan and its end.
+    RzGroupBox1 = new QGroupBox(QStringLiteral("提醒时间"), this);
+    auto* timeGrid = new QGridLayout(RzGroupBox1);
+    timeGrid->setContentsMargins(6, 4, 6, 4);
+    timeGrid->setHorizontalSpacing(3);
+    timeGrid->setVerticalSpacing(4);
+    auto* lblTime = new QLabel(QStringLiteral("提醒时间"), RzGroupBox1);
+    RzDateTimePicker1 = MakeDatePicker(RzGroupBox1);
+    timeGrid->addWidget(lblTime, 0, 0);
+    timeGrid->addWidget(RzDateTimePicker1, 0, 1, 1, 4);
+
+    RzSpinEdit1 = new QSpinBox(RzGroupBox1);
+    RzSpinEdit1->setRange(0, 23);
+    RzSpinEdit2 = new QSpinBox(RzGroupBox1);
+    RzSpinEdit2->setRange(0, 59);
+    auto* hourMinute = new QHBoxLayout;
+    hourMinute->setSpacing(3);
+    hourMinute->addWidget(RzSpinEdit1);
+    hourMinute->addWidget(new QLabel(QStringLiteral("点"), RzGroupBox1));
+    hourMinute->addWidget(RzSpinEdit2);
+    hourMinute->addWidget(new QLabel(QStringLiteral("分"), RzGroupBox1));
+    hourMinute->addStretch();
+    timeGrid->addLayout(hourMinute, 1, 1, 1, 4);
+
+    xpCheckBox1 = new QCheckBox(QStringLiteral("设置周期提醒"), RzGroupBox1);
+    timeGrid->addWidget(xpCheckBox1, 2, 0, 1, 5);
+
+    auto* lblEvery = new QLabel(QStringLiteral("每"), RzGroupBox1);
+    RzEdit1 = new QSpinBox(RzGroupBox1);
+    RzEdit1->setRange(1, 9999);
+    xpComboBox1 = new QComboBox(RzGroupBox1);
+    xpComboBox1->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("周"),
+                           QStringLiteral("日"), QStringLiteral("时"), QStringLiteral("分")});
+    auto* lblTimes = new QLabel(QStringLiteral("提醒 一  次"), RzGroupBox1);
+    auto* repeat = new QHBoxLayout;
+    repeat->setSpacing(3);
+    repeat->addWidget(lblEvery);
+    repeat->addWidget(RzEdit1);
+    repeat->addWidget(xpComboBox1);
+    repeat->addWidget(lblTimes);
+    repeat->addStretch();
+    timeGrid->addLayout(repeat, 3, 0, 1, 5);
+
+    auto* lblEnd = new QLabel(QStringLiteral("结束时间"), RzGroupBox1);
+    RzDateTimePicker3 = MakeDatePicker(RzGroupBox1);
+    timeGrid->addWidget(lblEnd, 4, 0);
+    timeGrid->addWidget(RzDateTimePicker3, 4, 1, 1, 4);
+    m_repeatLine = {lblEvery, RzEdit1, xpComboBox1, lblTimes, lblEnd, RzDateTimePicker3};
+
+    // Group "提醒方式".
+    auto* wayGroup = new QGroupBox(QStringLiteral("提醒方式"), this);
+    auto* wayBox = new QVBoxLayout(wayGroup);
+    wayBox->setContentsMargins(6, 4, 6, 4);
+    xpCheckBox3 = new QCheckBox(QStringLiteral("弹出提醒"), wayGroup);
+    xpCheckBox2 = new QCheckBox(QStringLiteral("短信提醒"), wayGroup);
+    lblSmsBalance = new QLabel(wayGroup);
+    lblSmsBalance->setObjectName(QStringLiteral("lblSmsBalance"));
+    lblSmsBalance->setStyleSheet(QStringLiteral("color: red;"));
+    wayBox->addWidget(xpCheckBox3);
+    wayBox->addWidget(xpCheckBox2);
+    wayBox->addWidget(new QLabel(QStringLiteral("短信剩余："), wayGroup));
+    wayBox->addWidget(lblSmsBalance);
+    wayBox->addStretch();
+
+    // The phone-number group: shown, without behaviour.
+    auto* mobileGroup = new QGroupBox(this);
+    auto* mobileBox = new QGridLayout(mobileGroup);
+    mobileBox->setContentsMargins(4, 4, 4, 4);
+    mobileBox->setSpacing(2);
+    lvMobiles = new QTreeWidget(mobileGroup);
+    lvMobiles->setHeaderLabels({QStringLiteral("手机号")});
+    lvMobiles->setRootIsDecorated(false);
+    lvMobiles->setMaximumWidth(96);
+    edtMobile = new QLineEdit(mobileGroup);
+    edtMobile->setMaximumWidth(96);
+    mobileBox->addWidget(lvMobiles, 0, 0, 1, 2);
+    mobileBox->addWidget(edtMobile, 1, 0, 1, 2);
+    const QString mobileButtons[] = {QStringLiteral("添加"), QStringLiteral("修改"),
+                                     QStringLiteral("删除"), QStringLiteral("发送")};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(mobileButtons[i], mobileGroup);
+        button->setMaximumWidth(46);
+        mobileBox->addWidget(button, 2 + i / 2, i % 2);
+    }
+
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(4);
+    groups->addWidget(RzGroupBox1, 3);
+    groups->addWidget(wayGroup, 1);
+    groups->addWidget(mobileGroup, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->setSpacing(4);
+    root->addLayout(groups);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(xpCheckBox1, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox1Click);
+    connect(xpCheckBox2, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox2Click);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmNotice::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmNotice::btnCancelClick);
+    connect(RzDateTimePicker3, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        // the control edits the day; the time of day it was preset with stays
+        const DateTime time = m_endDateTime - std::floor(m_endDateTime);
+        m_endDateTime = FromQDate(date) + time;
+    });
+}
+
+void TfrmNotice::Preset(const NoticeForm& form)
+{
+    RzDateTimePicker1->setDate(ToQDate(form.remindDate));
+    RzSpinEdit1->setValue(form.hour);
+    RzSpinEdit2->setValue(form.minute);
+    xpCheckBox1->setChecked(form.periodic);
+    xpCheckBox2->setChecked(form.sms);
+    xpCheckBox3->setChecked(form.popup);
+    RzEdit1->setValue(form.repeatCount);
+    xpComboBox1->setCurrentIndex(form.unitIndex);
+    m_endDateTime = form.endDateTime;
+    const QSignalBlocker block(RzDateTimePicker3);
+    RzDateTimePicker3->setDate(ToQDate(form.endDateTime));
+}
+
+NoticeForm TfrmNotice::Form() const
+{
+    NoticeForm form;
+    form.remindDate = FromQDate(RzDateTimePicker1->date());
+    form.hour = RzSpinEdit1->value();
+    form.minute = RzSpinEdit2->value();
+    form.periodic = xpCheckBox1->isChecked();
+    form.sms = xpCheckBox2->isChecked();
+    form.popup = xpCheckBox3->isChecked();
+    form.repeatCount = RzEdit1->value();
+    form.unitIndex = xpComboBox1->currentIndex();
+    form.endDateTime = m_endDateTime;
+    return form;
+}
+
+int TfrmNotice::ShowModalFor(QWidget* owner)
+{
+    QWidget* anchor = owner ? owner->window() : parentWidget();
+    adjustSize();
+    if (anchor && anchor->isVisible()) {
+        QRect frame = rect();
+        frame.moveCenter(anchor->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    return exec();
+}
+
+void TfrmNotice::EnableRepeatLine(bool enabled)
+{
+    for (QWidget* w : m_repeatLine)
+        w->setEnabled(enabled);
+}
+
+void TfrmNotice::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    EnableRepeatLine(xpCheckBox1->isChecked());
+    get_smsnum();
+    lblSmsBalance->setText(QString::number(ClientState().user.smsBalance));
+}
+
+void TfrmNotice::xpCheckBox1Click()
+{
+    EnableRepeatLine(xpCheckBox1->isChecked());
+}
+
+void TfrmNotice::xpCheckBox2Click()
+{
+    RzGroupBox1->setTitle(xpCheckBox1->isChecked() ? QStringLiteral("开始时间")
+                                                   : QStringLiteral("提醒时间"));
+    if (xpCheckBox2->isChecked() && ClientState().user.smsBalance < 1) {
+        ui::Info(this, QStringLiteral("您的短信余额已经用完，请及时充值!"));
+        xpCheckBox2->setChecked(false);
+    }
+}
+
+void TfrmNotice::btnOKClick()
+{
+    const NoticeForm form = Form();
+    switch (CheckNoticeForm(form)) {
+    case NoticeFormCheck::NoWay:
+        ui::Info(this, QStringLiteral("请选择一种提醒方式!"));
+        return;
+    case NoticeFormCheck::EndBeforeStart:
+        ui::Info(this, QStringLiteral("结束时间必须晚于开始时间!"));
+        return;
+    case NoticeFormCheck::Ok:
+        break;
+    }
+    const ServiceCommand command = command::AddNotice(
+        ClientState().user.uid, Workspace().pendingSelection, BuildNoticePlan(form));
+    const bool sent = ui::ReportErrors(this, [&] { WorkspaceRequest(command); });
+    if (!sent)
+        return; // the error was shown; the dialog stays open
+    accept();
+    ui::Info(parentWidget(), QStringLiteral("您的提醒已经设置成功!"));
+}
+
+void TfrmNotice::btnCancelClick()
+{
+    reject();
+}
+
+TfrmNotice& frmNotice()
+{
+    QPointer<TfrmNotice>& dialog = Instance();
+    if (!dialog)
+        dialog = new TfrmNotice(nullptr);
+    return *dialog;
+}
+
+void CreateNoticeDialog(QWidget* owner)
+{
+    QPointer<TfrmNotice>& dialog = Instance();
+    if (!dialog)
+        dialog = new TfrmNotice(owner);
+}
+
+} // namespace kx

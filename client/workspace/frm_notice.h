@@ -1,0 +1,75 @@
+#pragma once
+// TfrmNotice, the reminder dialog every reminder entry point opens ("提醒设置"). An entry
+// point presets its controls and the pending selection, then shows it modally; "确定" checks
+// the plan and sends notice_add for the pending selection.
+
+#include "notice_form.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+
+namespace kx {
+
+class TfrmNotice : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmNotice(QWidget* owner = nullptr);
+    ~TfrmNotice() override;
+
+    // Puts the values into the controls.
+    void Preset(const NoticeForm& form);
+    // The values the controls hold now.
+    NoticeForm Form() const;
+
+    // Shows the dialog modally, centred on the window of `owner` (or its own owner).
+    int ShowModalFor(QWidget* owner);
+
+    // Controls, by their form names.
+    QGroupBox* RzGroupBox1 = nullptr; // "提醒时间" / "开始时间"
+    QDateEdit* RzDateTimePicker1 = nullptr;
+    QSpinBox* RzSpinEdit1 = nullptr; // hour
+    QSpinBox* RzSpinEdit2 = nullptr; // minute
+    QCheckBox* xpCheckBox1 = nullptr; // "设置周期提醒"
+    QSpinBox* RzEdit1 = nullptr;      // repeat count, with its up-down
+    QComboBox* xpComboBox1 = nullptr; // repeat unit
+    QDateEdit* RzDateTimePicker3 = nullptr; // end date
+    QCheckBox* xpCheckBox3 = nullptr; // "弹出提醒"
+    QCheckBox* xpCheckBox2 = nullptr; // "短信提醒"
+    QLabel* lblSmsBalance = nullptr;
+    QTreeWidget* lvMobiles = nullptr;
+    QLineEdit* edtMobile = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void xpCheckBox1Click();
+    void xpCheckBox2Click();
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void EnableRepeatLine(bool enabled);
+
+    QList<QWidget*> m_repeatLine; // the repeat count, unit list, end date and their labels
+    DateTime m_endDateTime = 0;   // the end picker's whole value; the control shows its date
+};
+
+// The dialog that lives for the run; made on first use (or by CreateNoticeDialog).
+TfrmNotice& frmNotice();
+// Makes the process-wide dialog with the main window as its owner.
+void CreateNoticeDialog(QWidget* owner);
+
+} // namespace kx

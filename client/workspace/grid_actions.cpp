@@ -1,0 +1,95 @@
+#include "grid_actions.h"
+
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_notice.h"
+#include "message_box.h"
+#include "notice_form.h"
+#include "string_grid.h"
+#include "workspace_request.h"
+#include "workspace_state.h"
+
+#include <exception>
+
+namespace kx {
+
+QString NothingTickedMessage()
+{
+    return QStringLiteral("请勾选需要提醒的信息!小技巧：可以选择最上部的选择框进行全选!");
+}
+
+void CollectCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+{
+    WorkspaceState& workspace = Workspace();
+    workspace.pendingSelection.clear();
+    workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
+    if (workspace.pendingSelection.empty()) {
+        ui::Info(parent, NothingTickedMessage());
+        return;
+    }
+    TDe& state = ClientState();
+    ui::ReportErrors(parent, [&] {
+        const std::optional<GbString> reply = WorkspaceRequest(
+            command::AddCollect(state.user.uid, state.user.orgId, workspace.pendingSelection));
+        if (!reply)
+            return; // no connection: nothing sent, nothing said
+        state.user.favouritesLoaded = false;
+        ui::Info(parent, QStringLiteral("您的信息已经收藏成功!"));
+    });
+}
+
+void RemindCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+{
+    try {
+        TfrmNotice& dialog = frmNotice();
+        dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
+        WorkspaceState& workspace = Workspace();
+        workspace.pendingSelection.clear();
+        workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
+        if (workspace.pendingSelection.empty()) {
+            ui::Info(parent, NothingTickedMessage());
+            return;
+        }
+        if (dialog.ShowModalFor(parent) == QDialog::Accepted)
+            ClientState().user.remindersLoaded = false;
+    } catch (const std::exception&) {
+        // the action ends silently
+    }
+}
+
+std::optional<int> SingleTickRule(QWidget* parent, const StringGrid& grid)
+{
+    const std::vector<int> rows = TickedRows(grid);
+    if (rows.empty()) {
+        ui::Info(parent, QStringLiteral("需要选择一条进行编辑!"));
+        return std::nullopt;
+    }
+    if (rows.size() > 1) {
+        ui::Info(parent, QStringLiteral("不能对多条进行编辑，请选择一条进行编辑!"));
+        return std::nullopt;
+    }
+    const int index = ItemIndexOfRow(rows.front(), grid.FixedRows());
+    Workspace().selectedItemIndex = index;
+    return index;
+}
+
+DeleteOutcome DeleteTicked(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup,
+                           const std::function<ServiceCommand(std::string_view ids)>& command,
+                           DeleteTickedOptions options)
+{
+    if (options.confirm && !ui::Confirm(parent, QStringLiteral("删除信息，确认？")))
+        return DeleteOutcome::Cancelled;
+    const TickedSelection selection = CollectTicked(grid, lookup);
+    if (selection.Empty())
+        return DeleteOutcome::NothingTicked;
+    try {
+        return WorkspaceRequest(command(selection.ids)) ? DeleteOutcome::Sent
+                                                         : DeleteOutcome::Offline;
+    } catch (const std::exception& e) {
+        if (options.reportErrors)
+            ui::ShowError(parent, QString::fromUtf8(e.what()));
+        return DeleteOutcome::Failed;
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,14 @@
+#include "item_type.h"
+
+#include "client_state.h"
+
+namespace kx {
+
+QString CategoryName(int itemType)
+{
+    if (itemType < 0 || itemType >= kItemTypeCount)
+        return {};
+    return QString::fromUtf8(categoryNames[static_cast<std::size_t>(itemType)]);
+}
+
+} // namespace kx

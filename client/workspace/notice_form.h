@@ -1,0 +1,49 @@
+#pragma once
+// The values of the reminder dialog and the notice_add command they make. The dialog
+// (TfrmNotice) keeps its controls in step with one of these.
+
+#include "client_state.h"
+#include "date_time.h"
+#include "service_commands.h"
+
+#include <array>
+
+namespace kx {
+
+struct NoticeForm {
+    static constexpr int kUnitCount = 6; // 年 月 周 日 时 分
+    static constexpr int kDayUnit = 3;   // the fourth entry, "日"
+
+    DateTime remindDate = 0; // the date picker; its date is used
+    int hour = 0;            // 0..23
+    int minute = 0;          // 0..59
+    bool periodic = false;   // "设置周期提醒"
+    bool sms = false;        // "短信提醒"
+    bool popup = true;       // "弹出提醒"
+    int repeatCount = 1;     // "每" n, at least 1
+    int unitIndex = kDayUnit; // -1 when no unit is selected
+    DateTime endDateTime = 0; // the end picker; its date is sent, the whole value is compared
+
+    // How every entry point for new reminders presets the dialog: now, once only, pop-up,
+    // every 1 day, ending a week from now.
+    static NoticeForm ForNewReminder(DateTime now);
+    // The dialog preset from an existing reminder, for changing it.
+    static NoticeForm FromNotice(const TNotice& notice);
+
+    // The picker's day at the hour and minute of the spinners.
+    DateTime ReminderTime() const;
+};
+
+enum class NoticeFormCheck {
+    Ok,
+    NoWay,          // neither pop-up nor SMS ticked
+    EndBeforeStart, // a periodic reminder whose end lies before its time
+};
+
+NoticeFormCheck CheckNoticeForm(const NoticeForm& form);
+
+// The repeat plan and times of the notice_add command, in the order the service takes them.
+// The repeat fields go whether or not the reminder repeats.
+command::NoticePlan BuildNoticePlan(const NoticeForm& form);
+
+} // namespace kx

@@ -1,0 +1,48 @@
+#include "sms_balance.h"
+
+#include "client_state.h"
+#include "http_client.h"
+#include "network_info.h"
+#include "reply_text.h"
+#include "workspace_request.h"
+
+namespace kx {
+
+bool ReadSmsReply(std::string_view reply, TUser& user)
+{
+    if (reply.find('^') == std::string_view::npos)
+        return false;
+    const GbString escaped = EscapeReply(reply);
+    const std::vector<GbString> fields = SplitDelimited(escaped, '^');
+    if (fields.size() < 2)
+        return false;
+    try {
+        const int quota = ReplyInt(UnescapeField(fields[0]));
+        const int balance = ReplyInt(UnescapeField(fields[1]));
+        user.smsQuota = quota;
+        user.smsBalance = balance;
+        return true;
+    } catch (const ReplyFormatError&) {
+        return false;
+    }
+}
+
+bool get_smsnum()
+{
+    if (!IsOnline())
+        return false;
+    TDe& state = ClientState();
+    bool updated = false;
+    try {
+        const std::optional<GbString> reply =
+            WorkspaceRequest(command::GetSmsNumber(state.user.uid));
+        if (reply)
+            updated = ReadSmsReply(*reply, state.user);
+    } catch (const std::exception&) {
+        // the numbers stay as they were
+    }
+    Http().Disconnect();
+    return updated;
+}
+
+} // namespace kx

@@ -1,0 +1,104 @@
+#pragma once
+// The cells of an item grid: a table of GB2312 texts (and, for a few cells, a picture index)
+// with fixed header rows at the top, column widths and row heights, and the grid's current
+// row. The frames' lists and actions read and write cells as the grids of the original
+// client did ("是" in the tick column, the title in column 3, ...); the views show this model.
+//
+// As a Qt model it exposes only the rows below the fixed ones; the fixed row's texts are the
+// horizontal header. A grid always has at least one row below its fixed rows.
+
+#include "gb_text.h"
+
+#include <QAbstractTableModel>
+
+#include <initializer_list>
+#include <vector>
+
+namespace kx {
+
+class StringGrid : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        GbTextRole = Qt::UserRole + 1, // QByteArray: the cell's GB2312 bytes
+        PictureRole,                   // int: picture index, -1 for none
+    };
+    static constexpr int kDefaultRowHeight = 40;
+
+    StringGrid(int colCount, int fixedRows, QObject* parent = nullptr);
+    ~StringGrid() override;
+
+    int ColCount() const { return m_colCount; }
+    int FixedRows() const { return m_fixedRows; }
+
+    // Rows including the fixed ones. Setting fewer than FixedRows() + 1 sets that many.
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    void SetRowCount(int rows);
+
+    // Out-of-range cells read as empty and ignore writes.
+    const GbString& Cell(int col, int row) const;
+    void SetCell(int col, int row, GbString text);
+    int Picture(int col, int row) const;
+    void SetPicture(int col, int row, int index);
+    // Empties every cell (texts and pictures), the fixed rows included; the row count stays.
+    void ClearCells();
+    // Empties the cells of one row.
+    void ClearRow(int row);
+
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+    void SetColWidths(std::initializer_list<int> widths);
+
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int height);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height);
+
+    // The grid's current row (-1 when none).
+    int CurrentRow() const { return m_currentRow; }
+    void SetCurrentRow(int row);
+
+    // Between BeginUpdate and the matching EndUpdate no change is signalled; EndUpdate resets
+    // the model once. Use around whole-list fills.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Grid row of a model index and back.
+    int GridRow(const QModelIndex& index) const { return index.row() + m_fixedRows; }
+    QModelIndex IndexOf(int col, int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void ColumnWidthsChanged();
+    void RowHeightChanged(int row, int height);
+    void CurrentRowChanged(int row);
+
+private:
+    struct GridCell {
+        GbString text;
+        int picture = -1;
+    };
+    using Row = std::vector<GridCell>;
+
+    bool Valid(int col, int row) const;
+    void CellChanged(int col, int row);
+
+    int m_colCount;
+    int m_fixedRows;
+    std::vector<Row> m_rows;
+    std::vector<int> m_colWidths;
+    std::vector<int> m_rowHeights;
+    int m_defaultRowHeight = kDefaultRowHeight;
+    int m_currentRow = -1;
+    int m_updateDepth = 0;
+    bool m_changedInUpdate = false;
+};
+
+} // namespace kx

@@ -1,0 +1,22 @@
+#include "workspace_request.h"
+
+#include "client_state.h"
+#include "http_client.h"
+#include "network_info.h"
+#include "send_command.h"
+
+namespace kx {
+
+std::optional<GbString> WorkspaceRequest(const ServiceCommand& command,
+                                         WorkspaceRequestOptions options)
+{
+    if (options.checkOnline && !IsOnline())
+        return std::nullopt;
+    ServiceCommand spaced = command;
+    spaced.spacesAsPercent20 = true;
+    const GbString reply = SendCommand(Http(), ClientState().commandBase, spaced,
+                                       SendOptions{.setReadTimeout = true});
+    return Trim(reply);
+}
+
+} // namespace kx

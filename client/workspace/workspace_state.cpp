@@ -1,0 +1,11 @@
+#include "workspace_state.h"
+
+namespace kx {
+
+WorkspaceState& Workspace()
+{
+    static WorkspaceState state;
+    return state;
+}
+
+} // namespace kx
