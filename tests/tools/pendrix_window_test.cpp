@@ -260,7 +260,9 @@ void PendrixWindowTest::shenzhenExampleWithItsOwnGroup()
 
 void PendrixWindowTest::halfCentShownRoundedUp()
 {
-    TypeInto(Field("FlatFloat1"), QStringLiteral("10.005"));
+    // The window opens with the price field focused and its 0 selected, ready for typing.
+    QCOMPARE(QApplication::focusWidget(), Field("FlatFloat1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10.005"));
     Compute();
     QCOMPARE(Result(), QStringLiteral("10.01"));
 }

@@ -84,6 +84,9 @@ TMainFrm::TMainFrm(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     BuildControls();
+    // The closing price is what the user types first.
+    FlatFloat1->setFocus();
+    FlatFloat1->selectAll();
     FormCreate();
 }
 
