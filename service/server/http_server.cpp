@@ -349,13 +349,16 @@ void HttpServer::Serve(int fd, const std::string& remote)
             while (lead < buffer.size() && (buffer[lead] == '\r' || buffer[lead] == '\n'))
                 ++lead;
             buffer.erase(0, lead);
-            if ((headEnd = HeadEnd(buffer)) != std::string::npos)
-                break;
-            if (buffer.size() > m_limits.maxHeadBytes) {
-                res.Set(buffer.find('\n') == std::string::npos ? 414 : 431, "", "text/plain");
+            headEnd = HeadEnd(buffer);
+            const std::size_t headSize = headEnd == std::string::npos ? buffer.size() : headEnd;
+            if (headSize > m_limits.maxHeadBytes) {
+                const std::size_t lineEnd = buffer.find('\n');
+                res.Set(lineEnd == std::string::npos || lineEnd > m_limits.maxHeadBytes ? 414 : 431, "", "text/plain");
                 answered = true;
                 break;
             }
+            if (headEnd != std::string::npos)
+                break;
             Received r = ReceiveMore(fd, buffer, buffer.empty() && served > 0 ? m_limits.idleTimeoutMs
                                                                                 : m_limits.readTimeoutMs);
             if (r == Received::Closed || m_stopping)
@@ -438,8 +441,20 @@ void HttpServer::Serve(int fd, const std::string& remote)
         }
         const bool sent = SendAll(fd, head, m_limits.readTimeoutMs) &&
                           (req.method == "HEAD" || SendAll(fd, res.body, m_limits.readTimeoutMs));
-        if (!sent || !keepAlive)
+        if (!sent)
             return;
+        if (!keepAlive) {
+            // Read what the peer still sends for a moment before closing, so that unread input
+            // does not turn the close into a reset that discards the answer.
+            ::shutdown(fd, SHUT_WR);
+            std::string rest;
+            for (int i = 0; i < 20 && rest.size() < (1u << 20); ++i) {
+                if (ReceiveMore(fd, rest, 50) != Received::Data)
+                    break;
+                rest.clear();
+            }
+            return;
+        }
     }
 }
 

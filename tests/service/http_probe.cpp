@@ -1,0 +1,104 @@
+#include "http_probe.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace kx::test {
+
+Headers ClientHeaders() { return {{"Content-Type", "QVCLNT"}, {"Content-Version", "QV0200"}}; }
+
+ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs)
+{
+    ProbeResponse res;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return res;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return res;
+    }
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    std::string all;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[8192];
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        all.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::size_t end = all.find("\r\n\r\n");
+    if (all.rfind("HTTP/1.", 0) != 0 || end == std::string::npos)
+        return res;
+    res.head = all.substr(0, end);
+    res.body = all.substr(end + 4);
+    res.status = std::stoi(all.substr(9, 3));
+    return res;
+}
+
+namespace {
+
+std::string Request(std::string_view method, const std::string& host, int port, std::string_view target,
+                    const Headers& headers, std::string_view body, bool withLength)
+{
+    std::string r(method);
+    r += ' ';
+    r += target;
+    r += " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) + "\r\nConnection: close\r\n";
+    for (const auto& [k, v] : headers)
+        r += k + ": " + v + "\r\n";
+    if (withLength)
+        r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    r += "\r\n";
+    r += body;
+    return r;
+}
+
+} // namespace
+
+ProbeResponse Get(const std::string& host, int port, std::string_view target, const Headers& headers)
+{
+    return SendRaw(host, port, Request("GET", host, port, target, headers, {}, false));
+}
+
+ProbeResponse Post(const std::string& host, int port, std::string_view target, std::string_view body,
+                   const Headers& headers)
+{
+    return SendRaw(host, port, Request("POST", host, port, target, headers, body, true));
+}
+
+std::string HexEscape(std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace kx::test

@@ -1,0 +1,98 @@
+#include "service_fixture.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "client_reader.h"
+#include "gb_text.h"
+#include "url_codec.h"
+
+namespace kx::test {
+
+using testsupport::StandInService;
+
+std::string ClientCommand(const std::string& name, const Pairs& pairs)
+{
+    std::string command = "shttp." + name + "?";
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i > 0)
+            command += "%26";
+        command += pairs[i].first + "=" + EncodeCommandValue(pairs[i].second);
+    }
+    return ReplaceAll(command, " ", "%20");
+}
+
+ServiceFixture::ServiceFixture(std::vector<std::string> extraArgs)
+    : m_service(StandInService::Options{std::move(extraArgs), {}, std::chrono::milliseconds(15000),
+                                        std::chrono::milliseconds(10000)})
+{
+}
+
+void ServiceFixture::SetUp() { ASSERT_TRUE(m_service.Start()) << m_service.Error(); }
+
+std::string ServiceFixture::LoginReply(const std::string& user, const std::string& password)
+{
+    const std::string command = ClientCommand(
+        "login_in", {{"ua", user}, {"cpid", "0"}, {"pw", password}, {"sn", "00-11-22-33-44-55"}, {"ip", "0"}, {"version", "3"}});
+    ProbeResponse r = Get(Host(), StandInService::kLoginPort, "/login.php?http=" + command);
+    EXPECT_EQ(r.status, 200) << r.head;
+    return r.body;
+}
+
+Session ServiceFixture::LogIn(const std::string& user, const std::string& password)
+{
+    Session s;
+    const std::string reply = LoginReply(user, password);
+    auto fields = ReadLoginFields(reply);
+    EXPECT_TRUE(fields.has_value()) << "login of " << user << " answered " << reply;
+    if (!fields || fields->size() < 15)
+        return s;
+    s.fields = *fields;
+    s.uid = std::stoll(s.fields[1]);
+    const std::string address = UnescapeField(s.fields[13]);
+    const std::string prefix = "http://" + Host() + ":10012";
+    EXPECT_EQ(address.rfind(prefix, 0), 0u) << address;
+    s.script = address.substr(prefix.size());
+    s.token = s.script.substr(3, 32);
+    return s;
+}
+
+ProbeResponse ServiceFixture::Run(const Session& session, const std::string& command, const Headers& headers)
+{
+    return Get(Host(), StandInService::kLoginPort, session.script + "?http=" + command, headers);
+}
+
+std::string ServiceFixture::Ok(const Session& session, const std::string& command)
+{
+    ProbeResponse r = Run(session, command);
+    EXPECT_EQ(r.status, 200) << command << "\n" << r.body;
+    return r.body;
+}
+
+ProbeResponse ServiceFixture::PostNote(const Session& session, const std::string& command, const std::string& sessionField)
+{
+    const std::string body = "http=" + FormEncode(command) + "&session=" + FormEncode(sessionField);
+    Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+                       {"Content-Version", "QV0200"},
+                       {"User-Agent", "ZODE Devuvo ver1.0 Build0402"}};
+    (void)session;
+    return Post(Host(), StandInService::kBalancePort, "/info.php", body, headers);
+}
+
+ProbeResponse ServiceFixture::Content(const std::string& path)
+{
+    return Get(Host(), StandInService::kContentPort, path, {});
+}
+
+int ServiceFixture::Administer(const std::vector<std::string>& args)
+{
+    std::string command = "'" + StandInService::ProgramPath() + "' --data '" + m_service.DataDir().string() + "'";
+    for (const auto& a : args)
+        command += " '" + a + "'";
+    command += " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace kx::test

@@ -1,0 +1,51 @@
+#pragma once
+// A running kestrix-service for one test, with helpers that send commands the way the client
+// builds them: "shttp." + name + "?" + pairs joined by "%26", values escaped with
+// EncodeCommandValue, spaces of the whole command as "%20".
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "http_probe.h"
+#include "stand_in_service.h"
+
+namespace kx::test {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string ClientCommand(const std::string& name, const Pairs& pairs);
+
+struct Session {
+    long long uid = 0;
+    std::string script; // "/s/<token>/cmd.php"
+    std::string token;
+    std::vector<std::string> fields;
+};
+
+class ServiceFixture : public ::testing::Test {
+protected:
+    explicit ServiceFixture(std::vector<std::string> extraArgs = {});
+    void SetUp() override;
+
+    // The login command's reply body.
+    std::string LoginReply(const std::string& user, const std::string& password);
+    // Logs in and checks that it worked.
+    Session LogIn(const std::string& user = testsupport::StandInService::kDemoUser,
+                  const std::string& password = testsupport::StandInService::kDemoPassword);
+    ProbeResponse Run(const Session& session, const std::string& command, const Headers& headers = ClientHeaders());
+    // Runs and expects HTTP 200; answers the body.
+    std::string Ok(const Session& session, const std::string& command);
+    ProbeResponse PostNote(const Session& session, const std::string& command, const std::string& sessionField);
+    ProbeResponse Content(const std::string& path);
+    // Runs kestrix-service once with --data of this service and the given arguments; its exit code.
+    int Administer(const std::vector<std::string>& args);
+
+    const std::string& Host() const { return m_service.Host(); }
+
+    testsupport::StandInService m_service;
+};
+
+} // namespace kx::test

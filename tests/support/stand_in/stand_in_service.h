@@ -1,0 +1,80 @@
+#pragma once
+// Starts a real kestrix-service for a test on a loopback address of its own (127.b.c.d, derived
+// from the process id and checked free, so parallel test programs never share ports), with a
+// temporary data folder, waits until it listens, and stops it again.
+//
+//   kx::testsupport::StandInService service;
+//   ASSERT_TRUE(service.Start()) << service.Error();
+//   std::string balance = service.Url(StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3");
+//
+// The program is taken from the environment variable KX_SERVICE_BIN when set, else from the
+// build tree.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx::testsupport {
+
+class StandInService {
+public:
+    static constexpr int kBalancePort = 10011; // /balance.php, /info.php
+    static constexpr int kLoginPort = 10012;   // /login.php, command scripts, sign-up scripts
+    static constexpr int kContentPort = 10021; // feeds, content pages, /zxkf.html
+    static constexpr int kWebPort = 10009;     // /forgetPw.jsp, the site
+    static constexpr const char* kDemoUser = "demo";
+    static constexpr const char* kDemoPassword = "demo123";
+    static constexpr const char* kContentType = "QVCLNT";
+    static constexpr const char* kContentVersion = "QV0200";
+
+    struct Options {
+        std::vector<std::string> extraArgs;          // more kestrix-service arguments
+        std::filesystem::path dataDir;               // empty: a temporary folder, removed at the end
+        std::chrono::milliseconds startTimeout{15000};
+        std::chrono::milliseconds stopTimeout{10000};
+    };
+
+    StandInService();
+    explicit StandInService(Options options);
+    ~StandInService();
+    StandInService(const StandInService&) = delete;
+    StandInService& operator=(const StandInService&) = delete;
+
+    // Starts the service and waits until it listens on all its ports; false with Error() set.
+    bool Start();
+    // SIGTERM, then waits (SIGKILL after stopTimeout); true when the service exited cleanly.
+    bool Stop();
+    // Stops and starts again on the same address with the same data folder.
+    bool Restart();
+    bool Running() const { return m_pid > 0; }
+
+    const std::string& Host() const { return m_host; }
+    // "http://HOST:PORT" + pathAndQuery.
+    std::string Url(int port, std::string_view pathAndQuery) const;
+    // The balance script with its "http=" ready for a command.
+    std::string BalanceBase() const { return Url(kBalancePort, "/balance.php?http="); }
+    const std::filesystem::path& DataDir() const { return m_dataDir; }
+    pid_t Pid() const { return m_pid; }
+    const std::string& Error() const { return m_error; }
+    // What the service printed (standard output and error) so far.
+    std::string Output() const;
+
+    static std::string ProgramPath();
+
+private:
+    bool Launch(const std::string& host, int& exitCode);
+    bool WaitForExit(std::chrono::milliseconds timeout, int& status);
+
+    Options m_options;
+    std::filesystem::path m_dataDir;
+    bool m_ownDataDir = false;
+    std::string m_host;
+    pid_t m_pid = -1;
+    std::string m_error;
+};
+
+} // namespace kx::testsupport
