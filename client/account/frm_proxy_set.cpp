@@ -1,0 +1,272 @@
+#include "frm_proxy_set.h"
+
+#include "account_checks.h"
+#include "client_state.h"
+#include "configuration.h"
+#include "gb_qstring.h"
+#include "http_client.h"
+#include "app_title.h"
+#include "message_box.h"
+#include "system_proxy.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kx {
+
+TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_state(state),
+      m_http(http),
+      m_cbbType(new QComboBox(this)),
+      m_edtAddr(new QLineEdit(this)),
+      m_edtPort(new QLineEdit(this)),
+      m_chkIsCheck(new QCheckBox(QStringLiteral("用户验证"), this)),
+      m_edtUserName(new QLineEdit(this)),
+      m_edtPassword(new QLineEdit(this)),
+      m_btnOK(new QPushButton(QStringLiteral("确定"), this)),
+      m_btnCancel(new QPushButton(QStringLiteral("取消"), this))
+{
+    setObjectName(QStringLiteral("TFrmProxySet"));
+    setWindowTitle(QStringLiteral("代理设置"));
+    setFixedSize(375, 216);
+    setModal(true);
+
+    m_cbbType->setObjectName(QStringLiteral("cbbType"));
+    m_edtAddr->setObjectName(QStringLiteral("edtAddr"));
+    m_edtPort->setObjectName(QStringLiteral("edtPort"));
+    m_chkIsCheck->setObjectName(QStringLiteral("chkIsCheck"));
+    m_edtUserName->setObjectName(QStringLiteral("edtUserName"));
+    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    m_cbbType->addItems({QStringLiteral("不使用代理"), QStringLiteral("HTTP代理"),
+                         QStringLiteral("SOCKS4代理"), QStringLiteral("SOCKS5代理"),
+                         QStringLiteral("使用IE浏览器设置")});
+    m_edtAddr->setReadOnly(true);
+    m_edtPort->setValidator(new QIntValidator(0, 65535, m_edtPort));
+    m_edtPassword->setEchoMode(QLineEdit::Password);
+    m_btnOK->setDefault(true);
+    m_btnOK->setAutoDefault(true);
+    m_btnCancel->setAutoDefault(false);
+
+    setStyleSheet(QStringLiteral(
+        "QLineEdit { lineedit-password-character: 42; border: 1px solid #7f9db9; padding: 1px; }"
+        "QLineEdit:enabled { background: palette(base); }"
+        "QLineEdit:disabled { background: palette(button); color: palette(mid); }"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->addWidget(new QLabel(QStringLiteral("代理类型"), this), 0, 0);
+    grid->addWidget(m_cbbType, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("代理地址"), this), 1, 0);
+    grid->addWidget(m_edtAddr, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("代理端口"), this), 1, 2);
+    grid->addWidget(m_edtPort, 1, 3);
+    grid->addWidget(m_chkIsCheck, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("用户名"), this), 3, 0);
+    grid->addWidget(m_edtUserName, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 3, 2);
+    grid->addWidget(m_edtPassword, 3, 3);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    for (QLineEdit* f : {m_edtAddr, m_edtPort, m_edtUserName, m_edtPassword})
+        SetFieldEnabled(f, false);
+
+    connect(m_cbbType, &QComboBox::activated, this, [this] { cbbTypeChange(); });
+    connect(m_chkIsCheck, &QCheckBox::clicked, this, [this] { chkIsCheckClick(); });
+    connect(m_btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TFrmProxySet::SetFieldEnabled(QLineEdit* field, bool enabled) { field->setEnabled(enabled); }
+
+void TFrmProxySet::UpdateCredentialFields()
+{
+    const bool on = m_chkIsCheck->isChecked();
+    SetFieldEnabled(m_edtUserName, on);
+    SetFieldEnabled(m_edtPassword, on);
+}
+
+void TFrmProxySet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        CentreOnOwner();
+        FormShow();
+    }
+}
+
+void TFrmProxySet::CentreOnOwner()
+{
+    QRect area;
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+        area = owner->frameGeometry();
+    else if (QScreen* screen = this->screen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - rect().center());
+}
+
+void TFrmProxySet::FormShow()
+{
+    const ProxySettings& p = m_state.proxy;
+    {
+        const QSignalBlocker block(m_cbbType);
+        const int type = p.proxyType >= 0 && p.proxyType < m_cbbType->count() ? p.proxyType : 0;
+        m_cbbType->setCurrentIndex(type);
+    }
+    m_edtPort->setText(QString::number(p.proxyPort));
+    m_edtAddr->setText(FromGb(p.proxyServer));
+    m_edtUserName->setText(FromGb(p.proxyUserName));
+    m_edtPassword->setText(FromGb(p.proxyPassword));
+    m_chkIsCheck->setChecked(p.proxyPWCheck);
+    UpdateCredentialFields();
+    if (m_cbbType->currentIndex() == ProxyNone) {
+        m_edtPort->clear();
+        m_edtAddr->clear();
+        m_edtUserName->clear();
+        m_edtPassword->clear();
+        m_chkIsCheck->setChecked(false);
+        UpdateCredentialFields();
+        SetFieldEnabled(m_edtPort, false);
+        SetFieldEnabled(m_edtAddr, false);
+    }
+}
+
+void TFrmProxySet::cbbTypeChange()
+{
+    const int type = m_cbbType->currentIndex();
+    if (type == ProxyNone) {
+        SetFieldEnabled(m_edtPort, false);
+        SetFieldEnabled(m_edtAddr, false);
+        return;
+    }
+    if (type != ProxySystem) {
+        SetFieldEnabled(m_edtPort, true);
+        SetFieldEnabled(m_edtAddr, true);
+        return;
+    }
+    SetFieldEnabled(m_edtPort, false);
+    SetFieldEnabled(m_edtAddr, false);
+    const ProxyAddress found = ReadHttpProxyFromList(SystemProxyListText());
+    if (found.port == 0) {
+        ui::Info(this, QStringLiteral("你的IE没有使用代理服务器"));
+        const QSignalBlocker block(m_cbbType);
+        m_cbbType->setCurrentIndex(ProxyNone);
+    } else {
+        m_edtAddr->setText(QString::fromStdString(found.server));
+    }
+    m_edtPort->setText(QString::number(found.port));
+    m_chkIsCheck->setChecked(false);
+    UpdateCredentialFields();
+    m_edtUserName->clear();
+    m_edtPassword->clear();
+}
+
+void TFrmProxySet::chkIsCheckClick() { UpdateCredentialFields(); }
+
+void TFrmProxySet::btnOKClick()
+{
+    ProxySettings& p = m_state.proxy;
+    const int type = m_cbbType->currentIndex();
+    p.proxyType = type;
+    auto takeFields = [&] {
+        p.proxyServer = ToGb(m_edtAddr->text());
+        p.proxyPort = m_edtPort->text().trimmed().toInt();
+        p.proxyUserName = ToGb(m_edtUserName->text());
+        p.proxyPassword = ToGb(m_edtPassword->text());
+        p.proxyPWCheck = m_chkIsCheck->isChecked();
+    };
+    // The connection takes the chosen kind alone: a SOCKS layer or HTTP proxy applied
+    // earlier in this run does not stay underneath.
+    switch (type) {
+    case ProxyNone:
+        p.proxyServer.clear();
+        p.proxyPort = 0;
+        p.proxyUserName.clear();
+        p.proxyPassword.clear();
+        p.proxyPWCheck = false;
+        m_http.ClearHttpProxy();
+        m_http.DetachSocks();
+        break;
+    case ProxyHttp: {
+        takeFields();
+        m_http.DetachSocks();
+        m_http.ClearHttpProxy();
+        HttpProxyParams params{p.proxyServer, p.proxyPort, {}, {}};
+        if (p.proxyPWCheck) {
+            params.userName = p.proxyUserName;
+            params.password = p.proxyPassword;
+        }
+        m_http.SetHttpProxy(params);
+        break;
+    }
+    case ProxySocks4:
+    case ProxySocks5: {
+        takeFields();
+        m_http.ClearHttpProxy();
+        SocksInfo socks;
+        socks.version = type == ProxySocks4 ? SocksVersion::Socks4 : SocksVersion::Socks5;
+        socks.authentication = false;
+        socks.host = p.proxyServer;
+        socks.port = p.proxyPort;
+        if (p.proxyPWCheck) {
+            socks.userName = p.proxyUserName;
+            socks.password = p.proxyPassword;
+            socks.authentication = true;
+        }
+        m_http.AttachSocks(socks);
+        break;
+    }
+    case ProxySystem:
+        p.proxyServer = ToGb(m_edtAddr->text());
+        p.proxyPort = m_edtPort->text().trimmed().toInt();
+        m_http.DetachSocks();
+        m_http.ClearHttpProxy();
+        m_http.SetHttpProxy(HttpProxyParams{p.proxyServer, p.proxyPort, {}, {}});
+        break;
+    default:
+        break;
+    }
+
+    IniFile ini = ConfigFile(m_state);
+    ini.WriteInteger(kConfigSection, "proxyType", p.proxyType);
+    ini.WriteString(kConfigSection, "proxyserver", p.proxyServer);
+    ini.WriteInteger(kConfigSection, "proxyport", p.proxyPort);
+    ini.WriteString(kConfigSection, "proxyusername", p.proxyUserName);
+    ini.WriteString(kConfigSection, "proxypassword", p.proxyPassword);
+    ini.WriteBool(kConfigSection, "ProxyPWCheck", p.proxyPWCheck);
+
+    ui::ShowMessage(this, QString::fromUtf8(kAppTitle), QStringLiteral("参数保存成功"),
+                    ui::Icon::Information);
+    accept();
+}
+
+void TFrmProxySet::Button2Click() { reject(); }
+
+} // namespace kx

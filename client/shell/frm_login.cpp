@@ -1,0 +1,329 @@
+#include "frm_login.h"
+
+#include "bitmap_button.h"
+#include "configuration.h"
+#include "desktop_actions.h"
+#include "frm_add_zeph_user.h"
+#include "frm_ini.h"
+#include "gb_qstring.h"
+#include "http_client.h"
+#include "marquee_label.h"
+#include "app_title.h"
+#include "message_box.h"
+#include "url_label.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QUrl>
+
+namespace kx {
+namespace {
+
+constexpr int kStatusBarHeight = 22;
+
+// The picture behind the login fields, scaled to fill its area.
+class Background final : public QWidget {
+public:
+    explicit Background(QWidget* parent) : QWidget(parent) {}
+    void SetPicture(const QPixmap& picture)
+    {
+        m_picture = picture;
+        update();
+    }
+    const QPixmap& Picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (m_picture.isNull())
+            p.fillRect(rect(), QColor(0xe8, 0xf0, 0xfa));
+        else
+            p.drawPixmap(rect(), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+QPixmap LoadPicture(const QString& path)
+{
+    QPixmap picture;
+    picture.load(path);
+    return picture;
+}
+
+} // namespace
+
+TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_state(state),
+      m_http(http),
+      m_owner(std::move(owner))
+{
+    setObjectName(QStringLiteral("TFrmLogin"));
+    setModal(true);
+
+    m_Image1 = new QLabel(this);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setScaledContents(true);
+    m_Image1->setCursor(Qt::PointingHandCursor);
+    m_Image1->installEventFilter(this);
+
+    auto* background = new Background(this);
+    m_RzBackground1 = background;
+    m_RzBackground1->setObjectName(QStringLiteral("RzBackground1"));
+
+    QWidget* bg = m_RzBackground1;
+    auto* label2 = new QLabel(QStringLiteral("用   户   名："), bg);
+    label2->setObjectName(QStringLiteral("Label2"));
+    auto* label3 = new QLabel(QStringLiteral("密        码："), bg);
+    label3->setObjectName(QStringLiteral("Label3"));
+    m_FlatEdit1 = new QLineEdit(bg);
+    m_FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
+    m_FlatMaskEdit1 = new QLineEdit(bg);
+    m_FlatMaskEdit1->setObjectName(QStringLiteral("FlatMaskEdit1"));
+    m_FlatMaskEdit1->setEchoMode(QLineEdit::Password);
+    m_FlatCheckBox1 = new QCheckBox(QStringLiteral("    记住密码"), bg);
+    m_FlatCheckBox1->setObjectName(QStringLiteral("FlatCheckBox1"));
+    m_FlatCheckBox3 = new QCheckBox(QStringLiteral("    开机启动"), bg);
+    m_FlatCheckBox3->setObjectName(QStringLiteral("FlatCheckBox3"));
+    m_Button1 = new BitmapButton(bg);
+    m_Button1->setObjectName(QStringLiteral("Button1"));
+    m_Button1->setText(QStringLiteral("登录"));
+    m_Button1->setToolTip(QStringLiteral("登录"));
+    m_RzBmpButton2 = new BitmapButton(bg);
+    m_RzBmpButton2->setObjectName(QStringLiteral("RzBmpButton2"));
+    m_RzBmpButton2->setText(QStringLiteral("代理设置"));
+    m_RzBmpButton2->setToolTip(QStringLiteral("代理设置"));
+    m_RzURLLabel1 = new UrlLabel(QStringLiteral("新用户注册"), bg);
+    m_RzURLLabel1->setObjectName(QStringLiteral("RzURLLabel1"));
+    m_RzURLLabel2 = new UrlLabel(QStringLiteral("忘记密码"), bg);
+    m_RzURLLabel2->setObjectName(QStringLiteral("RzURLLabel2"));
+
+    m_RzStatusBar1 = new QFrame(this);
+    m_RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
+    m_RzMarqueeStatus1 = new MarqueeLabel(m_RzStatusBar1);
+    m_RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
+    m_RzMarqueeStatus1->setScrollDelay(30);
+    auto* statusLayout = new QHBoxLayout(m_RzStatusBar1);
+    statusLayout->setContentsMargins(4, 1, 4, 1);
+    statusLayout->addWidget(m_RzMarqueeStatus1);
+
+    setStyleSheet(QStringLiteral(
+        "#RzBackground1 QLabel { color: #17335c; font-size: 13px; }"
+        "#RzBackground1 QCheckBox { color: #17335c; font-size: 12px; background: transparent; }"
+        "QLineEdit { border: 1px solid #7f9db9; background: white; padding: 1px 3px;"
+        " font-size: 13px; lineedit-password-character: 42; }"
+        "QLineEdit:focus { border: 1px solid #3c7fd1; }"
+        "#RzStatusBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9,"
+        " stop:1 #dde3ea); border-top: 1px solid #b7c2d0; }"
+        "#RzMarqueeStatus1 { color: #2b3a55; font-size: 12px; }"));
+
+    // Layout of the fields over the background picture.
+    label2->setGeometry(70, 34, 90, 22);
+    m_FlatEdit1->setGeometry(160, 32, 180, 24);
+    label3->setGeometry(70, 70, 90, 22);
+    m_FlatMaskEdit1->setGeometry(160, 68, 180, 24);
+    m_FlatCheckBox1->setGeometry(156, 102, 96, 20);
+    m_FlatCheckBox3->setGeometry(254, 102, 96, 20);
+    m_Button1->setGeometry(160, 132, 84, 30);
+    m_RzBmpButton2->setGeometry(256, 132, 84, 30);
+    m_RzURLLabel1->setGeometry(160, 176, 80, 20);
+    m_RzURLLabel2->setGeometry(256, 176, 80, 20);
+
+    setTabOrder(m_FlatEdit1, m_FlatMaskEdit1);
+    setTabOrder(m_FlatMaskEdit1, m_FlatCheckBox1);
+    setTabOrder(m_FlatCheckBox1, m_FlatCheckBox3);
+    setTabOrder(m_FlatCheckBox3, m_Button1);
+    setTabOrder(m_Button1, m_RzBmpButton2);
+    setTabOrder(m_RzBmpButton2, m_RzURLLabel1);
+    setTabOrder(m_RzURLLabel1, m_RzURLLabel2);
+
+    connect(m_FlatEdit1, &QLineEdit::returnPressed, this, [this] { m_FlatMaskEdit1->setFocus(); });
+    connect(m_FlatMaskEdit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+    connect(m_Button1, &QAbstractButton::clicked, this, [this] { Button1Click(); });
+    connect(m_RzBmpButton2, &QAbstractButton::clicked, this, [this] { RzBmpButton2Click(); });
+    connect(m_RzURLLabel1, &UrlLabel::clicked, this, [this] { RzURLLabel1Click(); });
+    connect(m_RzURLLabel2, &UrlLabel::clicked, this, [this] { RzURLLabel2Click(); });
+
+    FormCreate();
+}
+
+TFrmLogin::~TFrmLogin() = default;
+
+void TFrmLogin::FormCreate()
+{
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    const QString appDir = QString::fromStdString(m_state.appDir);
+    m_FlatCheckBox3->setChecked(m_state.switches.suixitong);
+    const QPixmap banner = LoadPicture(appDir + QStringLiteral("images/banner.jpg"));
+    const QPixmap back = LoadPicture(appDir + QStringLiteral("images/bg.jpg"));
+    m_Image1->setPixmap(banner);
+    static_cast<Background*>(m_RzBackground1)->SetPicture(back);
+
+    m_Button1->setUpBitmap(LoadPicture(appDir + QStringLiteral("images/login.png")));
+    m_Button1->setDownBitmap(LoadPicture(appDir + QStringLiteral("images/login-down.png")));
+    m_RzBmpButton2->setUpBitmap(LoadPicture(appDir + QStringLiteral("images/proxy.png")));
+    m_RzBmpButton2->setDownBitmap(LoadPicture(appDir + QStringLiteral("images/proxy-down.png")));
+
+    m_FlatEdit1->setText(FromGb(m_state.user.userName));
+    m_FlatMaskEdit1->setText(FromGb(PadPassword(m_state.user.password)));
+    m_FlatCheckBox1->setChecked(ConfigFile(m_state).ReadBool(kConfigSection, "pwrem", false));
+
+    QString line = FromGb(m_state.settings.supportLine);
+    if (!line.isEmpty())
+        line += QStringLiteral("    ");
+    m_RzMarqueeStatus1->setText(line + QStringLiteral("投资就要看日历，提前布局好收益"));
+
+    const int bannerW = banner.isNull() ? 420 : banner.width();
+    const int bannerH = banner.isNull() ? 100 : banner.height();
+    const int backH = back.isNull() ? 230 : back.height();
+    const int width = bannerW + 4;
+    const int height = backH + bannerH + 4 + kStatusBarHeight + 20;
+    setFixedSize(width, height);
+    m_Image1->setGeometry(2, 0, bannerW, bannerH + 2);
+    m_RzBackground1->setGeometry(2, bannerH + 2, bannerW, height - (bannerH + 2) - kStatusBarHeight);
+    m_RzStatusBar1->setGeometry(0, height - kStatusBarHeight, width, kStatusBarHeight);
+    // Centre the fields' block within the background's width.
+    const int shift = (bannerW - 420) / 2;
+    if (shift != 0)
+        for (QWidget* w : m_RzBackground1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->move(w->x() + shift, w->y());
+
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFrmLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmLogin::FormShow()
+{
+    if (m_FlatEdit1->text().isEmpty())
+        m_FlatEdit1->setFocus();
+    else if (m_FlatMaskEdit1->text().isEmpty())
+        m_FlatMaskEdit1->setFocus();
+}
+
+bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Image1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmLogin::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does not close the login window (closing it ends the program); its close button
+    // does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmLogin::ShowMessage(const std::string& text)
+{
+    ui::Info(this, QString::fromStdString(text));
+}
+
+void TFrmLogin::Accepted()
+{
+    hide();
+    if (m_owner.createProgressWindow)
+        m_progress = m_owner.createProgressWindow();
+    if (m_progress) {
+        m_progress->show();
+        m_progress->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void TFrmLogin::Progress(int percent)
+{
+    if (m_progress) {
+        m_progress->SetPercent(percent);
+        m_progress->repaint();
+    }
+}
+
+void TFrmLogin::Button1Click()
+{
+    LoginInput input;
+    input.userName = ToGb(m_FlatEdit1->text());
+    input.passwordField = ToGb(m_FlatMaskEdit1->text());
+    input.rememberPassword = m_FlatCheckBox1->isChecked();
+    input.startWithDesktop = m_FlatCheckBox3->isChecked();
+    m_lastOutcome = RunLogin(m_state, m_http, input, *this);
+    if (m_lastOutcome == LoginOutcome::Completed && m_owner.pressReferenceButton)
+        m_owner.pressReferenceButton();
+    ApplyStartWithDesktop(m_state, input.startWithDesktop,
+                          QCoreApplication::applicationFilePath().toStdString());
+    if (m_state.loggedIn)
+        accept();
+}
+
+void TFrmLogin::RzBmpButton2Click()
+{
+    if (m_owner.showProxyDialog)
+        m_owner.showProxyDialog();
+}
+
+void TFrmLogin::RzURLLabel1Click()
+{
+    TFrmAddZephUser dialog(m_state, m_http, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.SignedUp()) {
+        m_FlatEdit1->setText(dialog.NewUserName());
+        m_FlatMaskEdit1->setText(dialog.NewPassword());
+        Button1Click();
+    }
+}
+
+QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName)
+{
+    const GbString name = ToGb(userName);
+    const QByteArray encoded =
+        QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
+    const QByteArray address = QByteArray("http://") + QByteArray::fromStdString(serviceHost)
+                               + ":10009/forgetPw.jsp?mobile=" + encoded;
+    return QUrl::fromEncoded(address, QUrl::StrictMode);
+}
+
+void TFrmLogin::RzURLLabel2Click()
+{
+    if (m_FlatEdit1->text().isEmpty()) {
+        ui::Info(this, QStringLiteral("请先输入您的用户名!"));
+        return;
+    }
+    const QUrl url = ForgottenPasswordUrl(m_state.settings.serviceHost, m_FlatEdit1->text());
+    m_RzURLLabel2->setUrl(url.toString(QUrl::FullyEncoded));
+    desktop::OpenUrl(url);
+}
+
+void TFrmLogin::Image1Click()
+{
+    if (m_owner.openSiteLink)
+        m_owner.openSiteLink();
+}
+
+} // namespace kx

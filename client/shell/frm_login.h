@@ -1,0 +1,85 @@
+#pragma once
+// The login window: user name, password (remembered ones padded with "~"), the two check
+// boxes, the login and proxy buttons, the sign-up and forgotten-password links, the banner and
+// a scrolling support line. Shown modally while the main window is made; accepted once the
+// login reply carried the user's data.
+
+#include "login_flow.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace kx {
+
+class BitmapButton;
+class HttpClient;
+class MarqueeLabel;
+class TFrm_Ini;
+class UrlLabel;
+
+class TFrmLogin final : public QDialog, private LoginObserver {
+    Q_OBJECT
+
+public:
+    // What the login window asks of the main window.
+    struct Owner {
+        std::function<void()> openSiteLink;      // the banner: the main window's site link
+        std::function<void()> showProxyDialog;   // the shared proxy dialog, modally
+        std::function<void()> pressReferenceButton; // BtnCkzx, after a completed login
+        std::function<TFrm_Ini*()> createProgressWindow; // kept by the main window
+    };
+
+    TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent = nullptr);
+    ~TFrmLogin() override;
+
+    void FormCreate();
+    void FormShow();
+    void Button1Click();     // log in
+    void RzBmpButton2Click(); // proxy settings
+    void RzURLLabel1Click(); // sign-up
+    void RzURLLabel2Click(); // forgotten password
+    void Image1Click();      // banner
+
+    // The forgotten-password page for a user name (properly URL-encoded, GB2312 bytes).
+    static QUrl ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName);
+
+    // The outcome of the last Button1Click.
+    LoginOutcome LastOutcome() const { return m_lastOutcome; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowMessage(const std::string& text) override;
+    void Accepted() override;
+    void Progress(int percent) override;
+
+    TDe& m_state;
+    HttpClient& m_http;
+    Owner m_owner;
+    TFrm_Ini* m_progress = nullptr;
+    LoginOutcome m_lastOutcome = LoginOutcome::Refused;
+
+    QLabel* m_Image1;
+    QWidget* m_RzBackground1;
+    QLineEdit* m_FlatEdit1;
+    QLineEdit* m_FlatMaskEdit1;
+    QCheckBox* m_FlatCheckBox1;
+    QCheckBox* m_FlatCheckBox3;
+    BitmapButton* m_Button1;
+    BitmapButton* m_RzBmpButton2;
+    UrlLabel* m_RzURLLabel1;
+    UrlLabel* m_RzURLLabel2;
+    MarqueeLabel* m_RzMarqueeStatus1;
+    QWidget* m_RzStatusBar1;
+};
+
+} // namespace kx

@@ -1,0 +1,740 @@
+#include "frm_main.h"
+
+#include "about_box.h"
+#include "bitmap_button.h"
+#include "client_state.h"
+#include "desktop_actions.h"
+#include "frm_ini.h"
+#include "frm_login.h"
+#include "frm_personal_info.h"
+#include "frm_proxy_set.h"
+#include "gb_qstring.h"
+#include "http_client.h"
+#include "marquee_label.h"
+#include "app_title.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "reply_text.h"
+#include "send_command.h"
+#include "sendora_library.h"
+#include "service_page_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kx {
+namespace {
+
+const QString kSearchHint = QStringLiteral("请输入查询条件");
+const QString kSlogan =
+    QStringLiteral("国内首款前瞻资讯平台，告诉您未来一段时间里影响股价的重要信息，实盘操作最佳信息伙伴");
+constexpr int kTimer1Ms = 120000;
+constexpr int kTimer2Ms = 30000;
+constexpr int kGridPictureSize = 32;
+
+std::function<int(TFrmLogin&)>& LoginRunner()
+{
+    static std::function<int(TFrmLogin&)> runner;
+    return runner;
+}
+bool& ServicePageEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+std::optional<bool>& TrayOverride()
+{
+    static std::optional<bool> available;
+    return available;
+}
+
+// Channel pages in the order of the buttons, with their picture names and help topics.
+struct ChannelInfo {
+    PageId page;
+    const char* picture;
+    const char* caption;
+};
+constexpr ChannelInfo kChannels[4] = {
+    {PageId::QZXX, "前瞻信息", "每月前瞻信息"},
+    {PageId::TZRL, "投资日历", "投资日历"},
+    {PageId::CKZX, "参考资讯", "参考资讯"},
+    {PageId::JCHG, "精彩回顾", "精彩回顾"},
+};
+
+int ChannelIndex(PageId page)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kChannels[i].page == page)
+            return i;
+    return -1;
+}
+
+const char* PageSuffix(PageId page)
+{
+    switch (page) {
+    case PageId::QZXX:
+        return "--前瞻信息";
+    case PageId::TZRL:
+        return "--投资日历";
+    case PageId::CKZX:
+        return "--参考资讯";
+    case PageId::JCHG:
+        return "--精彩回顾";
+    case PageId::Search:
+        return "--信息查询";
+    case PageId::ZXG:
+        return "--自选股";
+    case PageId::MyNotice:
+        return "--我的提醒";
+    case PageId::SCJ:
+        return "--我的收藏";
+    case PageId::GZRZ:
+        return "--工作日志";
+    case PageId::Welcome:
+        break;
+    }
+    return "";
+}
+
+const char* const kTabNames[kPageCount] = {
+    "TabFrameWelcome", "TabFrameQZXX", "TabFrameTZRL",     "TabFrameCKZX", "TabFrameSearch",
+    "TabFrameJCHG",    "TabFrameZXG",  "TabFrameMyNotice", "TabFrameGZRZ", "TabFrameSCJ",
+};
+
+QLabel* Placeholder(PageId page, QWidget* parent)
+{
+    QString name = QString::fromUtf8(PageSuffix(page));
+    name.remove(QStringLiteral("--"));
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("placeholder"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setText(page == PageId::Welcome
+                       ? QStringLiteral("欢迎使用QuorvelVantelo2.0")
+                       : QStringLiteral("“%1”栏目暂无内容").arg(name));
+    label->setStyleSheet(QStringLiteral("color: #7a8699; font-size: 16px;"));
+    return label;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, PageRegistry& pages,
+                   QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_http(http), m_sendora(sendora), m_pages(pages)
+{
+    setObjectName(QStringLiteral("TfrmMain"));
+    setWindowIcon(QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")));
+    resize(1016, 683);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* band = new QWidget(central);
+    band->setObjectName(QStringLiteral("topBand"));
+    BuildTopBand(band);
+    layout->addWidget(band);
+
+    m_PgcWorkArea = new QStackedWidget(central);
+    m_PgcWorkArea->setObjectName(QStringLiteral("PgcWorkArea"));
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new QWidget(m_PgcWorkArea);
+        page->setObjectName(QString::fromLatin1(kTabNames[i]));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(Placeholder(static_cast<PageId>(i), page));
+        m_pages_[i] = page;
+        m_PgcWorkArea->addWidget(page);
+    }
+    layout->addWidget(m_PgcWorkArea, 1);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildStatusBar();
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(kTimer1Ms);
+    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    m_Timer2 = new QTimer(this);
+    m_Timer2->setObjectName(QStringLiteral("Timer2"));
+    m_Timer2->setInterval(kTimer2Ms);
+    connect(m_Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+
+    m_imageList5.load(QString::fromStdString(m_state.appDir) + QStringLiteral("images/imagelist5.png"));
+    m_siteLink = QString::fromStdString(m_state.settings.website);
+
+    setStyleSheet(QStringLiteral(
+        "#topBand { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d5d9f,"
+        " stop:0.5 #23508d, stop:1 #1b3f73); }"
+        "#edtSearchKey { border: 1px solid #16345f; background: white; padding: 2px 4px;"
+        " font-size: 13px; min-height: 22px; }"
+        "#btnSearch { border: 1px solid #b5781c; border-radius: 3px; color: white; font-weight: bold;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6b23c, stop:1 #e08b12);"
+        " min-height: 24px; min-width: 52px; }"
+        "#btnSearch:pressed { background: #d07c0c; }"
+        "#kfPanel { background: white; border: 1px solid #16345f; }"
+        "#PgcWorkArea { background: #f4f7fb; }"
+        "QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9,"
+        " stop:1 #dde3ea); border-top: 1px solid #b7c2d0; }"
+        "QStatusBar QLabel, QStatusBar kx--MarqueeLabel { color: #243650; }"
+        "QStatusBar::item { border: 1px solid #c3ccd8; border-radius: 0; }"));
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (m_RzTrayIcon1)
+        m_RzTrayIcon1->hide();
+}
+
+void TfrmMain::SetLoginRunner(std::function<int(TFrmLogin&)> runner)
+{
+    LoginRunner() = std::move(runner);
+}
+
+void TfrmMain::SetServicePageEnabled(bool enabled) { ServicePageEnabled() = enabled; }
+
+void TfrmMain::SetTrayAvailableOverride(std::optional<bool> available)
+{
+    TrayOverride() = available;
+}
+
+bool TfrmMain::TrayAvailable() const
+{
+    if (TrayOverride())
+        return *TrayOverride();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TfrmMain::BuildTopBand(QWidget* band)
+{
+    band->setFixedHeight(58);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(6, 5, 8, 5);
+    row->setSpacing(4);
+    const char* names[4] = {"BtnQzxx", "BtnTzrl", "BtnCkzx", "btnJCHG"};
+    BitmapButton** buttons[4] = {&m_BtnQzxx, &m_BtnTzrl, &m_BtnCkzx, &m_btnJCHG};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new BitmapButton(band);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setText(QString::fromUtf8(kChannels[i].caption));
+        b->setToolTip(QString::fromUtf8(kChannels[i].caption));
+        b->setFixedSize(141, 48);
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_helpMenus[i] = new QMenu(b);
+        m_helpMenus[i]->setObjectName(QStringLiteral("helpMenu%1").arg(i));
+        QAction* help = m_helpMenus[i]->addAction(QStringLiteral("帮助"));
+        connect(help, &QAction::triggered, this, [this, i] { LoadHelp(i); });
+        connect(b, &QWidget::customContextMenuRequested, this,
+                [this, b, i](const QPoint& at) { m_helpMenus[i]->popup(b->mapToGlobal(at)); });
+        row->addWidget(b);
+        *buttons[i] = b;
+    }
+    connect(m_BtnQzxx, &QAbstractButton::clicked, this, [this] { BtnQzxxClick(); });
+    connect(m_BtnTzrl, &QAbstractButton::clicked, this, [this] { BtnTzrlClick(); });
+    connect(m_BtnCkzx, &QAbstractButton::clicked, this, [this] { BtnCkzxClick(); });
+    connect(m_btnJCHG, &QAbstractButton::clicked, this, [this] { btnJCHGClick(); });
+
+    row->addSpacing(14);
+    m_edtSearchKey = new QLineEdit(kSearchHint, band);
+    m_edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
+    m_edtSearchKey->setFixedWidth(170);
+    m_edtSearchKey->installEventFilter(this);
+    connect(m_edtSearchKey, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });
+    row->addWidget(m_edtSearchKey);
+    m_btnSearch = new QPushButton(QStringLiteral("搜索"), band);
+    m_btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    m_btnSearch->setCursor(Qt::PointingHandCursor);
+    connect(m_btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+    row->addWidget(m_btnSearch);
+    row->addStretch(1);
+
+    m_kfPanel = new QWidget(band);
+    m_kfPanel->setObjectName(QStringLiteral("kfPanel"));
+    m_kfPanel->setAttribute(Qt::WA_StyledBackground);
+    m_kfPanel->setFixedSize(176, 32);
+    auto* kf = new QVBoxLayout(m_kfPanel);
+    kf->setContentsMargins(1, 1, 1, 1);
+    row->addWidget(m_kfPanel);
+
+    // The channel pictures, as the window shows them before any channel is chosen.
+    const QString images = QString::fromStdString(m_state.appDir) + QStringLiteral("images/");
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QString::fromUtf8(kChannels[i].picture);
+        m_bitmapPaths[i][0] = images + name + QStringLiteral(".bmp");
+        m_bitmapPaths[i][1] = images + name + QStringLiteral("-按下.bmp");
+        (*buttons[i])->setUpBitmap(QPixmap(m_bitmapPaths[i][0]));
+        (*buttons[i])->setUpBitmapPath(m_bitmapPaths[i][0]);
+        (*buttons[i])->setDownBitmap(QPixmap(m_bitmapPaths[i][1]));
+    }
+}
+
+void TfrmMain::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* vantelo = bar->addMenu(QStringLiteral("Vantelo"));
+    connect(vantelo->addAction(QStringLiteral("每月前瞻信息")), &QAction::triggered, this,
+            [this] { BtnQzxxClick(); });
+    connect(vantelo->addAction(QStringLiteral("投资日历")), &QAction::triggered, this,
+            [this] { BtnTzrlClick(); });
+    connect(vantelo->addAction(QStringLiteral("参考资讯")), &QAction::triggered, this,
+            [this] { BtnCkzxClick(); });
+    connect(vantelo->addAction(QStringLiteral("精彩回顾")), &QAction::triggered, this,
+            [this] { btnJCHGClick(); });
+
+    QAction* search = bar->addAction(QStringLiteral("信息查询"));
+    connect(search, &QAction::triggered, this, [this] { SearchMenuClick(); });
+
+    QMenu* finance = bar->addMenu(QStringLiteral("个人理财"));
+    const struct {
+        const char* text;
+        PageId page;
+    } workspace[] = {{"自选股", PageId::ZXG},
+                     {"我的提醒", PageId::MyNotice},
+                     {"我的收藏", PageId::SCJ},
+                     {"工作日志", PageId::GZRZ}};
+    for (const auto& w : workspace) {
+        const PageId page = w.page;
+        connect(finance->addAction(QString::fromUtf8(w.text)), &QAction::triggered, this,
+                [this, page] { WorkspaceMenuClick(page); });
+    }
+
+    QMenu* tools = bar->addMenu(QStringLiteral("实用工具"));
+    connect(tools->addAction(QStringLiteral("除权计算器")), &QAction::triggered, this,
+            [this] { ToolsProgramClick(); });
+    m_smsAction = tools->addAction(QStringLiteral("短信助手"));
+    m_smsAction->setObjectName(QStringLiteral("actSms"));
+    m_smsAction->setEnabled(m_sendora.IsLoaded());
+    connect(m_smsAction, &QAction::triggered, this, [this] { SmsAssistantClick(); });
+
+    QMenu* settings = bar->addMenu(QStringLiteral("系统设置"));
+    connect(settings->addAction(QStringLiteral("我的帐户")), &QAction::triggered, this,
+            [this] { AccountClick(); });
+    connect(settings->addAction(QStringLiteral("代理设置")), &QAction::triggered, this,
+            [this] { ProxyClick(); });
+
+    QMenu* help = bar->addMenu(QStringLiteral("使用帮助"));
+    connect(help->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
+            [this] { HelpClick(); });
+    help->addAction(QStringLiteral("在线客服"));
+    connect(help->addAction(QStringLiteral("Quorvel官网")), &QAction::triggered, this,
+            [this] { WebsiteClick(); });
+    connect(help->addAction(QStringLiteral("关于我们")), &QAction::triggered, this,
+            [this] { AboutClick(); });
+}
+
+void TfrmMain::BuildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar2"));
+    bar->setSizeGripEnabled(false);
+    const struct {
+        const char* name;
+        int width;
+    } panes[4] = {{"Mq11", 176}, {"Mq12", 150}, {"Mq13", 214}, {"Mq14", 64}};
+    for (int i = 0; i < 4; ++i) {
+        m_statusPanes[i] = new QLabel(bar);
+        m_statusPanes[i]->setObjectName(QString::fromLatin1(panes[i].name));
+        m_statusPanes[i]->setFixedWidth(panes[i].width);
+        bar->addWidget(m_statusPanes[i]);
+    }
+    m_Mq15 = new MarqueeLabel(bar);
+    m_Mq15->setObjectName(QStringLiteral("Mq15"));
+    m_Mq15->setFixedWidth(96);
+    bar->addWidget(m_Mq15);
+    m_RzProgressStatus1 = new QProgressBar(bar);
+    m_RzProgressStatus1->setObjectName(QStringLiteral("RzProgressStatus1"));
+    m_RzProgressStatus1->setFixedWidth(96);
+    m_RzProgressStatus1->setMaximumHeight(16);
+    m_RzProgressStatus1->setRange(0, 100);
+    m_RzProgressStatus1->setValue(0);
+    m_RzProgressStatus1->setTextVisible(false);
+    bar->addWidget(m_RzProgressStatus1);
+    m_RzMarqueeStatus1 = new MarqueeLabel(bar);
+    m_RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
+    QString line = FromGb(m_state.settings.supportLine);
+    if (!line.isEmpty())
+        line += QStringLiteral("    ");
+    m_RzMarqueeStatus1->setText(line + kSlogan);
+    bar->addWidget(m_RzMarqueeStatus1, 1);
+}
+
+void TfrmMain::BuildTray()
+{
+    if (m_RzTrayIcon1)
+        return;
+    m_RzTrayIcon1 = new QSystemTrayIcon(
+        QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")), this);
+    m_RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
+    m_RzTrayIcon1->setToolTip(QString::fromUtf8(kAppTitle));
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    connect(m_trayMenu->addAction(QStringLiteral("显示窗口")), &QAction::triggered, this,
+            [this] { TrayShowClick(); });
+    connect(m_trayMenu->addAction(QStringLiteral("退出")), &QAction::triggered, this,
+            [this] { TrayExitClick(); });
+    m_RzTrayIcon1->setContextMenu(m_trayMenu);
+    connect(m_RzTrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    TrayShowClick();
+            });
+    if (TrayAvailable())
+        m_RzTrayIcon1->show();
+}
+
+bool TfrmMain::FormCreate()
+{
+    m_PgcWorkArea->setCurrentIndex(static_cast<int>(PageId::Welcome));
+    m_baseCaption = QStringLiteral("欢迎使用--") + QString::fromUtf8(kAppTitle);
+    setWindowTitle(m_baseCaption);
+
+    {
+        TFrmLogin::Owner owner;
+        owner.openSiteLink = [this] { OpenSiteLink(); };
+        owner.showProxyDialog = [this] { ProxyDialog()->exec(); };
+        owner.pressReferenceButton = [this] { m_BtnCkzx->click(); };
+        owner.createProgressWindow = [this] {
+            m_progress = std::make_unique<TFrm_Ini>(m_state);
+            return m_progress.get();
+        };
+        TFrmLogin login(m_state, m_http, std::move(owner));
+        if (LoginRunner())
+            LoginRunner()(login);
+        else
+            login.exec();
+    }
+    if (m_state.loginPending)
+        return false;
+
+    m_pages.RunLogin(*this);
+    if (m_progress)
+        m_progress->SetPercent(80);
+    if (m_progress) {
+        m_progress->SetPercent(100);
+        m_progress->repaint();
+        m_progress->hide();
+        m_progress.reset();
+    }
+    resize(1024, 729);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    BuildTray();
+    return true;
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_Timer1->isActive())
+        m_Timer1->start();
+    if (!m_Timer2->isActive())
+        m_Timer2->start();
+    // The web engine starts only now that its page is on screen.
+    QTimer::singleShot(0, this, [this] { EnsureServicePage(); });
+}
+
+QUrl TfrmMain::ServicePageUrl() const
+{
+    return QUrl(QStringLiteral("http://") + QString::fromStdString(m_state.settings.serviceHost)
+                + QStringLiteral(":10021/zxkf.html"));
+}
+
+void TfrmMain::EnsureServicePage()
+{
+    if (m_wbkf || !ServicePageEnabled())
+        return;
+    m_wbkf = new ServicePageView(m_kfPanel);
+    m_wbkf->setFixedSize(174, 30);
+    m_kfPanel->layout()->addWidget(m_wbkf);
+    m_wbkf->Navigate(ServicePageUrl());
+}
+
+bool TfrmMain::SetChannelBitmaps(PageId page)
+{
+    const int chosen = ChannelIndex(page);
+    QPixmap pictures[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString& path = m_bitmapPaths[i][i == chosen ? 1 : 0];
+        if (!pictures[i].load(path)) {
+            ui::ShowError(this, QStringLiteral("无法打开文件“%1”。").arg(path));
+            return false;
+        }
+    }
+    BitmapButton* buttons[4] = {m_BtnQzxx, m_BtnTzrl, m_BtnCkzx, m_btnJCHG};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i]->setUpBitmap(pictures[i]);
+        buttons[i]->setUpBitmapPath(m_bitmapPaths[i][i == chosen ? 1 : 0]);
+    }
+    return true;
+}
+
+QWidget* TfrmMain::EnsureFrame(PageId page, bool& created)
+{
+    const int i = static_cast<int>(page);
+    created = false;
+    if (m_frames[i])
+        return m_frames[i];
+    const PageFactory* factory = m_pages.Find(page);
+    if (!factory)
+        return nullptr;
+    QWidget* holder = m_pages_[i];
+    QWidget* frame = (*factory)(*this, holder);
+    if (!frame)
+        return nullptr;
+    for (QLabel* placeholder : holder->findChildren<QLabel*>(QStringLiteral("placeholder"),
+                                                             Qt::FindDirectChildrenOnly))
+        delete placeholder;
+    holder->layout()->addWidget(frame);
+    frame->show();
+    m_frames[i] = frame;
+    created = true;
+    return frame;
+}
+
+void TfrmMain::ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText)
+{
+    if (IsChannelPage(page) && !SetChannelBitmaps(page))
+        return;
+    PageRequest request;
+    request.page = page;
+    request.trigger = trigger;
+    request.searchText = searchText;
+    QWidget* frame = EnsureFrame(page, request.created);
+    m_PgcWorkArea->setCurrentIndex(static_cast<int>(page));
+    if (auto* hosted = dynamic_cast<PageFrame*>(frame))
+        hosted->PageShown(request);
+    setWindowTitle(m_baseCaption + QString::fromUtf8(PageSuffix(page)));
+}
+
+void TfrmMain::ShowPage(PageId page)
+{
+    ShowPageFor(page, IsChannelPage(page) ? PageTrigger::ChannelButton : PageTrigger::Menu);
+}
+
+QWidget* TfrmMain::Frame(PageId page) const { return m_frames[static_cast<int>(page)]; }
+
+PageId TfrmMain::CurrentPage() const { return static_cast<PageId>(m_PgcWorkArea->currentIndex()); }
+
+void TfrmMain::BtnQzxxClick() { ShowPageFor(PageId::QZXX, PageTrigger::ChannelButton); }
+void TfrmMain::BtnTzrlClick() { ShowPageFor(PageId::TZRL, PageTrigger::ChannelButton); }
+void TfrmMain::BtnCkzxClick() { ShowPageFor(PageId::CKZX, PageTrigger::ChannelButton); }
+void TfrmMain::btnJCHGClick() { ShowPageFor(PageId::JCHG, PageTrigger::ChannelButton); }
+void TfrmMain::SearchMenuClick() { ShowPageFor(PageId::Search, PageTrigger::Menu); }
+void TfrmMain::WorkspaceMenuClick(PageId page) { ShowPageFor(page, PageTrigger::Menu); }
+
+void TfrmMain::btnSearchClick()
+{
+    ShowPageFor(PageId::Search, PageTrigger::SearchButton, m_edtSearchKey->text().trimmed());
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edtSearchKey) {
+        if (event->type() == QEvent::FocusIn && m_edtSearchKey->text() == kSearchHint)
+            m_edtSearchKey->clear();
+        else if (event->type() == QEvent::FocusOut && m_edtSearchKey->text().trimmed().isEmpty())
+            m_edtSearchKey->setText(kSearchHint);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::ToolsProgramClick()
+{
+    desktop::StartProgram(QString::fromStdString(m_state.appDir) + QStringLiteral("app/Pendrix"));
+}
+
+void TfrmMain::SmsAssistantClick()
+{
+    if (!m_sendora.IsLoaded())
+        return;
+    m_sendora.Run(static_cast<std::uint32_t>(winId()), m_state, m_http);
+    RefreshSmsBalance();
+}
+
+void TfrmMain::RefreshSmsBalance()
+{
+    if (m_pages.RunSmsBalanceRefresh(*this) || !IsOnline())
+        return;
+    try {
+        const GbString reply = SendCommand(m_http, m_state.commandBase,
+                                           command::GetSmsNumber(m_state.user.uid),
+                                           {.setReadTimeout = true});
+        if (reply.find(kFieldSeparator) != GbString::npos) {
+            const std::vector<GbString> f = SplitDelimited(EscapeReply(reply), kFieldSeparator);
+            if (f.size() >= 2) {
+                const int quota = ReplyInt(UnescapeField(f[0]));
+                const int balance = ReplyInt(UnescapeField(f[1]));
+                m_state.user.smsQuota = quota;
+                m_state.user.smsBalance = balance;
+            }
+        }
+    } catch (const std::exception&) {
+        // The balance stays as it was.
+    }
+    m_http.Disconnect();
+}
+
+TFrmProxySet* TfrmMain::ProxyDialog()
+{
+    if (!m_proxyDialog)
+        m_proxyDialog = new TFrmProxySet(m_state, m_http, this);
+    return m_proxyDialog;
+}
+
+void TfrmMain::AccountClick()
+{
+    if (!m_accountWindow)
+        m_accountWindow = new TfrmPersonalInfo(m_state, m_http, this);
+    m_accountWindow->exec();
+}
+
+void TfrmMain::ProxyClick() { ProxyDialog()->exec(); }
+
+void TfrmMain::HelpClick()
+{
+    desktop::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
+                                         + QStringLiteral("app/help/index.html")));
+}
+
+void TfrmMain::LoadHelp(int topic)
+{
+    static const char* const kTopics[4] = {"qzxx", "tzrl", "ckzx", "jchg"};
+    if (topic < 0 || topic > 3)
+        return;
+    desktop::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
+                                         + QStringLiteral("app/help/vtln/%1.html")
+                                               .arg(QString::fromLatin1(kTopics[topic]))));
+}
+
+void TfrmMain::WebsiteClick()
+{
+    SetSiteLink(QString::fromStdString(m_state.settings.website));
+    OpenSiteLink();
+}
+
+void TfrmMain::AboutClick()
+{
+    TAboutBox box(QString::fromStdString(m_state.settings.website),
+                  QString::fromStdString(m_state.appDir), this);
+    box.exec();
+}
+
+void TfrmMain::SetSiteLink(const QString& address) { m_siteLink = address; }
+
+void TfrmMain::OpenSiteLink() { desktop::OpenWebAddress(m_siteLink); }
+
+void TfrmMain::Timer1Timer()
+{
+    if (m_wbkf)
+        m_wbkf->Navigate(ServicePageUrl());
+    m_pages.RunTimer1(*this);
+}
+
+void TfrmMain::Timer2Timer()
+{
+    m_quitRequested = false;
+    m_pages.RunTimer2(*this);
+}
+
+void TfrmMain::RestoreMainWindow()
+{
+    m_hideOnMinimize = false;
+    if (m_state.loginPending && !isVisible()) {
+        // Still logging in (or leaving): only the dialog on screen comes forward.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void TfrmMain::TrayShowClick() { RestoreMainWindow(); }
+
+void TfrmMain::TrayExitClick()
+{
+    m_quitRequested = true;
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_quitRequested) {
+        m_hideOnMinimize = true;
+        if (TrayAvailable())
+            hide();
+        else
+            showMinimized();
+        event->ignore();
+        return;
+    }
+    if (ui::Confirm(this, QStringLiteral("关闭QuorvelVantelo，确认？"))) {
+        m_state.loginPending = true;
+        m_Timer2->stop();
+        m_Timer1->stop();
+        if (m_RzTrayIcon1)
+            m_RzTrayIcon1->hide();
+        event->accept();
+        emit exitConfirmed();
+        return;
+    }
+    m_quitRequested = false;
+    event->ignore();
+}
+
+void TfrmMain::SetStatusText(StatusPane pane, const QString& text)
+{
+    if (pane == StatusPane::Mq15)
+        m_Mq15->setText(text);
+    else
+        m_statusPanes[static_cast<int>(pane)]->setText(text);
+}
+
+QString TfrmMain::StatusText(StatusPane pane) const
+{
+    if (pane == StatusPane::Mq15)
+        return m_Mq15->text();
+    return m_statusPanes[static_cast<int>(pane)]->text();
+}
+
+QProgressBar* TfrmMain::ProgressStatus() { return m_RzProgressStatus1; }
+
+QMenu* TfrmMain::ChannelHelpMenu(PageId page)
+{
+    const int i = ChannelIndex(page);
+    return i < 0 ? nullptr : m_helpMenus[i];
+}
+
+QPixmap TfrmMain::GridPicture(int index) const
+{
+    if (m_imageList5.isNull() || index < 0 || (index + 1) * kGridPictureSize > m_imageList5.width())
+        return {};
+    return m_imageList5.copy(index * kGridPictureSize, 0, kGridPictureSize, kGridPictureSize);
+}
+
+} // namespace kx

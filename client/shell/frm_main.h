@@ -1,0 +1,165 @@
+#pragma once
+// The main window: four channel buttons, the menus, the search box, the small service page,
+// the work area whose pages hold the channel and workspace frames (page_host.h), the status
+// bar, the tray icon and the two timers. Its creation runs the login; closing it hides it in
+// the tray, and only the tray menu's "退出" ends the program.
+
+#include "page_host.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace kx {
+
+struct TDe;
+class BitmapButton;
+class HttpClient;
+class MarqueeLabel;
+class SendoraLibrary;
+class ServicePageView;
+class TFrmLogin;
+class TFrmProxySet;
+class TFrm_Ini;
+class TfrmPersonalInfo;
+
+class TfrmMain final : public QMainWindow, public PageHost {
+    Q_OBJECT
+
+public:
+    // `sendora` is the SMS assistant library bound at start (may be unloaded).
+    TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora,
+             PageRegistry& pages = PageRegistry::Instance(), QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The window's creation with the login. False: the login was closed or failed, the
+    // window must not be shown and the program ends.
+    bool FormCreate();
+
+    // Handlers.
+    void BtnQzxxClick();
+    void BtnTzrlClick();
+    void BtnCkzxClick();
+    void btnJCHGClick();
+    void btnSearchClick();
+    void SearchMenuClick();   // "信息查询"
+    void WorkspaceMenuClick(PageId page);
+    void ToolsProgramClick(); // "除权计算器"
+    void SmsAssistantClick(); // "短信助手"
+    void AccountClick();      // "我的帐户"
+    void ProxyClick();        // "代理设置"
+    void HelpClick();         // "使用帮助"
+    void WebsiteClick();      // "Quorvel官网"
+    void AboutClick();        // "关于我们"
+    void LoadHelp(int topic); // 0 QZXX, 1 TZRL, 2 CKZX, 3 JCHG
+    void Timer1Timer();
+    void Timer2Timer();
+    void TrayShowClick();     // "显示窗口" and a double click on the tray icon
+    void TrayExitClick();     // "退出"
+
+    // PageHost
+    QWidget* MainWindow() override { return this; }
+    void ShowPage(PageId page) override;
+    QWidget* Frame(PageId page) const override;
+    void RestoreMainWindow() override;
+    void SetStatusText(StatusPane pane, const QString& text) override;
+    QString StatusText(StatusPane pane) const override;
+    QProgressBar* ProgressStatus() override;
+    QMenu* ChannelHelpMenu(PageId page) override;
+    QPixmap GridPicture(int index) const override;
+    void SetSiteLink(const QString& address) override;
+    QString SiteLink() const override { return m_siteLink; }
+    void OpenSiteLink() override;
+    QTimer* Timer2() override { return m_Timer2; }
+    void SetQuitRequested(bool requested) override { m_quitRequested = requested; }
+
+    bool QuitRequested() const { return m_quitRequested; }
+    QTimer* Timer1() { return m_Timer1; }
+    QString BaseCaption() const { return m_baseCaption; }
+    PageId CurrentPage() const;
+    bool HidesOnMinimize() const { return m_hideOnMinimize; }
+    TFrmProxySet* ProxyDialog();
+    TfrmPersonalInfo* AccountWindow() const { return m_accountWindow; }
+    ServicePageView* ServicePage() const { return m_wbkf; }
+    QUrl ServicePageUrl() const;
+
+    // Test seams: how the modal login window is run (default: exec()), whether the small
+    // service page is made at all, and whether a tray is there to hide into.
+    static void SetLoginRunner(std::function<int(TFrmLogin&)> runner);
+    static void SetServicePageEnabled(bool enabled);
+    static void SetTrayAvailableOverride(std::optional<bool> available);
+
+signals:
+    // The user confirmed leaving: the program ends.
+    void exitConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct ChannelButton;
+
+    void BuildMenus();
+    void BuildTopBand(QWidget* band);
+    void BuildStatusBar();
+    void BuildTray();
+    bool SetChannelBitmaps(PageId page);
+    void ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText = {});
+    QWidget* EnsureFrame(PageId page, bool& created);
+    void EnsureServicePage();
+    void RefreshSmsBalance();
+    bool TrayAvailable() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    TDe& m_state;
+    HttpClient& m_http;
+    const SendoraLibrary& m_sendora;
+    PageRegistry& m_pages;
+
+    QString m_baseCaption;
+    QString m_siteLink;
+    bool m_quitRequested = false;
+    bool m_hideOnMinimize = false;
+
+    BitmapButton* m_BtnQzxx = nullptr;
+    BitmapButton* m_BtnTzrl = nullptr;
+    BitmapButton* m_BtnCkzx = nullptr;
+    BitmapButton* m_btnJCHG = nullptr;
+    QString m_bitmapPaths[4][2]; // [channel][0 normal, 1 pressed]
+    QMenu* m_helpMenus[4] = {};
+    QLineEdit* m_edtSearchKey = nullptr;
+    QPushButton* m_btnSearch = nullptr;
+    QWidget* m_kfPanel = nullptr;
+    ServicePageView* m_wbkf = nullptr;
+    QStackedWidget* m_PgcWorkArea = nullptr;
+    QWidget* m_pages_[kPageCount] = {};
+    QWidget* m_frames[kPageCount] = {};
+    QLabel* m_statusPanes[4] = {};
+    MarqueeLabel* m_Mq15 = nullptr;
+    QProgressBar* m_RzProgressStatus1 = nullptr;
+    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;
+    QPixmap m_imageList5;
+    QAction* m_smsAction = nullptr;
+    QSystemTrayIcon* m_RzTrayIcon1 = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QTimer* m_Timer1 = nullptr;
+    QTimer* m_Timer2 = nullptr;
+    std::unique_ptr<TFrm_Ini> m_progress;
+    TFrmProxySet* m_proxyDialog = nullptr;
+    TfrmPersonalInfo* m_accountWindow = nullptr;
+};
+
+} // namespace kx

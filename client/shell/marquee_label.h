@@ -1,0 +1,38 @@
+#pragma once
+// A status-bar pane whose text scrolls from right to left, over and over.
+
+#include <QTimer>
+#include <QWidget>
+
+namespace kx {
+
+class MarqueeLabel final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MarqueeLabel(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // Milliseconds between two one-pixel steps.
+    void setScrollDelay(int ms);
+    int scrollDelay() const { return m_timer.interval(); }
+    bool isScrolling() const { return m_timer.isActive(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Step();
+
+    QString m_text;
+    QTimer m_timer;
+    int m_offset = 0;
+};
+
+} // namespace kx

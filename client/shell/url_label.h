@@ -1,0 +1,32 @@
+#pragma once
+// A text link: underlined, in link colour, hand cursor; a click (or Space/Enter while it has
+// the focus) emits clicked().
+
+#include <QLabel>
+
+namespace kx {
+
+class UrlLabel final : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit UrlLabel(const QString& text, QWidget* parent = nullptr);
+
+    // The address the link stands for; what a click does is up to the owner.
+    void setUrl(const QString& url) { m_url = url; }
+    const QString& url() const { return m_url; }
+
+    void click() { emit clicked(); }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_url;
+};
+
+} // namespace kx
