@@ -46,11 +46,19 @@ for _ in $(seq "$rounds"); do
   "$probe" "$pendrix" >>"$work/pendrix"
 done
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-bare_ms=$(median "$work/bare")
-pendrix_ms=$(median "$work/pendrix")
-awk -v b="$bare_ms" -v p="$pendrix_ms" -v t="$target" -v n="$rounds" 'BEGIN {
+# median FILE COLUMN
+median() {
+  awk -v c="$2" '{ print $c }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+best() { awk '{ print $1 }' "$1" | sort -n | head -n1; }
+awk -v b="$(median "$work/bare" 1)" -v p="$(median "$work/pendrix" 1)" \
+    -v bb="$(best "$work/bare")" -v pb="$(best "$work/pendrix")" \
+    -v bc="$(median "$work/bare" 2)" -v pc="$(median "$work/pendrix" 2)" \
+    -v t="$target" -v n="$rounds" 'BEGIN {
   r = p / b
-  printf "first painted window, median of %d starts: bare Qt window %.1f ms, Pendrix %.1f ms\n", n, b, p
-  printf "ratio %.2f (target at most %.1f): %s\n", r, t, (r <= t ? "met" : "missed")
+  printf "time to first painted window, median of %d starts: bare Qt window %.1f ms, Pendrix %.1f ms\n", n, b, p
+  printf "  best start: bare %.1f ms, Pendrix %.1f ms (ratio %.2f)\n", bb, pb, pb / bb
+  printf "  processor time: bare %.1f ms, Pendrix %.1f ms (ratio %.2f)\n", bc, pc, pc / bc
+  printf "ratio of medians %.2f (target at most %.1f): %s\n", r, t, (r <= t ? "met" : "missed")
 }'

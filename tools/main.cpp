@@ -3,6 +3,7 @@
 
 #include "font_config_warmup.h"
 #include "main_frm.h"
+#include "pendrix_font.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pendrix"));
     fontConfig.Wait();
+    // One face for every window, the error box included: the default face is never loaded.
+    QApplication::setFont(kx::PendrixFont());
 
     kx::TMainFrm MainFrm;
     MainFrm.show();
