@@ -68,6 +68,14 @@ ChannelLists& Channels()
     return lists;
 }
 
+void ChannelLists::Reset()
+{
+    m_stores.Clear();
+    m_stores.JchgItems().clear();
+    for (std::vector<InfoItem>& buffer : m_buffers)
+        buffer.clear();
+}
+
 bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
 {
     if (!m_reader.Fetch(address, m_body))

@@ -61,6 +61,9 @@ public:
     // A lookup for the grid actions: each ticked row's stored item, sent with `itemType`.
     ItemLookup Lookup(ChannelKind kind, int itemType) const;
 
+    // Forgets every stored list and parse buffer (a fresh start).
+    void Reset();
+
     ChannelStores& Stores() { return m_stores; }
     FeedReader& Reader() { return m_reader; }
 

@@ -1,0 +1,266 @@
+// The four list loads against a real content server on loopback.
+#include "channel_fixture.h"
+
+#include "check_column.h"
+#include "string_grid.h"
+#include "tlist_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace kx {
+namespace {
+
+using test::ChannelTest;
+using test::DayPath;
+using test::MonthPath;
+using test::RecordingProgress;
+using test::SelectDay;
+
+std::string Title(const StringGrid& grid, int row) { return GbToUtf8(grid.Cell(3, row)); }
+
+void ExpectEmptyGrid(const StringGrid& grid)
+{
+    EXPECT_EQ(grid.RowCount(), 1);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_TRUE(grid.Cell(col, 0).empty());
+        EXPECT_EQ(grid.Picture(col, 0), -1);
+    }
+}
+
+void ExpectFilledRow(const StringGrid& grid, int row, const char* title)
+{
+    EXPECT_EQ(grid.Cell(0, row), std::to_string(row + 1));
+    EXPECT_EQ(grid.Picture(2, row), kUnreadPicture);
+    EXPECT_EQ(Title(grid, row), title);
+    EXPECT_TRUE(grid.Cell(1, row).empty());
+}
+
+using ChannelLoads = ChannelTest;
+
+TEST_F(ChannelLoads, TzrlFillsRowsAndFetchesEveryTime)
+{
+    server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    ClientState().shownRow = 2;
+    Channels().LoadChannelList(0, grid, nullptr);
+
+    ASSERT_EQ(grid.RowCount(), 3);
+    ExpectFilledRow(grid, 0, "央行下调存款准备金率0.5个百分点");
+    ExpectFilledRow(grid, 2, "碳酸锂价格企稳");
+    const int widths[] = {20, 25, 28, 310, 0};
+    for (int col = 0; col < 5; ++col)
+        EXPECT_EQ(grid.ColWidth(col), widths[col]);
+    EXPECT_EQ(ClientState().shownRow, -1);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::tzrl, 1)->id, 102);
+
+    Channels().LoadChannelList(0, grid, nullptr);
+    EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 5)), 2);
+}
+
+TEST_F(ChannelLoads, TzrlKeepsTicksOnARefreshOfTheSameDayOnly)
+{
+    server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
+    server.SetFixture(DayPath("tzrl", 2012, 3, 6), "day_three.xml");
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(0, grid, nullptr);
+    ToggleCheck(1, 1, grid);
+
+    Channels().LoadChannelList(0, grid, nullptr);
+    EXPECT_TRUE(IsTicked(grid, 1)) << "a refresh keeps the tick on the same item";
+
+    SelectDay(2012, 3, 6);
+    Channels().LoadChannelList(0, grid, nullptr);
+    EXPECT_FALSE(IsTicked(grid, 1)) << "another day's item must not inherit the tick";
+}
+
+TEST_F(ChannelLoads, MissingOrBrokenFeedsShowOneEmptyRow)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 7), "bad_id.xml");
+    server.SetFixture(MonthPath(2012, 3), "comment_child.xml");
+    SelectDay(2012, 3, 7);
+    for (int kind : {0, 1, 2}) {
+        StringGrid grid(5, 0);
+        grid.SetRowCount(4);
+        grid.SetCell(3, 2, "old");
+        Channels().LoadChannelList(kind, grid, nullptr);
+        SCOPED_TRACE(kind);
+        ExpectEmptyGrid(grid);
+    }
+    // the failed CKZX day stays unloaded and is asked for again
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(1, grid, nullptr);
+    EXPECT_EQ(server.Requests(DayPath("ckzx", 2012, 3, 7)), 2);
+    EXPECT_FALSE(Channels().Stores().Day(2012, 3, 7).ckzxLoaded);
+}
+
+TEST_F(ChannelLoads, OutOfRangeKindDoesNothing)
+{
+    StringGrid grid(5, 0);
+    grid.SetCell(3, 0, "kept");
+    Channels().LoadChannelList(4, grid, nullptr);
+    Channels().LoadChannelList(-1, grid, nullptr);
+    EXPECT_EQ(grid.Cell(3, 0), "kept");
+    EXPECT_EQ(server.TotalRequests(), 0);
+}
+
+TEST_F(ChannelLoads, CkzxStopsAtAnEmptyTitleAndEndsTheProgressAtZero)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 5), "ckzx_gap.xml");
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    RecordingProgress progress;
+    Channels().LoadChannelList(1, grid, &progress);
+
+    ASSERT_EQ(grid.RowCount(), 5);
+    ExpectFilledRow(grid, 0, "第一条资讯");
+    ExpectFilledRow(grid, 1, "第二条资讯");
+    for (int row = 2; row < 5; ++row) {
+        EXPECT_TRUE(grid.Cell(0, row).empty());
+        EXPECT_TRUE(grid.Cell(3, row).empty());
+    }
+    EXPECT_EQ(progress.total, 5);
+    EXPECT_EQ(progress.completed, 0);
+    EXPECT_EQ(progress.history, (std::vector<int>{0, 1, 2, 3, 0}));
+    // row r still maps to item r
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, 3)->id, 304);
+}
+
+TEST_F(ChannelLoads, CkzxIsFetchedOncePerExpiryPeriod)
+{
+    const std::string path = DayPath("ckzx", 2012, 3, 5);
+    server.SetFixture(path, "day_three.xml");
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(1, grid, nullptr);
+    server.SetFixture(path, "day_two_changed.xml");
+    ToggleCheck(1, 0, grid);
+    Channels().LoadChannelList(1, grid, nullptr);
+    EXPECT_EQ(server.Requests(path), 1);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_FALSE(IsTicked(grid, 0)) << "every CKZX load empties the grid first";
+
+    Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
+    Channels().LoadChannelList(1, grid, nullptr);
+    EXPECT_EQ(server.Requests(path), 2);
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(Title(grid, 0), "新的第一条");
+}
+
+TEST_F(ChannelLoads, ExpiryClearsCkzxOnlyWhenTheClockMovedOn)
+{
+    ChannelStores& stores = Channels().Stores();
+    stores.Day(2012, 3, 5).ckzxLoaded = true;
+    stores.Month(2012, 3).qzxxLoaded = true;
+    ClientState().lastRefresh = EncodeDateTime(2030, 1, 1);
+
+    Channels().ExpireChannelLists(EncodeDateTime(2029, 1, 1));
+    EXPECT_FALSE(stores.Month(2012, 3).qzxxLoaded);
+    EXPECT_TRUE(stores.Day(2012, 3, 5).ckzxLoaded);
+
+    Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 2));
+    EXPECT_FALSE(stores.Day(2012, 3, 5).ckzxLoaded);
+    EXPECT_EQ(ClientState().lastRefresh, EncodeDateTime(2030, 1, 2));
+}
+
+TEST_F(ChannelLoads, QzxxShowsAtLeastTwoRowsAndRestoresOnlyAfterExpiry)
+{
+    const std::string path = MonthPath(2012, 5);
+    server.SetFixture(path, "month_one.xml");
+    SelectDay(2012, 5, 20);
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(2, grid, nullptr);
+    ASSERT_EQ(grid.RowCount(), 2);
+    ExpectFilledRow(grid, 0, "五月前瞻：新能源汽车补贴政策落地");
+    EXPECT_TRUE(grid.Cell(3, 1).empty());
+
+    // changed on the server: fetched, but the stored month stays until the next expiry
+    server.SetFixture(path, "day_two_changed.xml");
+    ClientState().shownRow = 0;
+    Channels().LoadChannelList(2, grid, nullptr);
+    EXPECT_EQ(server.Requests(path), 2);
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(Title(grid, 0), "五月前瞻：新能源汽车补贴政策落地");
+    EXPECT_TRUE(grid.Cell(3, 1).empty()) << "rows beyond the stored list stay empty";
+    EXPECT_EQ(ClientState().shownRow, 0);
+
+    Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
+    Channels().LoadChannelList(2, grid, nullptr);
+    EXPECT_EQ(Title(grid, 0), "新的第一条");
+    EXPECT_EQ(Title(grid, 1), "新的第二条");
+    EXPECT_EQ(ClientState().shownRow, -1);
+}
+
+TEST_F(ChannelLoads, JchgKeepsTheLastGoodListAndHidesTheTickColumn)
+{
+    server.SetFixture(test::kJchgPath, "jchg_list.xml");
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(3, grid, nullptr);
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.ColWidth(1), 0);
+
+    for (const char* broken : {"", "bad_id.xml"}) {
+        if (*broken)
+            server.SetFixture(test::kJchgPath, broken);
+        else
+            server.Remove(test::kJchgPath);
+        Channels().LoadChannelList(3, grid, nullptr);
+        ASSERT_EQ(grid.RowCount(), 2) << broken;
+        EXPECT_EQ(Title(grid, 1), "回顾：稀土收储");
+        EXPECT_EQ(Channels().ItemOfRow(ChannelKind::jchg, 0)->id, 501);
+    }
+}
+
+TEST_F(ChannelLoads, DaysOutsideTheOldTableAreStoredAlike)
+{
+    server.SetFixture(DayPath("ckzx", 2031, 2, 3), "day_three.xml");
+    SelectDay(2031, 2, 3);
+    StringGrid grid(5, 0);
+    Channels().LoadChannelList(1, grid, nullptr);
+    Channels().LoadChannelList(1, grid, nullptr);
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(server.Requests(DayPath("ckzx", 2031, 2, 3)), 1);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, 2)->id, 103);
+}
+
+TEST_F(ChannelLoads, AStalledServerFailsTheFeedWithinTheTimeOut)
+{
+    server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
+    server.SetStall(true);
+    Channels().Reader().SetTimeouts(std::chrono::milliseconds(500), std::chrono::milliseconds(700));
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    QElapsedTimer clock;
+    clock.start();
+    Channels().LoadChannelList(0, grid, nullptr);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ExpectEmptyGrid(grid);
+    server.SetStall(false);
+}
+
+TEST_F(ChannelLoads, ListRequestsRunInOrderWithTheDateCurrentWhenTheyRun)
+{
+    server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
+    server.SetFixture(DayPath("tzrl", 2012, 3, 6), "day_two_changed.xml");
+    SelectDay(2012, 3, 5);
+    StringGrid grid(5, 0);
+    TList_Thread::Start(&grid, 0, nullptr);
+    EXPECT_EQ(server.TotalRequests(), 0) << "the load runs from the event queue";
+    SelectDay(2012, 3, 6);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 5)), 0);
+    EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 6)), 1);
+    EXPECT_EQ(grid.RowCount(), 2);
+
+    // a request whose grid is gone is dropped
+    auto* gone = new StringGrid(5, 0);
+    TList_Thread::Start(gone, 0, nullptr);
+    delete gone;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 6)), 1);
+}
+
+} // namespace
+} // namespace kx

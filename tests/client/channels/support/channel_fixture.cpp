@@ -1,0 +1,55 @@
+#include "channel_fixture.h"
+
+#include "channel_state.h"
+#include "workspace_state.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace kx::test {
+
+void SelectDay(int year, int month, int day)
+{
+    TDe& state = ClientState();
+    state.selectedDate = EncodeDateTime(year, month, day);
+    state.selectedYear = year;
+    state.selectedMonth = month;
+    state.selectedDay = day;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    state.selectedDayText = text;
+}
+
+std::string DayPath(const char* channel, int year, int month, int day)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "/content/xml/%s/%04d%02d%02d.xml", channel, year, month, day);
+    return text;
+}
+
+std::string MonthPath(int year, int month)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "/content/xml/qzxx/%04d%02d.xml", year, month);
+    return text;
+}
+
+void ChannelTest::SetUp()
+{
+    server.Start();
+    TDe& state = ClientState();
+    state.settings.serviceHost = server.Host();
+    state.shownRow = -1;
+    state.lastRefresh = 0;
+    Channels().Reset();
+    Channels().Reader().SetTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(3000));
+    SharedChannelState() = ChannelState{};
+    Workspace() = WorkspaceState{};
+}
+
+void ChannelTest::TearDown()
+{
+    server.Stop();
+}
+
+} // namespace kx::test

@@ -1,0 +1,52 @@
+#pragma once
+// What the channel tests share: a feed server as the service host, a clean channel state, a
+// day chosen as the calendars choose it, and a progress indicator that remembers its values.
+
+#include "channel_lists.h"
+#include "client_state.h"
+#include "feed_server.h"
+#include "progress_indicator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kx::test {
+
+class RecordingProgress : public ProgressIndicator {
+public:
+    void SetTotal(int total) override { this->total = total; }
+    void SetCompleted(int completed) override
+    {
+        this->completed = completed;
+        history.push_back(completed);
+    }
+    void Advance() override
+    {
+        ++completed;
+        history.push_back(completed);
+    }
+
+    int total = 0;
+    int completed = 0;
+    std::vector<int> history;
+};
+
+// Chooses a day as the frames do: the date and its year, month and day.
+void SelectDay(int year, int month, int day);
+
+// The feed paths of the stand-in's content server.
+std::string DayPath(const char* channel, int year, int month, int day);
+std::string MonthPath(int year, int month);
+inline const std::string kJchgPath = "/content/xml/jchg/jchg.xml";
+
+class ChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FeedServer server;
+};
+
+} // namespace kx::test
