@@ -1,0 +1,191 @@
+// stand_in_load: drives a running kestrix-service with list requests, the way the load script
+// measures it.
+//
+//   stand_in_load --host ADDR [--user demo --password demo123] [--requests N] [--connections C]
+//                 [--fresh]
+//
+// Logs in once, then C threads send N requests in all of the command "getinfo_collect" (the
+// favourites list) to the user's command script. Connections are kept alive unless --fresh is
+// given (one connection per request, as the client does). Prints one line:
+//   requests=N errors=E seconds=S rps=R
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string host;
+    std::string user = "demo";
+    std::string password = "demo123";
+    long requests = 10000;
+    int connections = 4;
+    bool fresh = false;
+};
+
+int Connect(const std::string& host, int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends one GET and reads one response on `fd`; answers the status (0 on failure) and the body,
+// and whether the server closes the connection after it.
+int Exchange(int fd, const std::string& request, std::string& body, bool* closing = nullptr)
+{
+    std::string_view out = request;
+    while (!out.empty()) {
+        ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        if (n <= 0)
+            return 0;
+        out.remove_prefix(static_cast<std::size_t>(n));
+    }
+    std::string in;
+    std::size_t headEnd = std::string::npos, length = 0;
+    while (true) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            return 0;
+        char buf[16384];
+        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return 0;
+        in.append(buf, static_cast<std::size_t>(n));
+        if (headEnd == std::string::npos) {
+            headEnd = in.find("\r\n\r\n");
+            if (headEnd == std::string::npos)
+                continue;
+            std::size_t cl = in.find("Content-Length: ");
+            if (cl == std::string::npos || cl > headEnd)
+                return 0;
+            length = std::strtoul(in.c_str() + cl + 16, nullptr, 10);
+        }
+        if (in.size() >= headEnd + 4 + length)
+            break;
+    }
+    body = in.substr(headEnd + 4, length);
+    if (closing)
+        *closing = in.find("Connection: close") < headEnd;
+    return in.compare(0, 9, "HTTP/1.1 ") == 0 ? std::atoi(in.c_str() + 9) : 0;
+}
+
+std::string Request(const std::string& host, int port, const std::string& target, bool keepAlive)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
+           "\r\nContent-Type: QVCLNT\r\nContent-Version: QV0200\r\nConnection: " + (keepAlive ? "keep-alive" : "close") +
+           "\r\n\r\n";
+}
+
+bool Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--fresh")
+            o.fresh = true;
+        else if ((a == "--host" || a == "--user" || a == "--password" || a == "--requests" || a == "--connections") &&
+                 (v = next())) {
+            if (a == "--host") o.host = v;
+            else if (a == "--user") o.user = v;
+            else if (a == "--password") o.password = v;
+            else if (a == "--requests") o.requests = std::atol(v);
+            else o.connections = std::atoi(v);
+        } else
+            return false;
+    }
+    return !o.host.empty() && o.requests > 0 && o.connections > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: stand_in_load --host ADDR [--user U --password P] [--requests N] "
+                             "[--connections C] [--fresh]\n");
+        return 2;
+    }
+    const int port = 10012;
+    std::string body;
+    int fd = Connect(o.host, port);
+    const std::string login = "/login.php?http=shttp.login_in?ua=" + o.user + "%26cpid=0%26pw=" + o.password +
+                              "%26sn=%26ip=0%26version=3";
+    if (fd < 0 || Exchange(fd, Request(o.host, port, login, false), body) != 200) {
+        std::fprintf(stderr, "stand_in_load: login failed\n");
+        return 1;
+    }
+    ::close(fd);
+    // Field 1 is the uid, field 13 the command script address.
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        std::size_t caret = body.find('^', start);
+        fields.push_back(body.substr(start, caret - start));
+        if (caret == std::string::npos)
+            break;
+        start = caret + 1;
+    }
+    if (fields.size() < 15) {
+        std::fprintf(stderr, "stand_in_load: login answered %s\n", body.c_str());
+        return 1;
+    }
+    const std::string script = fields[13].substr(fields[13].find('/', 7));
+    const std::string target = script + "?http=shttp.getinfo_collect?uid=" + fields[1] + "%26day=2026-05-01";
+
+    std::atomic<long> next{0}, errors{0};
+    auto worker = [&] {
+        int conn = -1;
+        std::string reply;
+        while (next.fetch_add(1) < o.requests) {
+            if (conn < 0)
+                conn = Connect(o.host, port);
+            bool closing = false;
+            const int status = conn < 0 ? 0 : Exchange(conn, Request(o.host, port, target, !o.fresh), reply, &closing);
+            if (status != 200)
+                ++errors;
+            if (o.fresh || closing || status != 200) {
+                if (conn >= 0)
+                    ::close(conn);
+                conn = -1;
+            }
+        }
+        if (conn >= 0)
+            ::close(conn);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < o.connections; ++i)
+        threads.emplace_back(worker);
+    for (auto& t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("requests=%ld errors=%ld seconds=%.3f rps=%.0f\n", o.requests, errors.load(), seconds,
+                static_cast<double>(o.requests) / seconds);
+    return errors.load() == 0 ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Load check of kestrix-service: the command script must answer at least 2,000 list requests per
+# second without an error, and the service's memory must stay flat over 100,000 requests.
+#
+#   bash benchmarks/stand_in_load.sh BUILD_DIR
+#
+# Starts its own kestrix-service on a loopback address (127.b.c.d) with a temporary data folder,
+# runs benchmarks/stand_in_load from the build against it (favourites list requests, 4 kept-alive
+# connections, then a round with one connection per request as the client makes them) and reads
+# the service's resident memory from /proc. With KX_BENCH_QUICK=1 it sends a few thousand
+# requests only, to show that the check still works, and does not judge the figures.
+set -euo pipefail
+
+build=${1:-build}
+service="$build/bin/kestrix-service"
+load="$build/benchmarks/stand_in_load"
+for f in "$service" "$load"; do
+  [ -x "$f" ] || { echo "stand_in_load: $f is not built"; exit 1; }
+done
+
+quick=${KX_BENCH_QUICK:-0}
+if [ "$quick" = "1" ]; then warmup=500; total=3000; fresh=300; else warmup=10000; total=100000; fresh=5000; fi
+min_rps=2000
+max_growth_kb=8192
+
+data=$(mktemp -d "${TMPDIR:-/tmp}/kx-load-XXXXXX")
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$data"
+}
+trap cleanup EXIT
+
+# A loopback address of our own; kestrix-service ends with status 3 when a port is taken.
+host=""
+for attempt in $(seq 0 15); do
+  seed=$(( ($$ * 7919 + attempt * 104729) % 4000000 ))
+  candidate="127.$(( 2 + seed % 250 )).$(( (seed / 250) % 256 )).$(( 2 + (seed / 64000) % 250 ))"
+  : > "$data/service.out"
+  "$service" --host "$candidate" --data "$data" --threads 8 >"$data/service.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 500); do
+    grep -q '^ready$' "$data/service.out" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.02
+  done
+  if grep -q '^ready$' "$data/service.out"; then host=$candidate; break; fi
+  wait "$pid" 2>/dev/null || true
+  pid=""
+done
+[ -n "$host" ] || { echo "stand_in_load: kestrix-service did not start"; cat "$data/service.out"; exit 1; }
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
+
+"$load" --host "$host" --requests "$warmup" --connections 4 >/dev/null
+rss_before=$(rss_kb)
+kept=$("$load" --host "$host" --requests "$total" --connections 4)
+rss_after=$(rss_kb)
+single=$("$load" --host "$host" --requests "$fresh" --connections 4 --fresh)
+
+rps=$(sed -n 's/.*rps=\([0-9]*\).*/\1/p' <<<"$kept")
+errors=$(sed -n 's/.*errors=\([0-9]*\).*/\1/p' <<<"$kept")
+fresh_errors=$(sed -n 's/.*errors=\([0-9]*\).*/\1/p' <<<"$single")
+growth=$(( rss_after - rss_before ))
+
+echo "kept-alive connections: $kept"
+echo "one connection each:    $single"
+echo "service memory: ${rss_before} kB after warm-up, ${rss_after} kB after $total requests (growth ${growth} kB)"
+
+status=0
+if [ "$errors" != "0" ] || [ "$fresh_errors" != "0" ]; then echo "FAIL: requests failed"; status=1; fi
+if [ "$quick" != "1" ]; then
+  if [ "$rps" -lt "$min_rps" ]; then echo "FAIL: $rps requests/s, below $min_rps"; status=1; fi
+  if [ "$growth" -gt "$max_growth_kb" ]; then echo "FAIL: memory grew by $growth kB"; status=1; fi
+  [ $status = 0 ] && echo "PASS: at least $min_rps list requests/s without error, memory flat"
+fi
+exit $status
