@@ -403,6 +403,10 @@ void HttpServer::Serve(int fd, const std::string& remote)
                 answered = true;
             }
         }
+        // A client that waits for leave to send its body (curl does for larger forms) gets it.
+        if (!answered && length > buffer.size() && strcasecmp(req.HeaderValue("Expect").c_str(), "100-continue") == 0 &&
+            !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", m_limits.readTimeoutMs))
+            return;
         while (!answered && buffer.size() < length) {
             Received r = ReceiveMore(fd, buffer, m_limits.readTimeoutMs);
             if (r == Received::Closed || m_stopping)

@@ -12,39 +12,55 @@ namespace kx::test {
 
 Headers ClientHeaders() { return {{"Content-Type", "QVCLNT"}, {"Content-Version", "QV0200"}}; }
 
-ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs)
+namespace {
+
+int ConnectTo(const std::string& host, int port)
 {
-    ProbeResponse res;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return res;
+        return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         ::close(fd);
-        return res;
+        return -1;
     }
+    return fd;
+}
+
+void SendAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
         ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n <= 0)
             break;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    std::string all;
+}
+
+// Reads into `all` until the peer closes, `until` appears, or the time is up.
+void ReadUntil(int fd, std::string& all, int timeoutMs, std::string_view until = {})
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
+        if (!until.empty() && all.find(until) != std::string::npos)
+            return;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
+        if (::poll(&p, 1, 50) <= 0)
             continue;
         char buf[8192];
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
-            break;
+            return;
         all.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
+}
+
+ProbeResponse Parse(const std::string& all)
+{
+    ProbeResponse res;
     std::size_t end = all.find("\r\n\r\n");
     if (all.rfind("HTTP/1.", 0) != 0 || end == std::string::npos)
         return res;
@@ -52,6 +68,35 @@ ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes,
     res.body = all.substr(end + 4);
     res.status = std::stoi(all.substr(9, 3));
     return res;
+}
+
+} // namespace
+
+ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs)
+{
+    int fd = ConnectTo(host, port);
+    if (fd < 0)
+        return {};
+    SendAll(fd, bytes);
+    std::string all;
+    ReadUntil(fd, all, timeoutMs);
+    ::close(fd);
+    return Parse(all);
+}
+
+ProbeResponse SendInTwoParts(const std::string& host, int port, std::string_view first, std::string_view second,
+                             int waitMs)
+{
+    int fd = ConnectTo(host, port);
+    if (fd < 0)
+        return {};
+    SendAll(fd, first);
+    std::string all;
+    ReadUntil(fd, all, waitMs, "\r\n\r\n");
+    SendAll(fd, second);
+    ReadUntil(fd, all, 10000);
+    ::close(fd);
+    return Parse(all);
 }
 
 namespace {

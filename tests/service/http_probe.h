@@ -21,6 +21,11 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 Headers ClientHeaders();
 
 ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs = 10000);
+// Sends `first`, waits up to `waitMs` for an interim answer ("100 Continue"), then sends `second`
+// and reads the rest. The result's status is that of the first answer; `body` holds everything
+// after its head (the final answer included).
+ProbeResponse SendInTwoParts(const std::string& host, int port, std::string_view first, std::string_view second,
+                             int waitMs);
 ProbeResponse Get(const std::string& host, int port, std::string_view target, const Headers& headers = ClientHeaders());
 ProbeResponse Post(const std::string& host, int port, std::string_view target, std::string_view body,
                    const Headers& headers);

@@ -205,6 +205,25 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
         EXPECT_EQ(r.status, c.status) << c.port << " " << c.target.substr(0, 200);
     }
 
+    // A form sent after "Expect: 100-continue", as curl sends larger bodies.
+    const std::string longNote = "http=" + kx::FormEncode(Note(s.uid, 3, Utf8ToGb("长备注")) + std::string(1500, 'x')) +
+                                 "&session=" + kx::FormEncode("http://" + Host() + ":10012" + script);
+    ProbeResponse continued = SendInTwoParts(Host(), StandInService::kBalancePort,
+                                             "POST /info.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                             "Content-Version: QV0200\r\nExpect: 100-continue\r\nConnection: close\r\n"
+                                             "Content-Length: " + std::to_string(longNote.size()) + "\r\n\r\n",
+                                             longNote, 5000);
+    EXPECT_EQ(continued.status, 100);
+    EXPECT_NE(continued.body.find("HTTP/1.1 200 OK"), std::string::npos) << continued.body;
+    EXPECT_EQ(ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}}))).size(), 3u);
+    // Delete it again so that the lists compare equal at the end.
+    for (const auto& e : ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}})))) {
+        if (e.title == Utf8ToGb("长备注")) {
+            EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "3"}, {"infoid", std::to_string(e.id)}})),
+                      "1");
+        }
+    }
+
     // Notes with bad values.
     const std::string noteScript = "http://" + Host() + ":10012" + script;
     for (const std::string& note : std::vector<std::string>{Note(s.uid, 3, badPair), Note(s.uid, 3, ""), Note(s.uid, 3, "   "), Note(s.uid, 9, "x"),
