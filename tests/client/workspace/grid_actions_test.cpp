@@ -1,0 +1,308 @@
+// Collecting, the one-tick rule, deleting ticked entries and the reminder dialog, against a
+// recording server on loopback, with message boxes answered by the test mode.
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_notice.h"
+#include "grid_actions.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "qt_dates.h"
+#include "recording_server.h"
+#include "string_grid.h"
+#include "workspace_state.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+const std::vector<TCollect> kList = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false},
+                                     {33, 9, "", "c", 0, false}};
+
+QStringList Texts(const std::vector<ui::ShownMessage>& messages)
+{
+    QStringList texts;
+    for (const auto& m : messages)
+        texts << m.text;
+    return texts;
+}
+
+class GridActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.Start();
+        Reply("ok");
+        TDe& state = ClientState();
+        state.commandBase = server.BaseUrl() + "/u/t/cmd.php?http=";
+        state.user.uid = 42;
+        state.user.orgId = 3;
+        state.user.favouritesLoaded = true;
+        state.user.remindersLoaded = true;
+        state.user.smsBalance = 5;
+        SetOnlineOverride(true);
+        ui::TakeShownMessages();
+        Workspace() = WorkspaceState{};
+        grid.SetRowCount(3);
+    }
+    void TearDown() override
+    {
+        SetOnlineOverride(std::nullopt);
+        server.Stop();
+    }
+    void Reply(std::string body) { server.SetReply({200, "OK", std::move(body), {}}); }
+    void Tick(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            ToggleCheck(1, row, grid);
+    }
+    std::vector<std::string> Targets() const
+    {
+        std::vector<std::string> targets;
+        for (const auto& r : server.Requests())
+            targets.push_back(r.target);
+        return targets;
+    }
+
+    test::RecordingServer server;
+    StringGrid grid{5, 0};
+};
+
+TEST_F(GridActions, CollectSendsTheTickedItemsAndMarksFavouritesStale)
+{
+    Tick({0, 2});
+    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_EQ(Targets(), std::vector<std::string>{
+                             "/u/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=3%26type=1"
+                             "%26infoid=11,33"});
+    EXPECT_FALSE(ClientState().user.favouritesLoaded);
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("您的信息已经收藏成功!")});
+    EXPECT_EQ(Workspace().pendingSelection, "type=1%26infoid=11,33");
+}
+
+TEST_F(GridActions, CollectWithNothingTickedOrOffline)
+{
+    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
+    EXPECT_TRUE(ClientState().user.favouritesLoaded);
+
+    Tick({1});
+    SetOnlineOverride(false);
+    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_TRUE(ui::TakeShownMessages().empty());
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(ClientState().user.favouritesLoaded);
+}
+
+TEST_F(GridActions, CollectFailureShowsTheErrorAndChangesNothing)
+{
+    server.SetReply({503, "Service Unavailable", "", {}});
+    Tick({1});
+    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(ClientState().user.favouritesLoaded);
+}
+
+TEST_F(GridActions, SingleTickRule)
+{
+    StringGrid list(5, 1);
+    list.SetRowCount(4);
+    EXPECT_EQ(SingleTickRule(nullptr, list), std::nullopt);
+    ToggleCheck(1, 2, list);
+    EXPECT_EQ(SingleTickRule(nullptr, list), 1);
+    EXPECT_EQ(Workspace().selectedItemIndex, 1);
+    ToggleCheck(1, 3, list);
+    EXPECT_EQ(SingleTickRule(nullptr, list), std::nullopt);
+    EXPECT_EQ(Texts(ui::TakeShownMessages()),
+              (QStringList{QStringLiteral("需要选择一条进行编辑!"),
+                           QStringLiteral("不能对多条进行编辑，请选择一条进行编辑!")}));
+}
+
+TEST_F(GridActions, DeleteTicked)
+{
+    const auto command = [](std::string_view ids) {
+        return command::DeleteNotices(42, ids);
+    };
+    Tick({0, 1});
+    ui::QueueAnswer(ui::Answer::Cancel);
+    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+              DeleteOutcome::Cancelled);
+    EXPECT_TRUE(server.Requests().empty());
+    const auto asked = ui::TakeShownMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("删除信息，确认？"));
+
+    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+              DeleteOutcome::Sent);
+    EXPECT_EQ(Targets().back(),
+              "/u/t/cmd.php?http=shttp.updateinfo_userinfo?uid=42%26flag=6%26infoid=11,22");
+
+    StringGrid none(5, 0);
+    EXPECT_EQ(DeleteTicked(nullptr, none, CollectListLookup(kList, 7), command),
+              DeleteOutcome::NothingTicked);
+
+    server.SetReply({500, "Internal Server Error", "", {}});
+    ui::TakeShownMessages();
+    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+              DeleteOutcome::Failed);
+    EXPECT_EQ(ui::TakeShownMessages().back().icon, ui::Icon::Error);
+}
+
+// Runs `step` on the reminder dialog once it is shown modally.
+void WhenDialogShown(std::function<void(TfrmNotice&)> step)
+{
+    auto* timer = new QTimer;
+    QElapsedTimer* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, step] {
+        TfrmNotice& dialog = frmNotice();
+        if (!dialog.isVisible() && clock->elapsed() < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (dialog.isVisible())
+            step(dialog);
+    });
+    timer->start(10);
+}
+
+TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
+{
+    // leave the dialog in another state first: the entry point must preset it anew
+    TfrmNotice& dialog = frmNotice();
+    dialog.xpCheckBox1->setChecked(true);
+    dialog.xpCheckBox2->setChecked(true);
+    dialog.RzEdit1->setValue(5);
+    dialog.xpComboBox1->setCurrentIndex(0);
+
+    Tick({1});
+    NoticeForm shown;
+    bool repeatEnabled = true;
+    QString balance;
+    WhenDialogShown([&](TfrmNotice& d) {
+        shown = d.Form();
+        repeatEnabled = d.RzEdit1->isEnabled();
+        balance = d.lblSmsBalance->text();
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    });
+    const DateTime before = NowDateTime();
+    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+
+    EXPECT_FALSE(shown.periodic);
+    EXPECT_FALSE(shown.sms);
+    EXPECT_TRUE(shown.popup);
+    EXPECT_EQ(shown.repeatCount, 1);
+    EXPECT_EQ(shown.unitIndex, 3);
+    EXPECT_EQ(dialog.xpComboBox1->itemText(shown.unitIndex), QStringLiteral("日"));
+    EXPECT_EQ(ToQDate(shown.endDateTime), ToQDate(before).addDays(7));
+    EXPECT_FALSE(repeatEnabled);
+    EXPECT_EQ(balance, QStringLiteral("5"));
+
+    const auto targets = Targets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], "/u/t/cmd.php?http=shttp.get_smsnum?uid=42%26cpid=3");
+    EXPECT_EQ(targets[1].rfind("/u/t/cmd.php?http=shttp.notice_add?uid=42%26type=0%26infoid=22"
+                               "%26date=",
+                               0),
+              0u)
+        << targets[1];
+    EXPECT_NE(targets[1].find("%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4%26btime="),
+              std::string::npos);
+    EXPECT_FALSE(ClientState().user.remindersLoaded);
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("您的提醒已经设置成功!")});
+}
+
+TEST_F(GridActions, RemindCheckedItemsWithNothingTickedOrCancelled)
+{
+    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
+    EXPECT_FALSE(frmNotice().isVisible());
+
+    Tick({0});
+    WhenDialogShown([](TfrmNotice& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
+    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+    EXPECT_TRUE(ClientState().user.remindersLoaded);
+    for (const auto& target : Targets())
+        EXPECT_EQ(target.find("notice_add"), std::string::npos);
+}
+
+TEST_F(GridActions, ReminderDialogRefusals)
+{
+    Tick({0});
+    std::vector<QStringList> messages;
+    std::vector<std::size_t> requestsSeen;
+    WhenDialogShown([&](TfrmNotice& d) {
+        // both ways unticked
+        d.xpCheckBox3->setChecked(false);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        messages.push_back(Texts(ui::TakeShownMessages()));
+        requestsSeen.push_back(server.Requests().size());
+        d.xpCheckBox3->setChecked(true);
+
+        // periodic, ending before the reminder time
+        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
+        d.RzDateTimePicker3->setDate(d.RzDateTimePicker1->date().addDays(-1));
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        messages.push_back(Texts(ui::TakeShownMessages()));
+        requestsSeen.push_back(server.Requests().size());
+
+        // SMS without balance is unticked again
+        ClientState().user.smsBalance = 0;
+        QTest::mouseClick(d.xpCheckBox2, Qt::LeftButton);
+        messages.push_back(Texts(ui::TakeShownMessages()));
+        requestsSeen.push_back(d.xpCheckBox2->isChecked() ? 1 : 0);
+        messages.push_back({d.RzGroupBox1->title()});
+
+        // once-only with the same dates is sent
+        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    });
+    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0], QStringList{QStringLiteral("请选择一种提醒方式!")});
+    EXPECT_EQ(messages[1].size(), 1);
+    EXPECT_EQ(requestsSeen[0], 1u) << "only the balance query";
+    EXPECT_EQ(requestsSeen[1], 1u);
+    EXPECT_EQ(messages[2], QStringList{QStringLiteral("您的短信余额已经用完，请及时充值!")});
+    EXPECT_EQ(requestsSeen[2], 0u);
+    EXPECT_EQ(messages[3], QStringList{QStringLiteral("开始时间")});
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_NE(server.Requests()[1].target.find("%26lv=0%26"), std::string::npos);
+    EXPECT_FALSE(ClientState().user.remindersLoaded);
+}
+
+TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)
+{
+    Tick({0});
+    bool stillOpen = false;
+    WhenDialogShown([&](TfrmNotice& d) {
+        server.SetReply({500, "Internal Server Error", "", {}});
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        stillOpen = d.isVisible();
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_TRUE(stillOpen);
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(ClientState().user.remindersLoaded);
+}
+
+} // namespace
+} // namespace kx
