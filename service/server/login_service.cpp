@@ -44,8 +44,10 @@ ScriptReply LoginService::Login(const ParsedCommand& command, WallTime now)
 {
     const std::string name = Trim(Value(command, "ua"));
     const std::string_view password = Value(command, "pw");
-    if (name.empty() || name.size() > 64 || password.size() > 256)
+    if (name.empty() || name.size() > 64)
         return ScriptReply::Text(Status(LoginStatus::UnknownUser));
+    if (password.size() > 256)
+        return ScriptReply::Text(Status(LoginStatus::WrongPassword));
     try {
         LoginOutcome outcome = m_context.Accounts().Authenticate(name, password, now);
         if (outcome.status != LoginStatus::Ok)

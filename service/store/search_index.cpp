@@ -1,5 +1,6 @@
 #include "search_index.h"
 
+#include <optional>
 #include <string>
 
 namespace kx::standin {
@@ -66,8 +67,14 @@ int SearchIndex::EnsureRange(const CivilDate& from, const CivilDate& to)
     const std::int64_t first = DaysFromCivil(from), last = DaysFromCivil(to);
     auto c = m_db.Acquire();
     int added = 0;
-    Transaction tx(*c);
+    // A month of days per transaction, so that other writers never wait long.
+    std::optional<Transaction> tx;
     for (std::int64_t day = first; day <= last; ++day) {
+        if ((day - first) % 31 == 0) {
+            if (tx)
+                tx->Commit();
+            tx.emplace(*c);
+        }
         CivilDate date = CivilFromDays(day);
         if (!DemoContent::InRange(date))
             continue;
@@ -96,7 +103,8 @@ int SearchIndex::EnsureRange(const CivilDate& from, const CivilDate& to)
             }
         }
     }
-    tx.Commit();
+    if (tx)
+        tx->Commit();
     MarkReady();
     return added;
 }
