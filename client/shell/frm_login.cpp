@@ -121,15 +121,21 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     statusLayout->setContentsMargins(4, 1, 4, 1);
     statusLayout->addWidget(m_RzMarqueeStatus1);
 
+    const QString images = QString::fromStdString(m_state.appDir) + QStringLiteral("images/");
     setStyleSheet(QStringLiteral(
         "#RzBackground1 QLabel { color: #17335c; font-size: 13px; }"
-        "#RzBackground1 QCheckBox { color: #17335c; font-size: 12px; background: transparent; }"
+        "#RzBackground1 QCheckBox { color: #17335c; font-size: 12px; }"
+        "#RzBackground1 QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #7f9db9;"
+        " background: white; }"
+        "#RzBackground1 QCheckBox::indicator:checked { background: #2f6fc0; border: 1px solid #1b4f92;"
+        " image: url(%1check.png); }"
+        "#RzBackground1 QCheckBox::indicator:focus { border: 1px solid #3c7fd1; }"
         "QLineEdit { border: 1px solid #7f9db9; background: white; padding: 1px 3px;"
         " font-size: 13px; lineedit-password-character: 42; }"
         "QLineEdit:focus { border: 1px solid #3c7fd1; }"
         "#RzStatusBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9,"
         " stop:1 #dde3ea); border-top: 1px solid #b7c2d0; }"
-        "#RzMarqueeStatus1 { color: #2b3a55; font-size: 12px; }"));
+        "#RzMarqueeStatus1 { color: #2b3a55; font-size: 12px; }").arg(images));
 
     // Layout of the fields over the background picture.
     label2->setGeometry(70, 34, 90, 22);

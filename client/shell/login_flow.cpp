@@ -101,14 +101,14 @@ bool IsCommandScriptAddress(std::string_view address)
             return false;
     const std::size_t hostEnd = rest.find_first_of("/?#");
     const std::string_view host = rest.substr(0, hostEnd);
-    return !host.empty() && host.front() != ':' && host.find('@') == std::string_view::npos;
+    return !host.empty() && host.front() != ':';
 }
 
 void StoreLoginReply(TDe& state, std::string_view escapedReply)
 {
     const std::vector<GbString> f = SplitDelimited(escapedReply, kFieldSeparator);
+    (void)Field(f, 14); // every field is there before anything is stored
     TUser& u = state.user;
-    (void)Field(f, 0);
     u.uid = ReplyInt(Field(f, 1));
     u.orgId = ReplyInt(Field(f, 2));
     u.mobile = Field(f, 3);
