@@ -206,32 +206,32 @@ ScriptReply CommandService::AddNotice(std::int64_t uid, const ParsedCommand& c, 
     auto remindTime = ParseLooseDateTime(Value(c, "date"));
     if (!remindTime)
         return BadRequest("bad date");
-    ReminderSpec spec;
-    spec.remindTime = *remindTime;
-    spec.popup = Flag(c, "iscall");
-    spec.sms = Flag(c, "issms");
-    spec.beginTime = ParseLooseDateTime(Value(c, "btime")).value_or(*remindTime);
+    ReminderSettings settings;
+    settings.remindTime = *remindTime;
+    settings.popup = Flag(c, "iscall");
+    settings.sms = Flag(c, "issms");
+    settings.beginTime = ParseLooseDateTime(Value(c, "btime")).value_or(*remindTime);
     auto end = ParseLooseDateTime(Value(c, "etime"));
-    spec.endDate = DateOf(end.value_or(*remindTime + 7 * kSecondsPerDay));
+    settings.endDate = DateOf(end.value_or(*remindTime + 7 * kSecondsPerDay));
     if (Flag(c, "lv")) {
         auto per = IntValue(c, "per");
         auto perNum = IntValue(c, "pernum");
-        spec.per = per && *per >= 1 && *per <= 6 ? static_cast<int>(*per) : 3;
-        spec.perNum = perNum && *perNum >= 1 && *perNum <= 9999 ? static_cast<int>(*perNum) : 1;
-        if (MakeWallTime(spec.endDate, 23, 59, 59) < spec.remindTime)
+        settings.per = per && *per >= 1 && *per <= 6 ? static_cast<int>(*per) : 3;
+        settings.perNum = perNum && *perNum >= 1 && *perNum <= 9999 ? static_cast<int>(*perNum) : 1;
+        if (MakeWallTime(settings.endDate, 23, 59, 59) < settings.remindTime)
             return Done(false);
     } else {
-        spec.per = 0;
-        spec.perNum = 1;
+        settings.per = 0;
+        settings.perNum = 1;
     }
-    if (!spec.popup && !spec.sms)
+    if (!settings.popup && !settings.sms)
         return Done(false);
 
     auto& reminders = m_context.Reminders();
     bool changed = false;
     if (*type == 7) { // a change of the user's own reminders
         for (std::int64_t id : *ids)
-            changed |= reminders.Update(uid, id, spec, now);
+            changed |= reminders.Update(uid, id, settings, now);
         return Done(changed);
     }
     const ServiceUrls& urls = m_context.Urls();
@@ -264,7 +264,7 @@ ScriptReply CommandService::AddNotice(std::int64_t uid, const ParsedCommand& c, 
             s.link = urls.ContentBase() + "/content/html/" + DemoContent::Folder(item->channel) + "/" +
                      std::to_string(item->id) + ".html";
         }
-        changed |= reminders.Add(uid, s, spec, now).has_value();
+        changed |= reminders.Add(uid, s, settings, now).has_value();
     }
     return Done(changed);
 }

@@ -23,7 +23,7 @@ void BindOptional(Connection::Query& q, int index, bool present, WallTime value)
 } // namespace
 
 std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderSubject& subject,
-                                               const ReminderSpec& spec, WallTime now)
+                                               const ReminderSettings& settings, WallTime now)
 {
     auto c = m_db.Acquire();
     Transaction tx(*c);
@@ -45,15 +45,15 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
         .Bind(6, subject.kind)
         .Bind(7, subject.target)
         .Bind(8, subject.link)
-        .Bind(9, spec.remindTime)
-        .Bind(10, spec.popup ? 1 : 0)
-        .Bind(11, spec.sms ? 1 : 0)
-        .Bind(12, spec.beginTime)
-        .Bind(13, DaysFromCivil(spec.endDate))
-        .Bind(14, spec.per)
-        .Bind(15, spec.perNum);
-    BindOptional(q, 16, spec.popup, spec.remindTime);
-    BindOptional(q, 17, spec.sms, spec.remindTime);
+        .Bind(9, settings.remindTime)
+        .Bind(10, settings.popup ? 1 : 0)
+        .Bind(11, settings.sms ? 1 : 0)
+        .Bind(12, settings.beginTime)
+        .Bind(13, DaysFromCivil(settings.endDate))
+        .Bind(14, settings.per)
+        .Bind(15, settings.perNum);
+    BindOptional(q, 16, settings.popup, settings.remindTime);
+    BindOptional(q, 17, settings.sms, settings.remindTime);
     q.Bind(18, now);
     q.Run();
     std::int64_t id = c->LastInsertId();
@@ -61,20 +61,20 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
     return id;
 }
 
-bool ReminderStore::Update(std::int64_t uid, std::int64_t id, const ReminderSpec& spec, WallTime now)
+bool ReminderStore::Update(std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now)
 {
     auto c = m_db.Acquire();
     auto q = c->Prepare("UPDATE reminders SET remind_time = ?, popup = ?, sms = ?, begin_time = ?, end_day = ?, "
                         "per = ?, pernum = ?, next_call = ?, next_sms = ?, stamp = ? WHERE uid = ? AND id = ?");
-    q.Bind(1, spec.remindTime)
-        .Bind(2, spec.popup ? 1 : 0)
-        .Bind(3, spec.sms ? 1 : 0)
-        .Bind(4, spec.beginTime)
-        .Bind(5, DaysFromCivil(spec.endDate))
-        .Bind(6, spec.per)
-        .Bind(7, spec.perNum);
-    BindOptional(q, 8, spec.popup, spec.remindTime);
-    BindOptional(q, 9, spec.sms, spec.remindTime);
+    q.Bind(1, settings.remindTime)
+        .Bind(2, settings.popup ? 1 : 0)
+        .Bind(3, settings.sms ? 1 : 0)
+        .Bind(4, settings.beginTime)
+        .Bind(5, DaysFromCivil(settings.endDate))
+        .Bind(6, settings.per)
+        .Bind(7, settings.perNum);
+    BindOptional(q, 8, settings.popup, settings.remindTime);
+    BindOptional(q, 9, settings.sms, settings.remindTime);
     q.Bind(10, now).Bind(11, uid).Bind(12, id);
     q.Run();
     return c->Changes() > 0;

@@ -14,7 +14,7 @@
 namespace kx::standin {
 
 // The plan the reminder dialog sends.
-struct ReminderSpec {
+struct ReminderSettings {
     WallTime remindTime = 0;
     bool popup = true;
     bool sms = false;
@@ -45,10 +45,10 @@ class ReminderStore {
 public:
     explicit ReminderStore(Database& db, int perUserLimit = 1000) : m_db(db), m_limit(perUserLimit) {}
 
-    std::optional<std::int64_t> Add(std::int64_t uid, const ReminderSubject& subject, const ReminderSpec& spec,
+    std::optional<std::int64_t> Add(std::int64_t uid, const ReminderSubject& subject, const ReminderSettings& settings,
                                     WallTime now);
     // Replaces the plan of one of the user's reminders.
-    bool Update(std::int64_t uid, std::int64_t id, const ReminderSpec& spec, WallTime now);
+    bool Update(std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now);
     std::vector<ReminderRow> List(std::int64_t uid);
     int Delete(std::int64_t uid, const std::vector<std::int64_t>& ids);
     // Deletes the reminders of the given type about the given items (stocks or work-log entries).

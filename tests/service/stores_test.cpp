@@ -149,11 +149,11 @@ TEST_F(StoreTest, PopUpsAreHandedOutOncePerOccurrence)
     auto other = *accounts.EnsureDemoAccount("other", "demo123", m_now);
     ReminderStore reminders(*m_db);
     ReminderSubject subject{1, 2080051, "标题", "参考资讯", 6, "2080051", "http://x/"};
-    ReminderSpec once{m_now - 60, true, false, m_now - 60, {2026, 3, 9}, 0, 1};
-    ReminderSpec everyTwoMinutes{m_now - 60, true, false, m_now - 60, {2026, 3, 2}, 6, 2};
+    ReminderSettings once{m_now - 60, true, false, m_now - 60, {2026, 3, 9}, 0, 1};
+    ReminderSettings everyTwoMinutes{m_now - 60, true, false, m_now - 60, {2026, 3, 2}, 6, 2};
     auto a = *reminders.Add(uid, subject, once, m_now);
     auto b = *reminders.Add(uid, subject, everyTwoMinutes, m_now);
-    ReminderSpec inAnHour = once;
+    ReminderSettings inAnHour = once;
     inAnHour.remindTime = m_now + 3600;
     reminders.Add(uid, subject, inAnHour, m_now);
 
@@ -193,7 +193,7 @@ TEST_F(StoreTest, SmsRemindersSpendTheBalanceAndGoToTheOutbox)
     auto uid = *accounts.EnsureDemoAccount("demo", "demo123", m_now); // balance 20
     ReminderStore reminders(*m_db);
     ReminderSubject subject{3, 1, "写报告", "待办事项", 0, "", ""};
-    ReminderSpec daily{m_now - 10, false, true, m_now - 10, {2026, 3, 4}, 4, 1};
+    ReminderSettings daily{m_now - 10, false, true, m_now - 10, {2026, 3, 4}, 4, 1};
     reminders.Add(uid, subject, daily, m_now);
     EXPECT_EQ(reminders.DispatchSms(m_now), 1);
     EXPECT_EQ(reminders.DispatchSms(m_now), 0);
