@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 
@@ -225,6 +226,17 @@ bool HttpServer::Bind(const std::string& host, int port, std::string& error)
     return m_listenFd >= 0;
 }
 
+int HttpServer::Port() const
+{
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (m_listenFd < 0 || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return 0;
+    if (addr.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+}
+
 void HttpServer::Start()
 {
     m_stopping = false;
@@ -342,6 +354,15 @@ void HttpServer::Serve(int fd, const std::string& remote)
         bool keepAlive = false;
         bool answered = false;
 
+        // The whole request must arrive within readTimeoutMs of its first byte (of the
+        // connection, for the first request), however slowly a peer trickles it in.
+        using Clock = std::chrono::steady_clock;
+        auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.readTimeoutMs);
+        bool started = served == 0 || !buffer.empty();
+        auto remaining = [&] {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            return static_cast<int>(left < 0 ? 0 : left);
+        };
         std::size_t headEnd;
         while (true) {
             // Blank lines before a request are ignored.
@@ -359,10 +380,13 @@ void HttpServer::Serve(int fd, const std::string& remote)
             }
             if (headEnd != std::string::npos)
                 break;
-            Received r = ReceiveMore(fd, buffer, buffer.empty() && served > 0 ? m_limits.idleTimeoutMs
-                                                                                : m_limits.readTimeoutMs);
+            Received r = ReceiveMore(fd, buffer, started ? remaining() : m_limits.idleTimeoutMs);
             if (r == Received::Closed || m_stopping)
                 return;
+            if (r == Received::Data && !started) {
+                started = true;
+                deadline = Clock::now() + std::chrono::milliseconds(m_limits.readTimeoutMs);
+            }
             if (r == Received::TimedOut) {
                 if (buffer.empty())
                     return;
@@ -408,7 +432,7 @@ void HttpServer::Serve(int fd, const std::string& remote)
             !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", m_limits.readTimeoutMs))
             return;
         while (!answered && buffer.size() < length) {
-            Received r = ReceiveMore(fd, buffer, m_limits.readTimeoutMs);
+            Received r = ReceiveMore(fd, buffer, remaining());
             if (r == Received::Closed || m_stopping)
                 return;
             if (r == Received::TimedOut) {

@@ -53,7 +53,9 @@ public:
     // Fills the body of error responses (404 and the like) that no handler produced.
     void SetErrorPage(Handler handler) { m_errorPage = std::move(handler); }
 
+    // Port 0 binds any free port; Port() tells which.
     bool Bind(const std::string& host, int port, std::string& error);
+    int Port() const;
     void Start();
     // Stops accepting, ends open connections and waits for every thread.
     void Stop();
