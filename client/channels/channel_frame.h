@@ -1,0 +1,106 @@
+#pragma once
+// What the four calendar channel frames share: the tool bar, the item grid sgDB, the lunar
+// calendar with its hidden year and month lists, the embedded browser Swb1, and the handlers
+// the frames have in common. Each frame (TframeCKZX, TframeTZRL, TframeQZXX, TframeJCHG) sets
+// how it differs: which channel, whether the earliest-date guard applies, whether a date
+// change loads the list, the item type of its actions, its tool bar.
+
+#include "channel_kind.h"
+#include "page_host.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class LssCalendar;
+class ProgressBarIndicator;
+class StringGrid;
+class WebPane;
+
+class ChannelFrame : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    ~ChannelFrame() override;
+
+    ChannelKind Kind() const { return m_kind; }
+    StringGrid* Grid() const { return m_grid; }
+
+    // Shows the channel's description page in the browser.
+    void PageShown(const PageRequest& request) override;
+    void ShowDescriptionPage();
+
+    // Handlers, by the form's control names.
+    void LssCalendarChange();
+    void xpComboBox1Change(int index);
+    virtual void xpComboBox2Change(int index);
+    void sgDBSelectCell(int col, int row);
+    void sgDBClickCell(int row, int col);
+    void btnSetNoticeClick();
+    void btnCollectClick();
+    void btnRefClick();
+
+    // Controls.
+    QSplitter* pnlSplit = nullptr;
+    QWidget* pnlNotes = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolButton* btnSetNotice = nullptr;
+    QToolButton* btnCollect = nullptr;
+    QToolButton* btnRef = nullptr;
+    ItemGridView* sgDB = nullptr;
+    QWidget* RzSizePanel6 = nullptr;
+    LssCalendar* Calendar = nullptr; // LssCalendar
+    QLabel* lblYear = nullptr;
+    QComboBox* xpComboBox1 = nullptr; // years, hidden
+    QComboBox* xpComboBox2 = nullptr; // months, hidden
+    QWidget* RzPanel1 = nullptr;
+    WebPane* Swb1 = nullptr;
+
+protected:
+    struct Traits {
+        ChannelKind kind;
+        PageId page;
+        int itemType = -1;            // -1: no tick actions
+        bool earliestDateGuard = true;
+        bool setsHiddenLists = true;
+        bool loadsOnDateChange = true;
+        bool ticks = true;
+        QString collectCaption;       // "收藏" or "加入收藏"
+        QString title;                // the description page's title
+        QString description;
+    };
+
+    ChannelFrame(PageHost& host, Traits traits, QWidget* parent);
+
+    // Sets the calendar to today (which loads the day's list where a date change does).
+    void OpenOnToday();
+    // Adds a widget to the calendar panel's bottom row (the QZXX month buttons).
+    void AddCalendarButton(QWidget* button);
+    // The bar above the tool bar (the QZXX month tabs).
+    void InsertAboveToolBar(QWidget* widget);
+
+    PageHost& m_host;
+
+private:
+    void BuildControls();
+    void FillStatusPanes(const QDate& date);
+    void ShowGridMenu(const QPoint& point);
+
+    Traits m_traits;
+    ChannelKind m_kind;
+    StringGrid* m_grid;
+    ProgressBarIndicator* m_progress;
+    QWidget* m_calendarButtons = nullptr;
+};
+
+// The frame of a channel page, or nullptr.
+ChannelFrame* ChannelFrameOf(PageHost& host, ChannelKind kind);
+
+} // namespace kx

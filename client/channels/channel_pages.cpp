@@ -1,0 +1,44 @@
+#include "channel_pages.h"
+
+#include "channel_lists.h"
+#include "date_time.h"
+#include "frame_ckzx.h"
+#include "frame_jchg.h"
+#include "frame_qzxx.h"
+#include "frame_search.h"
+#include "frame_tzrl.h"
+#include "link_click_filter.h"
+#include "page_host.h"
+
+namespace kx {
+
+void RegisterChannelPages(PageRegistry& pages)
+{
+    pages.Register(PageId::QZXX, [](PageHost& host, QWidget* parent) -> QWidget* {
+        SetChannelPageHost(&host);
+        return new TframeQZXX(host, parent);
+    });
+    pages.Register(PageId::TZRL, [](PageHost& host, QWidget* parent) -> QWidget* {
+        SetChannelPageHost(&host);
+        return new TframeTZRL(host, parent);
+    });
+    pages.Register(PageId::CKZX, [](PageHost& host, QWidget* parent) -> QWidget* {
+        SetChannelPageHost(&host);
+        return new TframeCKZX(host, parent);
+    });
+    pages.Register(PageId::JCHG, [](PageHost& host, QWidget* parent) -> QWidget* {
+        SetChannelPageHost(&host);
+        return new TframeJCHG(host, parent);
+    });
+    pages.Register(PageId::Search, [](PageHost& host, QWidget* parent) -> QWidget* {
+        SetChannelPageHost(&host);
+        return new TframeSearch(host, parent);
+    });
+    pages.OnLogin([](PageHost& host) {
+        SetChannelPageHost(&host);
+        Channels().Stores().Clear();
+    });
+    pages.OnTimer1([](PageHost&) { Channels().ExpireChannelLists(NowDateTime()); });
+}
+
+} // namespace kx

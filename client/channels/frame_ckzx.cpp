@@ -1,0 +1,25 @@
+#include "frame_ckzx.h"
+
+#include "channel_descriptions.h"
+
+namespace kx {
+
+TframeCKZX::TframeCKZX(PageHost& host, QWidget* parent)
+    : ChannelFrame(host,
+                   Traits{.kind = ChannelKind::ckzx,
+                          .page = PageId::CKZX,
+                          .itemType = 1,
+                          .earliestDateGuard = true,
+                          .setsHiddenLists = true,
+                          .loadsOnDateChange = true,
+                          .ticks = true,
+                          .collectCaption = QStringLiteral("收藏"),
+                          .title = CkzxDescription().title,
+                          .description = CkzxDescription().text},
+                   parent)
+{
+    setObjectName(QStringLiteral("frameCKZX"));
+    OpenOnToday();
+}
+
+} // namespace kx

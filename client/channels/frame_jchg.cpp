@@ -1,0 +1,25 @@
+#include "frame_jchg.h"
+
+#include "channel_descriptions.h"
+
+namespace kx {
+
+TframeJCHG::TframeJCHG(PageHost& host, QWidget* parent)
+    : ChannelFrame(host,
+                   Traits{.kind = ChannelKind::jchg,
+                          .page = PageId::JCHG,
+                          .itemType = -1,
+                          .earliestDateGuard = true,
+                          .setsHiddenLists = true,
+                          .loadsOnDateChange = true,
+                          .ticks = false,
+                          .collectCaption = QString(),
+                          .title = JchgDescription().title,
+                          .description = JchgDescription().text},
+                   parent)
+{
+    setObjectName(QStringLiteral("frameJCHG"));
+    OpenOnToday();
+}
+
+} // namespace kx

@@ -1,0 +1,114 @@
+#include "frame_qzxx.h"
+
+#include "channel_descriptions.h"
+#include "client_state.h"
+#include "lss_calendar.h"
+#include "qt_dates.h"
+#include "tlist_thread.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace kx {
+
+TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
+    : ChannelFrame(host,
+                   Traits{.kind = ChannelKind::qzxx,
+                          .page = PageId::QZXX,
+                          .itemType = 9,
+                          .earliestDateGuard = true,
+                          .setsHiddenLists = true,
+                          .loadsOnDateChange = false,
+                          .ticks = true,
+                          .collectCaption = QStringLiteral("加入收藏"),
+                          .title = QzxxDescription().title,
+                          .description = QzxxDescription().text},
+                   parent)
+{
+    setObjectName(QStringLiteral("frameQZXX"));
+    rztabemonth = new QTabBar(this);
+    rztabemonth->setObjectName(QStringLiteral("rztabemonth"));
+    rztabemonth->setExpanding(false);
+    rztabemonth->setDrawBase(false);
+    for (int month = 0; month < 12; ++month)
+        rztabemonth->addTab(QString());
+    InsertAboveToolBar(rztabemonth);
+
+    RzBmpButton30 = new QToolButton(this);
+    RzBmpButton30->setArrowType(Qt::LeftArrow);
+    RzBmpButton30->setToolTip(QStringLiteral("上一月"));
+    RzBmpButton31 = new QToolButton(this);
+    RzBmpButton31->setArrowType(Qt::RightArrow);
+    RzBmpButton31->setToolTip(QStringLiteral("下一月"));
+    AddCalendarButton(RzBmpButton30);
+    AddCalendarButton(RzBmpButton31);
+
+    connect(rztabemonth, &QTabBar::currentChanged, this, &TframeQZXX::rztabemonthChange);
+    // A click on the tab that is already current chooses its month as well, so every shown
+    // tab loads its list when clicked.
+    connect(rztabemonth, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == rztabemonth->currentIndex())
+            rztabemonthChange(index);
+    });
+    connect(RzBmpButton30, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton30Click);
+    connect(RzBmpButton31, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton31Click);
+    InitTabeMonth();
+}
+
+void TframeQZXX::InitTabeMonth()
+{
+    Calendar->SetDate(QDate::currentDate());
+    static const char* const kCaptions[] = {
+        "一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
+        "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
+    const QSignalBlocker block(rztabemonth);
+    for (int i = 0; i < 12; ++i) {
+        rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
+        rztabemonth->setTabVisible(i, false);
+    }
+    const int current = QDate::currentDate().month() - 1;
+    for (int step = 0; step < 3; ++step)
+        rztabemonth->setTabVisible((current + step) % 12, true);
+}
+
+void TframeQZXX::rztabemonthChange(int index)
+{
+    if (index < 0)
+        return;
+    const int month = index + 1;
+    const QDate today = QDate::currentDate();
+    if (month < today.month() && Calendar->Year() == today.year()) {
+        // The tabs show this month and the next two; a tab after December is next year's.
+        const QDate first(today.year() + 1, month, 1);
+        Calendar->SetDate(QDate(first.year(), month, std::min(Calendar->Date().day(), first.daysInMonth())));
+    } else {
+        Calendar->SetMonth(month);
+    }
+    TDe& state = ClientState();
+    const QDate date = Calendar->Date();
+    state.selectedDate = FromQDate(date);
+    state.selectedYear = date.year();
+    state.selectedMonth = date.month();
+    TList_Thread::Start(Grid(), static_cast<int>(ChannelKind::qzxx), nullptr);
+}
+
+void TframeQZXX::xpComboBox2Change(int index)
+{
+    ChannelFrame::xpComboBox2Change(index);
+    rztabemonth->setCurrentIndex(index);
+}
+
+void TframeQZXX::RzBmpButton30Click()
+{
+    Calendar->SetDate(Calendar->Date().addMonths(-1));
+}
+
+void TframeQZXX::RzBmpButton31Click()
+{
+    Calendar->SetDate(Calendar->Date().addMonths(1));
+}
+
+} // namespace kx

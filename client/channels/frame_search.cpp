@@ -1,0 +1,250 @@
+#include "frame_search.h"
+
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_notice.h"
+#include "gb_qstring.h"
+#include "grid_actions.h"
+#include "grid_look.h"
+#include "http_client.h"
+#include "item_grid_view.h"
+#include "message_box.h"
+#include "channel_addresses.h"
+#include "reply_text.h"
+#include "search_cell_delegate.h"
+#include "search_results.h"
+#include "send_command.h"
+#include "string_grid.h"
+#include "ticked_selection.h"
+#include "web_pane.h"
+#include "workspace_state.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("请输入查询条件");
+
+// The hourglass while a search runs; restored on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_grid(new StringGrid(5, 1, this))
+{
+    setObjectName(QStringLiteral("frameSearch"));
+    bsSkinToolBar1 = new QToolBar(this);
+    bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bsSkinToolBar1->setIconSize(QSize(16, 16));
+    bsSkinSpeedButton1 = new QToolButton(bsSkinToolBar1);
+    bsSkinSpeedButton1->setText(QStringLiteral("设置提醒"));
+    bsSkinSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    bsSkinSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bsSkinSpeedButton1->setAutoRaise(true);
+    bsSkinSpeedButton2 = new QToolButton(bsSkinToolBar1);
+    bsSkinSpeedButton2->setText(QStringLiteral("加入收藏"));
+    bsSkinSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    bsSkinSpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bsSkinSpeedButton2->setAutoRaise(true);
+    EdtSearchKey = new QLineEdit(kPlaceholder, bsSkinToolBar1);
+    EdtSearchKey->setObjectName(QStringLiteral("EdtSearchKey"));
+    EdtSearchKey->setContextMenuPolicy(Qt::NoContextMenu);
+    EdtSearchKey->setFixedWidth(220);
+    btnSearch = new QPushButton(QStringLiteral("查询"), bsSkinToolBar1);
+    bsSkinToolBar1->addWidget(bsSkinSpeedButton1);
+    bsSkinToolBar1->addWidget(bsSkinSpeedButton2);
+    bsSkinToolBar1->addSeparator();
+    bsSkinToolBar1->addWidget(EdtSearchKey);
+    bsSkinToolBar1->addWidget(btnSearch);
+
+    pnlSplit = new QSplitter(Qt::Horizontal, this);
+    pnlSplit->setChildrenCollapsible(false);
+    pnlNotes = new QWidget(pnlSplit);
+    auto* notesBox = new QVBoxLayout(pnlNotes);
+    notesBox->setContentsMargins(0, 0, 0, 0);
+    AdGrid = new ItemGridView(m_grid, pnlNotes);
+    AdGrid->setObjectName(QStringLiteral("AdGrid"));
+    AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
+    notesBox->addWidget(AdGrid);
+    m_grid->SetColWidths({47, 37, 245, 80, 80});
+    RzPanel2 = new QWidget(pnlSplit);
+    auto* browserBox = new QVBoxLayout(RzPanel2);
+    browserBox->setContentsMargins(0, 0, 0, 0);
+    Swb2 = new WebPane(RzPanel2);
+    Swb2->setObjectName(QStringLiteral("Swb2"));
+    browserBox->addWidget(Swb2);
+    pnlSplit->addWidget(pnlNotes);
+    pnlSplit->addWidget(RzPanel2);
+    pnlSplit->setStretchFactor(1, 1);
+    pnlSplit->setSizes({539, 480});
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(bsSkinToolBar1);
+    root->addWidget(pnlSplit, 1);
+
+    EdtSearchKey->installEventFilter(this);
+    connect(EdtSearchKey, &QLineEdit::returnPressed, this, &TframeSearch::btnSearchClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TframeSearch::btnSearchClick);
+    connect(bsSkinSpeedButton1, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton1Click);
+    connect(bsSkinSpeedButton2, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton2Click);
+    connect(AdGrid, &ItemGridView::ClickCell, this, &TframeSearch::AdGridClickCell);
+}
+
+void TframeSearch::PageShown(const PageRequest& request)
+{
+    InitGridTitle();
+    if (request.trigger == PageTrigger::SearchButton) {
+        EdtSearchKey->setText(request.searchText.trimmed());
+        SearchByInput(request.searchText.trimmed());
+    }
+}
+
+void TframeSearch::InitGridTitle()
+{
+    InitSearchGridTitle(*m_grid);
+}
+
+void TframeSearch::SearchByInput(const QString& text)
+{
+    TDe& state = ClientState();
+    GbString reply;
+    {
+        WaitCursor wait;
+        m_grid->ClearCells();
+        try {
+            reply = Trim(SendCommand(Http(), state.commandBase,
+                                     command::Search(state.user.uid, ToGb(text)),
+                                     SendOptions{.setReadTimeout = true}));
+        } catch (const std::exception&) {
+            reply.clear(); // any failure reads as no result
+        }
+    }
+    if (reply.size() < 2) {
+        ui::Info(this, QStringLiteral("没有查询到数据!"));
+        return;
+    }
+    SearchReadResult read;
+    {
+        WaitCursor wait;
+        try {
+            read = ReadSearchReply(reply, state.user.searchList,
+                                   [&state](std::string_view field) { return state.ReplyDate(field); });
+        } catch (const std::exception& e) {
+            ui::ShowError(this, QString::fromUtf8(e.what()));
+            return;
+        }
+        state.user.listCount = read.elements;
+        FillSearchGrid(*m_grid, state.user.searchList, read, state.dateFormat);
+        state.shownRow = -1;
+    }
+}
+
+void TframeSearch::AdGridClickCell(int row, int col)
+{
+    ClientState().currentCallKind = 0;
+    ToggleCheck(col, row, *m_grid);
+    Load_SearchHtml(row);
+}
+
+void TframeSearch::Load_SearchHtml(int row)
+{
+    if (row < m_grid->FixedRows())
+        return;
+    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
+    const std::vector<TCollect>& results = ClientState().user.searchList;
+    const int index = row - 1;
+    if (!channel || index < 0 || index >= static_cast<int>(results.size()))
+        return;
+    Swb2->Navigate(QString::fromStdString(
+        ContentPageUrl(*channel, results[static_cast<std::size_t>(index)].id)));
+}
+
+bool TframeSearch::OneTickedResult()
+{
+    const std::vector<int> rows = TickedRows(*m_grid);
+    if (!rows.empty())
+        Workspace().selectedItemIndex = rows.back() - 1;
+    if (rows.empty()) {
+        ui::Info(this, QStringLiteral("需要选择一条进行编辑!"));
+        return false;
+    }
+    if (rows.size() > 1) {
+        ui::Info(this, QStringLiteral("对于查询出来的结果您只能选择一条进行编辑!"));
+        return false;
+    }
+    return true;
+}
+
+void TframeSearch::bsSkinSpeedButton1Click()
+{
+    if (OneTickedResult())
+        NoticeAddSearch();
+}
+
+void TframeSearch::bsSkinSpeedButton2Click()
+{
+    if (OneTickedResult())
+        CollectCheckedItems(this, *m_grid,
+                            CollectListLookup(ClientState().user.searchList, std::nullopt));
+}
+
+void TframeSearch::NoticeAddSearch()
+{
+    TfrmNotice& dialog = frmNotice();
+    dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
+    WorkspaceState& workspace = Workspace();
+    workspace.pendingSelection.clear();
+    const std::vector<TCollect>& results = ClientState().user.searchList;
+    const TickedSelection ticked = CollectTicked(*m_grid, CollectListLookup(results, std::nullopt));
+    const int chosen = workspace.selectedItemIndex;
+    if (!ticked.Empty() && chosen >= 0 && chosen < static_cast<int>(results.size()))
+        workspace.pendingSelection =
+            SelectionText(results[static_cast<std::size_t>(chosen)].type, ticked.ids);
+    if (workspace.pendingSelection.empty()) {
+        ui::Info(this, NothingTickedMessage());
+        return;
+    }
+    if (dialog.ShowModalFor(this) == QDialog::Accepted)
+        ClientState().user.remindersLoaded = false; // the reminder list shows the new one
+}
+
+void TframeSearch::btnSearchClick()
+{
+    SearchByInput(EdtSearchKey->text().trimmed());
+}
+
+bool TframeSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EdtSearchKey) {
+        if (event->type() == QEvent::FocusIn && EdtSearchKey->text() == kPlaceholder)
+            EdtSearchKey->clear();
+        else if (event->type() == QEvent::FocusOut && EdtSearchKey->text().trimmed().isEmpty())
+            EdtSearchKey->setText(kPlaceholder);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kx

@@ -1,0 +1,66 @@
+#pragma once
+// TframeSearch: free-text search over all published items. One command lists the matching
+// items with their category and time; a click opens the row's content page; the two tool bar
+// actions (reminder, favourites) take exactly one ticked result.
+
+#include "page_host.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class StringGrid;
+class WebPane;
+
+class TframeSearch : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    explicit TframeSearch(PageHost& host, QWidget* parent = nullptr);
+
+    // Every use writes the grid's header; the main window's search button also searches for
+    // the text of its own search box.
+    void PageShown(const PageRequest& request) override;
+
+    void InitGridTitle();
+    void SearchByInput(const QString& text);
+    void Load_SearchHtml(int row);
+
+    void AdGridClickCell(int row, int col);
+    void bsSkinSpeedButton1Click(); // 设置提醒
+    void bsSkinSpeedButton2Click(); // 加入收藏
+    void btnSearchClick();
+
+    StringGrid* Grid() const { return m_grid; }
+
+    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolButton* bsSkinSpeedButton1 = nullptr;
+    QToolButton* bsSkinSpeedButton2 = nullptr;
+    QLineEdit* EdtSearchKey = nullptr;
+    QPushButton* btnSearch = nullptr;
+    QSplitter* pnlSplit = nullptr;
+    QWidget* pnlNotes = nullptr;
+    ItemGridView* AdGrid = nullptr;
+    QWidget* RzPanel2 = nullptr;
+    WebPane* Swb2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The one-ticked-result rule of the tool bar actions; answers whether it holds.
+    bool OneTickedResult();
+    void NoticeAddSearch();
+
+    PageHost& m_host;
+    StringGrid* m_grid;
+};
+
+} // namespace kx

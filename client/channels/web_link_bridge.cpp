@@ -1,0 +1,110 @@
+#include "web_link_bridge.h"
+
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace kx {
+
+namespace {
+
+constexpr char kBridgeProperty[] = "kxWebLinkBridge";
+constexpr char kScriptName[] = "kx-link-click-filter";
+
+// Runs in the application's script world at document creation, before any page script.
+constexpr char kFilterScript[] = R"JS(
+(function () {
+  var bridge = null;
+  var waiting = [];
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.kxLinkBridge;
+    waiting.forEach(function (href) { bridge.linkPressed(href); });
+    waiting = [];
+  });
+  function report(href) {
+    if (bridge) bridge.linkPressed(href); else waiting.push(href);
+  }
+  function stop(e) { e.preventDefault(); e.stopImmediatePropagation(); }
+  var consumed = null;
+  window.addEventListener('mousedown', function (e) {
+    if (e.button === 2) { stop(e); return; }
+    if (e.button !== 0) return;
+    var t = e.target;
+    if (t && t.nodeType === 1 && String(t.tagName).toUpperCase() === 'A') {
+      stop(e);
+      consumed = t;
+      var href = t.getAttribute('href');
+      if (href !== null && t.href) href = t.href;
+      report(String(href === null ? '' : href).trim());
+    } else {
+      consumed = null;
+    }
+  }, true);
+  ['mouseup', 'click', 'auxclick', 'dblclick'].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      if (e.button === 2) { stop(e); return; }
+      if (consumed && e.button === 0 && (e.target === consumed || consumed.contains(e.target))) {
+        stop(e);
+        if (type === 'click' || type === 'dblclick') consumed = null;
+      }
+    }, true);
+  });
+  window.addEventListener('contextmenu', stop, true);
+})();
+)JS";
+
+QString WebChannelLibrary()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+WebLinkBridge::WebLinkBridge(QWebEngineView* view)
+    : QObject(view)
+    , m_channel(new QWebChannel(this))
+{
+    setObjectName(QStringLiteral("kxLinkBridge"));
+    m_channel->registerObject(QStringLiteral("kxLinkBridge"), this);
+    QWebEnginePage* page = view->page();
+    page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(WebChannelLibrary() + QString::fromUtf8(kFilterScript));
+    page->scripts().insert(script);
+}
+
+WebLinkBridge* WebLinkBridge::Install(QWebEngineView* view)
+{
+    if (!view)
+        return nullptr;
+    if (WebLinkBridge* existing = Of(view))
+        return existing;
+    auto* bridge = new WebLinkBridge(view);
+    view->setProperty(kBridgeProperty, QVariant::fromValue<QObject*>(bridge));
+    return bridge;
+}
+
+WebLinkBridge* WebLinkBridge::Of(QWebEngineView* view)
+{
+    if (!view)
+        return nullptr;
+    return qobject_cast<WebLinkBridge*>(view->property(kBridgeProperty).value<QObject*>());
+}
+
+void WebLinkBridge::linkPressed(const QString& href)
+{
+    emit LinkPressed(href.trimmed());
+}
+
+} // namespace kx

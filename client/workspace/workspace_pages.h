@@ -1,0 +1,11 @@
+#pragma once
+// Registers what the workspace supplies to the main window: the tick pictures prepared at
+// login, the reminder dialog made once the window exists, and the SMS balance refresh.
+
+namespace kx {
+
+class PageRegistry;
+
+void RegisterWorkspacePages(PageRegistry& pages);
+
+} // namespace kx
