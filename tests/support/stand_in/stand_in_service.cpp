@@ -4,19 +4,18 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace kx::testsupport {
 namespace {
@@ -150,16 +149,34 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        m_error = "cannot start " + args[0] + ": " + std::strerror(rc);
+    // fork and exec rather than posix_spawn, so that the child can ask to be ended with the
+    // test: a test program killed by a time-out leaves no service behind.
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int nullIn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || nullIn < 0) {
+        m_error = "cannot open " + outFile.string();
+        if (out >= 0)
+            ::close(out);
+        if (nullIn >= 0)
+            ::close(nullIn);
+        return false;
+    }
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(nullIn, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    ::close(nullIn);
+    if (pid < 0) {
+        m_error = "cannot start " + args[0] + ": " + std::strerror(errno);
         return false;
     }
     m_pid = pid;

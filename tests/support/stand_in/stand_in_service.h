@@ -8,7 +8,8 @@
 //   std::string balance = service.Url(StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3");
 //
 // The program is taken from the environment variable KX_SERVICE_BIN when set, else from the
-// build tree.
+// build tree. The service gets SIGTERM when the thread that started it ends, so a test program
+// killed by a time-out leaves no service behind; start it from the thread that owns the object.
 
 #include <sys/types.h>
 
