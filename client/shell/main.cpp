@@ -8,8 +8,10 @@
 #include "http_client.h"
 #include "instance_slot.h"
 #include "app_title.h"
+#include "channel_pages.h"
 #include "page_host.h"
 #include "sendora_library.h"
+#include "workspace_pages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +22,8 @@ namespace {
 // here, one call each, before the main window is made.
 void RegisterClientPages(kx::PageRegistry& pages)
 {
-    (void)pages;
+    kx::RegisterWorkspacePages(pages);
+    kx::RegisterChannelPages(pages);
 }
 
 } // namespace
