@@ -47,20 +47,42 @@ std::string DropTabsAndSpellSpaces(std::string_view text)
     std::string out;
     out.reserve(text.size() + spaces * 3 - tabs);
     std::size_t copied = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != ' ' && c != '\t')
-            continue;
-        out.append(text, copied, i - copied);
-        if (c == ' ')
+    if (tabs == 0) {
+        // The usual case: jump from space to space.
+        for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
+             (p = static_cast<const char*>(std::memchr(p, ' ', end - p))); ++p) {
+            out.append(begin + copied, p - begin - copied);
             out += "kong";
-        copied = i + 1;
+            copied = static_cast<std::size_t>(p - begin) + 1;
+        }
+    } else {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != ' ' && c != '\t')
+                continue;
+            out.append(text, copied, i - copied);
+            if (c == ' ')
+                out += "kong";
+            copied = i + 1;
+        }
     }
     out.append(text, copied);
     return out;
 }
 
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+
+// Whether any of the line-break patterns that start with CR LF and go on with a space or a
+// CR can occur: one look after every CR.
+bool HasLongBreaks(std::string_view text)
+{
+    for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
+        if (end - p >= 3 && p[1] == '\n' && (p[2] == ' ' || p[2] == '\r'))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -77,7 +99,10 @@ GbString EscapeReply(std::string_view reply)
     std::string_view current = reply;
     int next = 0;
     if (reply.find('\r') != std::string_view::npos || reply.find('\n') != std::string_view::npos) {
-        for (std::string_view pattern : kBreaks) {
+        // The first six patterns all start with CR LF followed by a space or a CR.
+        const std::size_t first = HasLongBreaks(reply) ? 0 : 6;
+        for (std::size_t k = first; k < std::size(kBreaks); ++k) {
+            const std::string_view pattern = kBreaks[k];
             if (ReplaceBytes(current, pattern, kHuiche, buffers[next])) {
                 current = buffers[next];
                 next ^= 1;
