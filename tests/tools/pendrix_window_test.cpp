@@ -176,15 +176,15 @@ void PendrixWindowTest::decimalFieldStepsByHundredth()
     QCOMPARE(field->text(), QStringLiteral("1.52"));
 
     // The small buttons step the same way, and never below 0.
-    TypeInto(field, QStringLiteral("0.02"));
-    const auto buttons = field->findChildren<QToolButton*>();
-    QCOMPARE(buttons.size(), 2);
-    QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
-    QToolButton* down = up == buttons[0] ? buttons[1] : buttons[0];
+    // Quick clicks count one step each.
+    TypeInto(field, QStringLiteral("0.05"));
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->DownButtonRect().center());
+    QCOMPARE(field->text(), QStringLiteral("0.02"));
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->DownButtonRect().center());
     QCOMPARE(field->text(), QStringLiteral("0"));
-    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->UpButtonRect().center());
     QCOMPARE(field->text(), QStringLiteral("0.01"));
     QCOMPARE(field->Value(), 0.01L);
 }

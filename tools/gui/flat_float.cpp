@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QToolButton>
 #include <QValidator>
 
 namespace kx {
@@ -16,6 +15,8 @@ namespace {
     const QColor kBorder(0xAC, 0xAC, 0xAC);
     constexpr int kButtonWidth = 13;
     constexpr long double kStep = 0.01L;
+    constexpr int kRepeatDelayMs = 400;
+    constexpr int kRepeatIntervalMs = 60;
 
     // Besides what can be typed, the field may show the exponent of general format ("1.5E20");
     // an edit (a paste, say) that leaves anything else is refused.
@@ -28,26 +29,14 @@ namespace {
         }
     };
 
-    QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow)
-    {
-        auto* button = new QToolButton(parent);
-        button->setArrowType(arrow);
-        button->setAutoRepeat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setCursor(Qt::ArrowCursor);
-        button->setIconSize(QSize(5, 5));
-        return button;
-    }
-
 } // namespace
 
 TFlatFloat::TFlatFloat(QWidget* parent)
     : QLineEdit(parent)
-    , m_up(MakeStepButton(this, Qt::UpArrow))
-    , m_down(MakeStepButton(this, Qt::DownArrow))
 {
     setFrame(false);
     setTextMargins(3, 1, kButtonWidth + 2, 1);
+    setMouseTracking(true); // for the arrow cursor over the buttons
     setValidator(new DecimalTextValidator(this));
 
     QPalette pal = palette();
@@ -56,8 +45,10 @@ TFlatFloat::TFlatFloat(QWidget* parent)
     pal.setColor(QPalette::Disabled, QPalette::Base, QApplication::palette().color(QPalette::Button));
     setPalette(pal);
 
-    connect(m_up, &QToolButton::clicked, this, [this] { StepBy(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { StepBy(-1); });
+    connect(&m_repeat, &QTimer::timeout, this, [this] {
+        m_repeat.setInterval(kRepeatIntervalMs);
+        StepBy(m_pressed);
+    });
     SetValue(0);
 }
 
@@ -74,6 +65,26 @@ void TFlatFloat::StepBy(int steps)
 QColor TFlatFloat::BackgroundColour() const
 {
     return palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base);
+}
+
+QRect TFlatFloat::UpButtonRect() const
+{
+    return QRect(width() - kButtonWidth - 1, 1, kButtonWidth, (height() - 2) / 2);
+}
+
+QRect TFlatFloat::DownButtonRect() const
+{
+    const QRect up = UpButtonRect();
+    return QRect(up.left(), up.bottom() + 1, kButtonWidth, height() - 2 - up.height());
+}
+
+int TFlatFloat::ButtonAt(const QPoint& pos) const
+{
+    if (UpButtonRect().contains(pos))
+        return 1;
+    if (DownButtonRect().contains(pos))
+        return -1;
+    return 0;
 }
 
 bool TFlatFloat::Accepts(QChar c) const
@@ -123,21 +134,73 @@ void TFlatFloat::focusOutEvent(QFocusEvent* event)
         SetValue(Value());
 }
 
+void TFlatFloat::mousePressEvent(QMouseEvent* event)
+{
+    const int button = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : 0;
+    if (button == 0) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    m_pressed = button;
+    StepBy(button);
+    m_repeat.start(kRepeatDelayMs);
+    update();
+}
+
+void TFlatFloat::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second click on a button is one more step, not a word selection.
+    if (event->button() == Qt::LeftButton && ButtonAt(event->position().toPoint()) != 0)
+        mousePressEvent(event);
+    else
+        QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TFlatFloat::mouseMoveEvent(QMouseEvent* event)
+{
+    setCursor(ButtonAt(event->position().toPoint()) != 0 ? Qt::ArrowCursor : Qt::IBeamCursor);
+    if (m_pressed == 0)
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void TFlatFloat::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressed == 0) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = 0;
+    m_repeat.stop();
+    update();
+}
+
 void TFlatFloat::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
+    DrawButton(painter, UpButtonRect(), 1);
+    DrawButton(painter, DownButtonRect(), -1);
     painter.setPen(kBorder);
+    const QRect up = UpButtonRect(), down = DownButtonRect();
+    painter.drawLine(up.left() - 1, up.top(), down.left() - 1, down.bottom());
+    painter.drawLine(up.left(), down.top(), up.right(), down.top());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TFlatFloat::resizeEvent(QResizeEvent* event)
+void TFlatFloat::DrawButton(QPainter& painter, const QRect& rect, int direction) const
 {
-    QLineEdit::resizeEvent(event);
-    const int x = width() - kButtonWidth - 1;
-    const int upHeight = (height() - 2) / 2;
-    m_up->setGeometry(x, 1, kButtonWidth, upHeight);
-    m_down->setGeometry(x, 1 + upHeight, kButtonWidth, height() - 2 - upHeight);
+    const QPalette& pal = palette();
+    painter.fillRect(rect, m_pressed == direction ? pal.color(QPalette::Mid) : pal.color(QPalette::Button));
+    // A small triangle pointing up or down, in the middle of the button.
+    const QPoint centre = rect.center();
+    const int tip = centre.y() - direction * 2;
+    const int base = tip + direction * 3;
+    const QPoint arrow[3] = { QPoint(centre.x() - 3, base), QPoint(centre.x() + 3, base),
+        QPoint(centre.x(), tip) };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawPolygon(arrow, 3);
+    painter.setBrush(Qt::NoBrush);
 }
 
 } // namespace kx

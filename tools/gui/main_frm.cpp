@@ -160,10 +160,7 @@ void TMainFrm::BuildControls()
 
     RzRadioGroup5 = MakeGroup(TabSheet1, "RzRadioGroup5", QString(), 350, 60);
     RzEdit3 = Named(new QLineEdit(RzRadioGroup5), "RzEdit3");
-    // The box shows numbers: a Latin face draws them, the Chinese one only what is typed in.
     QFont resultFont = RzEdit3->font();
-    resultFont.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-        QStringLiteral("Noto Sans CJK SC") });
     resultFont.setBold(true);
     resultFont.setPixelSize(16);
     RzEdit3->setFont(resultFont);

@@ -7,7 +7,11 @@ namespace kx {
 QFont PendrixFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Sans CJK SC") });
+    // Where "MS Sans Serif" is missing, a Latin face draws letters and digits and a Simplified
+    // Chinese face the Chinese text. Droid Sans Fallback, a single TrueType face, loads several
+    // times faster than the Noto collection, which stands in when it is not installed.
+    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Droid Sans Fallback"), QStringLiteral("Noto Sans CJK SC") });
     return font;
 }
 

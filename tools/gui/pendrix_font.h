@@ -4,8 +4,7 @@
 
 namespace kx {
 
-// The face both windows are drawn in: "MS Sans Serif" 8 pt, and where that face is missing,
-// the Simplified Chinese face, which then draws everything.
+// The face both windows are drawn in: "MS Sans Serif" 8 pt, with stand-ins where it is missing.
 QFont PendrixFont();
 
 } // namespace kx
