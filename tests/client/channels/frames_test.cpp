@@ -1,0 +1,248 @@
+// The channel frames offscreen: date changes, the earliest-date guard, the shared highlight,
+// month tabs, and rows opening their content pages in a real browser.
+#include "channel_fixture.h"
+#include "fake_page_host.h"
+
+#include "cell_styles.h"
+#include "channel_pages.h"
+#include "channel_state.h"
+#include "check_column.h"
+#include "frame_ckzx.h"
+#include "frame_jchg.h"
+#include "frame_qzxx.h"
+#include "frame_tzrl.h"
+#include "item_grid_view.h"
+#include "link_click_filter.h"
+#include "lss_calendar.h"
+#include "message_box.h"
+#include "string_grid.h"
+#include "web_pages.h"
+#include "web_pane.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QWebEngineView>
+#include <QtTest/QTest>
+
+namespace kx {
+namespace {
+
+using test::DayPath;
+using test::FakePageHost;
+
+class Frames : public test::ChannelTest {
+protected:
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        SetChannelPageHost(&host);
+        RegisterChannelPages(host.registry);
+        ClientState().appDir = std::string(KX_BIN_DIR) + "/";
+        ui::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        SetChannelPageHost(nullptr);
+        ChannelTest::TearDown();
+    }
+    // Lets queued list and page requests run.
+    static void Settle() { QCoreApplication::processEvents(); }
+
+    FakePageHost host;
+};
+
+TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
+    TframeCKZX frame(host);
+    Settle();
+    frame.Calendar->SetDate(QDate(2012, 3, 5));
+    const TDe& state = ClientState();
+    EXPECT_EQ(state.selectedDayText, "2012-03-05");
+    EXPECT_EQ(state.selectedDay, 5);
+    Settle();
+    ASSERT_EQ(frame.Grid()->RowCount(), 3);
+    EXPECT_EQ(GbToUtf8(frame.Grid()->Cell(3, 2)), "碳酸锂价格企稳");
+
+    EXPECT_TRUE(host.panes[StatusPane::Mq11].startsWith(QStringLiteral("2012年3月5日 星期一  第10周")));
+    EXPECT_EQ(host.panes[StatusPane::Mq12], QStringLiteral("农历二〇一二年二月十三    "));
+    EXPECT_TRUE(host.panes[StatusPane::Mq13].startsWith(QStringLiteral("壬辰(龙)年")));
+    EXPECT_EQ(host.panes[StatusPane::Mq14], QStringLiteral("双鱼座   "));
+    EXPECT_TRUE(host.panes[StatusPane::Mq15].endsWith(QStringLiteral("     ")));
+    EXPECT_EQ(frame.xpComboBox1->currentText(), QStringLiteral("2012"));
+    EXPECT_EQ(frame.xpComboBox2->currentText(), QStringLiteral("3"));
+
+    // the refresh button shows the stored day without asking the server again
+    frame.btnRefClick();
+    Settle();
+    EXPECT_EQ(server.Requests(DayPath("ckzx", 2012, 3, 5)), 1);
+    EXPECT_EQ(frame.Grid()->RowCount(), 3);
+}
+
+TEST_F(Frames, DecemberTwoThousandNineIsSkippedAndCountedAcrossFrames)
+{
+    TframeCKZX ckzx(host);
+    TframeJCHG jchg(host);
+    TframeTZRL tzrl(host);
+    Settle();
+    ckzx.Calendar->SetDate(QDate(2010, 1, 15));
+    for (int i = 0; i < 10; ++i) {
+        ckzx.Calendar->SetDate(QDate(2009, 12, 20));
+        ASSERT_EQ(ckzx.Calendar->Date(), QDate(2010, 1, 19));
+    }
+    EXPECT_TRUE(ui::TakeShownMessages().empty()) << "no message for the first ten";
+    EXPECT_EQ(SharedChannelState().earlyDateTries, 10);
+
+    jchg.Calendar->SetDate(QDate(2009, 12, 20)); // the eleventh, in another frame
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("QuorvelVantelo提供的信息从2010年1月开始!"));
+    EXPECT_EQ(SharedChannelState().earlyDateTries, 0);
+    EXPECT_EQ(ClientState().selectedDayText, "2010-01-19");
+
+    // December 1 lands on December 31, is counted again and lands on January 30
+    ckzx.Calendar->SetDate(QDate(2009, 12, 1));
+    EXPECT_EQ(ckzx.Calendar->Date(), QDate(2010, 1, 30));
+    EXPECT_EQ(SharedChannelState().earlyDateTries, 2);
+
+    // the investment calendar takes December 2009 as it is
+    tzrl.Calendar->SetDate(QDate(2009, 12, 20));
+    EXPECT_EQ(tzrl.Calendar->Date(), QDate(2009, 12, 20));
+    EXPECT_EQ(ClientState().selectedDayText, "2009-12-20");
+}
+
+TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
+    TframeCKZX ckzx(host);
+    TframeTZRL tzrl(host);
+    ckzx.resize(1000, 700);
+    ckzx.show();
+    Settle();
+    ckzx.Calendar->SetDate(QDate(2012, 3, 5));
+    Settle();
+    const QRect cell = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(3, 1));
+    QTest::mousePress(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(SharedChannelState().highlightRow, 1);
+    EXPECT_EQ(ChannelCellStyle(*tzrl.Grid(), 3, 1, SharedChannelState().highlightRow),
+              CellStyle::Highlighted);
+    // a press outside the title column leaves it
+    const QRect number = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
+    QTest::mouseClick(ckzx.sgDB->viewport(), Qt::LeftButton, {}, number.center());
+    EXPECT_EQ(SharedChannelState().highlightRow, 1);
+}
+
+TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
+{
+    TframeQZXX frame(host);
+    const QDate today = QDate::currentDate();
+    int visible = 0;
+    for (int i = 0; i < 12; ++i)
+        visible += frame.rztabemonth->isTabVisible(i) ? 1 : 0;
+    EXPECT_EQ(visible, 3);
+    const int next = today.month() % 12; // index of next month's tab
+    EXPECT_TRUE(frame.rztabemonth->isTabVisible(next));
+    EXPECT_EQ(frame.rztabemonth->tabText(10), QStringLiteral("十一月份信息"));
+    Settle();
+    EXPECT_EQ(server.TotalRequests(), 0) << "no month is loaded before a tab is chosen";
+
+    const QDate nextMonth = today.addMonths(1);
+    server.SetFixture(test::MonthPath(nextMonth.year(), nextMonth.month()), "month_one.xml");
+    frame.rztabemonthChange(next);
+    Settle();
+    EXPECT_EQ(server.Requests(test::MonthPath(nextMonth.year(), nextMonth.month())), 1);
+    EXPECT_EQ(frame.Grid()->RowCount(), 2);
+    EXPECT_EQ(frame.Calendar->Date().month(), nextMonth.month());
+    EXPECT_EQ(frame.Calendar->Date().year(), nextMonth.year());
+
+    // the month buttons move the calendar only
+    const QDate before = frame.Calendar->Date();
+    frame.RzBmpButton31Click();
+    EXPECT_EQ(frame.Calendar->Date(), before.addMonths(1));
+    Settle();
+    EXPECT_EQ(server.TotalRequests(), 1);
+}
+
+// Waits until the browser of `pane` shows `url`.
+bool WaitForAddress(WebPane& pane, const QString& url)
+{
+    return QTest::qWaitFor([&] { return pane.Address() == url; }, 15000);
+}
+
+TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
+    server.Set("/content/html/ckzx/102.html", "<html><body>102</body></html>", "text/html");
+    server.Set("/content/html/ckzx/103.html", "<html><body>103</body></html>", "text/html");
+    TframeCKZX frame(host);
+    frame.resize(1000, 700);
+    frame.show();
+    Settle();
+    frame.Calendar->SetDate(QDate(2012, 3, 5));
+    Settle();
+    auto showDescription = [&] {
+        QSignalSpy loaded(frame.Swb1->View(), &QWebEngineView::loadFinished);
+        frame.ShowDescriptionPage();
+        EXPECT_TRUE(loaded.wait(20000));
+        return frame.Swb1->Address();
+    };
+    const QString description = showDescription();
+
+    auto click = [&](int col, int row) {
+        const QRect cell = frame.sgDB->visualRect(frame.Grid()->IndexOf(col, row));
+        QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+        Settle();
+    };
+    const QString page102 = QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/102.html");
+    click(3, 1);
+    ASSERT_TRUE(WaitForAddress(*frame.Swb1, page102)) << frame.Swb1->Address().toStdString();
+    EXPECT_EQ(frame.Grid()->Picture(2, 1), kOpenedPicture);
+    EXPECT_EQ(ClientState().shownRow, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests("/content/html/ckzx/102.html") == 1; }, 15000));
+
+    // the same row again does nothing
+    ASSERT_EQ(showDescription(), description);
+    click(3, 1);
+    QTest::qWait(300);
+    EXPECT_EQ(frame.Swb1->Address(), description);
+    EXPECT_EQ(server.Requests("/content/html/ckzx/102.html"), 1);
+
+    // a click in the tick column ticks the row and opens its page
+    click(1, 2);
+    EXPECT_TRUE(IsTicked(*frame.Grid(), 2));
+    EXPECT_TRUE(WaitForAddress(
+        *frame.Swb1, QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/103.html")));
+}
+
+TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
+{
+    server.Set("/content/html/ckzx/4711.html", "<html><body>4711</body></html>", "text/html");
+    TDe& state = ClientState();
+    state.currentCall.target = "4711";
+    state.currentCallKind = 6;
+    FollowLink(QStringLiteral("http://elsewhere/ignored"));
+    EXPECT_EQ(host.restores, 1);
+    ASSERT_EQ(host.shownPages, QList<PageId>{PageId::CKZX});
+    auto* frame = dynamic_cast<ChannelFrame*>(host.Frame(PageId::CKZX));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(WaitForAddress(
+        *frame->Swb1, QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/4711.html")));
+
+    // not an id, or a kind that opens nothing
+    state.currentCall.target = "4711/../../x";
+    FollowLink(QString());
+    state.currentCall.target = "4711";
+    state.currentCallKind = 0;
+    FollowLink(QString());
+    EXPECT_EQ(host.restores, 1);
+
+    // kind 9: the address goes to the site link
+    state.currentCallKind = 9;
+    FollowLink(QStringLiteral("http://127.0.0.1:10009/news.html"));
+    EXPECT_EQ(host.openedSiteLinks, QStringList{QStringLiteral("http://127.0.0.1:10009/news.html")});
+}
+
+} // namespace
+} // namespace kx
