@@ -1,0 +1,74 @@
+// The small service page of the main window: made only once the window is on screen, loaded
+// from the content server, and loaded again by Timer1.
+
+#include "client_state.h"
+#include "frm_login.h"
+#include "frm_main.h"
+#include "http_client.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "sendora_library.h"
+#include "service_page_view.h"
+#include "shell_test_env.h"
+#include "stand_in_service.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kx;
+using testsupport::AccessLogLines;
+using testsupport::ShellTestEnv;
+using testsupport::StandInService;
+
+class ShellWebTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void servicePageLoadsWhenShownAndOnEveryTimer1Tick()
+    {
+        StandInService service;
+        QVERIFY2(service.Start(), service.Error().c_str());
+        ui::SetTestMode(true);
+        SetOnlineOverride(true);
+        TfrmMain::SetServicePageEnabled(true);
+        ShellTestEnv env(service.Host());
+        TDe state;
+        env.LoadState(state);
+        HttpClient http;
+        http.SetContentType(state.settings.headers.contentType);
+        http.SetContentVersion(state.settings.headers.contentVersion);
+        SendoraLibrary none;
+        PageRegistry pages;
+        int timer1Hooks = 0;
+        pages.OnTimer1([&](PageHost&) { ++timer1Hooks; });
+        TfrmMain::SetLoginRunner([](TFrmLogin& login) {
+            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))->setText(QStringLiteral("demo"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))->setText(QStringLiteral("demo123"));
+            login.Button1Click();
+            return login.result();
+        });
+        TfrmMain main(state, http, none, pages);
+        QVERIFY(main.FormCreate());
+        QVERIFY(!main.ServicePage()); // no web engine before the window is on screen
+        main.show();
+        QTRY_VERIFY(main.ServicePage());
+        QSignalSpy loaded(main.ServicePage(), &ServicePageView::pageFinished);
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
+        QCOMPARE(main.ServicePage()->Url(),
+                 QUrl(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host()))));
+        QCOMPARE(main.ServicePage()->size(), QSize(174, 30));
+        const std::size_t first = AccessLogLines(service.DataDir(), "GET /zxkf.html").size();
+        QVERIFY(first >= 1);
+
+        main.Timer1Timer();
+        QVERIFY(loaded.wait(30000));
+        QCOMPARE(AccessLogLines(service.DataDir(), "GET /zxkf.html").size(), first + 1);
+        QCOMPARE(timer1Hooks, 1);
+        SetOnlineOverride(std::nullopt);
+    }
+};
+
+QTEST_MAIN(ShellWebTest)
+#include "shell_web_test.moc"
