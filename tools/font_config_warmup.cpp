@@ -1,12 +1,22 @@
 #include "font_config_warmup.h"
 
+#include <system_error>
+
+#ifdef KX_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace kx {
 
 FontConfigWarmup::FontConfigWarmup()
-    : m_thread([] { FcInit(); })
 {
+#ifdef KX_HAVE_FONTCONFIG
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Qt reads the configuration itself when it needs it.
+    }
+#endif
 }
 
 FontConfigWarmup::~FontConfigWarmup() { Wait(); }
