@@ -1,0 +1,124 @@
+// Against a real kestrix-service: the demo user logs in, the reference-information frame lists
+// the day's items from the content server, and collecting a ticked item and setting a reminder
+// for it reach the service's lists.
+#include "fake_page_host.h"
+
+#include "channel_lists.h"
+#include "channel_pages.h"
+#include "check_column.h"
+#include "configuration.h"
+#include "frame_ckzx.h"
+#include "frm_notice.h"
+#include "http_client.h"
+#include "link_click_filter.h"
+#include "login_flow.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "stand_in_service.h"
+#include "string_grid.h"
+#include "workspace_request.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kx {
+namespace {
+
+using testsupport::StandInService;
+
+class Quiet : public LoginObserver {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void Accepted() override {}
+    void Progress(int) override {}
+    std::vector<std::string> messages;
+};
+
+std::string AccessLog(const StandInService& service)
+{
+    std::ifstream in(service.DataDir() / "access.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.Start()) << service.Error();
+        ASSERT_TRUE(config.isValid());
+        SetOnlineOverride(true);
+        TDe& state = ClientState();
+        state.appDir = std::string(KX_BIN_DIR) + "/";
+        state.configPath = config.filePath(QStringLiteral("config.ini")).toStdString();
+        state.settings.serviceHost = service.Host();
+        state.settings.balanceHost = service.Host();
+        state.commandBase = service.BalanceBase();
+        state.loginPending = true;
+        CreateHttpClient(ProxySettings{}, state.settings.headers);
+        Quiet observer;
+        ASSERT_EQ(RunLogin(state, Http(), LoginInput{"demo", "demo123", false, false}, observer),
+                  LoginOutcome::Completed);
+        Channels().Reset();
+        SetChannelPageHost(&host);
+        ui::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        SetChannelPageHost(nullptr);
+        SetOnlineOverride(std::nullopt);
+        service.Stop();
+    }
+
+    StandInService service;
+    QTemporaryDir config;
+    test::FakePageHost host;
+};
+
+TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
+{
+    TframeCKZX frame(host);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Grid()->Cell(3, 0).empty(); }, 10000))
+        << "today's reference items from the content server";
+    const std::optional<InfoItem> first = Channels().ItemOfRow(ChannelKind::ckzx, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(frame.Grid()->Cell(3, 0), first->title);
+
+    ToggleCheck(1, 0, *frame.Grid());
+    frame.btnCollectClick();
+    ASSERT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的信息已经收藏成功!"));
+    const TDe& state = ClientState();
+    const std::optional<GbString> favourites =
+        WorkspaceRequest(command::GetCollects(state.user.uid, state.selectedDayText));
+    ASSERT_TRUE(favourites);
+    EXPECT_NE(favourites->find(std::to_string(first->id) + "^1^"), GbString::npos) << *favourites;
+
+    QTimer::singleShot(200, [] {
+        if (frmNotice().isVisible())
+            QTest::mouseClick(frmNotice().btnOK, Qt::LeftButton);
+    });
+    frame.btnSetNoticeClick();
+    EXPECT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的提醒已经设置成功!"));
+    const std::optional<GbString> reminders =
+        WorkspaceRequest(command::GetNotices(state.user.uid, state.selectedDayText));
+    ASSERT_TRUE(reminders);
+    // the reminder carries the item's title, with spaces in their escaped form
+    const GbString title = ReplaceAll(first->title, " ", "kong");
+    EXPECT_NE(reminders->find("^" + title + "^"), GbString::npos) << GbToUtf8(*reminders);
+
+    const std::string log = AccessLog(service);
+    EXPECT_NE(log.find("shttp.addinfo_collect?uid="), std::string::npos);
+    EXPECT_NE(log.find("type=1&infoid=" + std::to_string(first->id)), std::string::npos);
+    EXPECT_NE(log.find("shttp.notice_add?uid="), std::string::npos);
+}
+
+} // namespace
+} // namespace kx
