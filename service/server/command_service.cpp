@@ -285,7 +285,7 @@ ScriptReply CommandService::EditProfile(std::int64_t uid, std::string_view token
     const std::string mail = Trim(Value(c, "mail"));
     if (!IsValidPassword(password))
         return ScriptReply::Text("1");
-    if ((!mobile.empty() && !IsValidMobile(mobile)) || (!mail.empty() && !IsValidMail(mail)))
+    if ((!mobile.empty() && !IsValidMobile(mobile)) || (!mail.empty() && (!IsValidGb(mail) || !IsValidMail(mail))))
         return ScriptReply::Text("2");
     auto account = m_context.Accounts().Find(uid);
     if (!account)
@@ -293,7 +293,7 @@ ScriptReply CommandService::EditProfile(std::int64_t uid, std::string_view token
     m_context.Accounts().ChangePassword(uid, password);
     // An empty field keeps what is stored: the account window starts with an empty e-mail field.
     m_context.Accounts().ChangeContact(uid, mobile.empty() ? account->mobile : mobile,
-                                       mail.empty() ? account->mail : mail);
+                                       mail.empty() ? account->mail : GbToUtf8(mail));
     m_context.Sessions().CloseOthers(uid, token);
     return ScriptReply::Text("0");
 }

@@ -70,7 +70,7 @@ ScriptReply LoginService::SignUp(const SignUpForm& form, bool partner, WallTime 
     if (!IsValidGb(form.mail) || (!partner && !IsValidMobile(form.mobile)))
         return ScriptReply::Text("3");
     try {
-        switch (m_context.Accounts().SignUp(name, form.password, form.mail, partner ? "" : form.mobile,
+        switch (m_context.Accounts().SignUp(name, form.password, GbToUtf8(form.mail), partner ? "" : form.mobile,
                                             partner ? 7 : 1, now)) {
         case SignUpResult::Created: return ScriptReply::Text("1");
         case SignUpResult::NameTaken: return ScriptReply::Text("2");
