@@ -8,12 +8,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
   libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfontconfig-dev libxcb1-dev
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth
-  fonts-noto-cjk imagemagick
+  fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core imagemagick
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${packages[@]}"
+$SUDO apt-get install -y -q "${packages[@]}"
