@@ -3,9 +3,38 @@
 #include "grid_look.h"
 #include "string_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace kx {
+
+namespace {
+
+// The grid lines in the item grids' own colour.
+class GridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return static_cast<int>(kGridLines.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* GridLineStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GridStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
 
 ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     : QTableView(parent)
@@ -26,13 +55,23 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setFont(GridFont(true));
     horizontalHeader()->setVisible(grid->FixedRows() > 0);
-    setStyleSheet(QStringLiteral("QTableView { background: %1; gridline-color: %2; }")
-                      .arg(kGridBackground.name(), kGridLines.name()));
+    // Colours through the palette and a style hint rather than a style sheet: style sheets
+    // make every cell's painting go through the much slower style sheet machinery.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, kGridBackground);
+    colours.setColor(QPalette::Highlight, kGridSelection);
+    colours.setColor(QPalette::HighlightedText, Qt::black);
+    setPalette(colours);
+    setStyle(GridLineStyle());
 
     connect(grid, &StringGrid::ColumnWidthsChanged, this, &ItemGridView::ApplyColumnWidths);
-    connect(grid, &StringGrid::modelReset, this, [this] {
-        ApplyColumnWidths();
-        ApplyRowHeights();
+    connect(grid, &StringGrid::DefaultRowHeightChanged, this, [this] { ApplyRowHeights(); });
+    connect(grid, &StringGrid::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const int height = m_grid->RowHeight(row + m_grid->FixedRows());
+            if (height != rowHeight(row))
+                setRowHeight(row, height);
+        }
     });
     connect(grid, &StringGrid::RowHeightChanged, this, [this](int row, int height) {
         if (row >= m_grid->FixedRows())
@@ -58,8 +97,9 @@ void ItemGridView::ApplyColumnWidths()
 {
     for (int col = 0; col < m_grid->ColCount(); ++col) {
         const int width = m_grid->ColWidth(col);
-        setColumnHidden(col, width == 0);
-        if (width > 0)
+        if (isColumnHidden(col) != (width == 0))
+            setColumnHidden(col, width == 0);
+        if (width > 0 && columnWidth(col) != width)
             setColumnWidth(col, width);
     }
 }
@@ -71,7 +111,7 @@ void ItemGridView::ApplyRowHeights()
     verticalHeader()->setDefaultSectionSize(m_grid->DefaultRowHeight());
     for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row) {
         const int height = m_grid->RowHeight(row);
-        if (height != m_grid->DefaultRowHeight())
+        if (height != rowHeight(row - m_grid->FixedRows()))
             setRowHeight(row - m_grid->FixedRows(), height);
     }
 }

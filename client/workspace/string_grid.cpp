@@ -27,18 +27,23 @@ StringGrid::~StringGrid() = default;
 void StringGrid::SetRowCount(int rows)
 {
     rows = std::max(rows, m_fixedRows + 1);
-    if (rows == RowCount())
+    const int old = RowCount();
+    if (rows == old)
         return;
-    if (m_updateDepth == 0)
-        beginResetModel();
+    // Row insertions and removals are announced at once, also within an update: a view must
+    // never see a row count that its model does not have.
+    if (rows > old)
+        beginInsertRows(QModelIndex(), old - m_fixedRows, rows - m_fixedRows - 1);
+    else
+        beginRemoveRows(QModelIndex(), rows - m_fixedRows, old - m_fixedRows - 1);
     m_rows.resize(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(m_colCount)));
     m_rowHeights.resize(static_cast<std::size_t>(rows), m_defaultRowHeight);
     if (m_currentRow >= rows)
         m_currentRow = rows - 1;
-    if (m_updateDepth == 0)
-        endResetModel();
+    if (rows > old)
+        endInsertRows();
     else
-        m_changedInUpdate = true;
+        endRemoveRows();
 }
 
 bool StringGrid::Valid(int col, int row) const
@@ -84,14 +89,20 @@ void StringGrid::SetPicture(int col, int row, int index)
 
 void StringGrid::ClearCells()
 {
-    if (m_updateDepth == 0)
-        beginResetModel();
     for (Row& row : m_rows)
         std::fill(row.begin(), row.end(), GridCell{});
-    if (m_updateDepth == 0)
-        endResetModel();
-    else
+    AllCellsChanged();
+}
+
+void StringGrid::AllCellsChanged()
+{
+    if (m_updateDepth > 0) {
         m_changedInUpdate = true;
+        return;
+    }
+    if (m_fixedRows > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_colCount - 1);
+    emit dataChanged(index(0, 0), index(RowCount() - m_fixedRows - 1, m_colCount - 1));
 }
 
 void StringGrid::ClearRow(int row)
@@ -141,12 +152,7 @@ void StringGrid::SetDefaultRowHeight(int height)
 {
     m_defaultRowHeight = std::max(height, 1);
     std::fill(m_rowHeights.begin(), m_rowHeights.end(), m_defaultRowHeight);
-    if (m_updateDepth == 0) {
-        beginResetModel();
-        endResetModel();
-    } else {
-        m_changedInUpdate = true;
-    }
+    emit DefaultRowHeightChanged(m_defaultRowHeight);
 }
 
 int StringGrid::RowHeight(int row) const
@@ -185,10 +191,9 @@ void StringGrid::EndUpdate()
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
     if (m_changedInUpdate) {
-        beginResetModel();
-        endResetModel();
+        m_changedInUpdate = false;
+        AllCellsChanged();
     }
-    m_changedInUpdate = false;
 }
 
 void StringGrid::CellChanged(int col, int row)

@@ -59,8 +59,8 @@ public:
     int CurrentRow() const { return m_currentRow; }
     void SetCurrentRow(int row);
 
-    // Between BeginUpdate and the matching EndUpdate no change is signalled; EndUpdate resets
-    // the model once. Use around whole-list fills.
+    // Between BeginUpdate and the matching EndUpdate no cell change is signalled one by one;
+    // EndUpdate reports them as one change of every cell. Use around whole-list fills.
     void BeginUpdate();
     void EndUpdate();
 
@@ -78,6 +78,7 @@ public:
 signals:
     void ColumnWidthsChanged();
     void RowHeightChanged(int row, int height);
+    void DefaultRowHeightChanged(int height);
     void CurrentRowChanged(int row);
 
 private:
@@ -89,6 +90,7 @@ private:
 
     bool Valid(int col, int row) const;
     void CellChanged(int col, int row);
+    void AllCellsChanged();
 
     int m_colCount;
     int m_fixedRows;

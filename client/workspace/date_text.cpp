@@ -1,0 +1,14 @@
+#include "date_text.h"
+
+namespace kx {
+
+std::string StandardDateTimeText(DateTime value, const DateFormat& format)
+{
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeTime(value, hour, minute, second, msec);
+    if (hour == 0 && minute == 0 && second == 0 && msec == 0)
+        return FormatDateTime(value, format.shortDate);
+    return FormatDateTime(value, format.shortDate + " " + format.longTime);
+}
+
+} // namespace kx

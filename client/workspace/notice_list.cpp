@@ -1,0 +1,129 @@
+#include "notice_list.h"
+
+#include "date_text.h"
+#include "gb_qstring.h"
+#include "item_type.h"
+#include "reply_text.h"
+#include "string_grid.h"
+#include "workspace_grid_look.h"
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+constexpr std::size_t kShortestFullRecord = 6;
+
+const char* UnitWord(int per)
+{
+    switch (per) {
+    case 1: return "年";
+    case 2: return "月";
+    case 3: return "周";
+    case 4: return "天";
+    case 5: return "小时";
+    case 6: return "分钟";
+    default: return "";
+    }
+}
+
+} // namespace
+
+NoticeRead ReadNotices(std::string_view reply,
+                       const std::function<DateTime(std::string_view)>& readDate)
+{
+    NoticeRead read;
+    if (reply.size() < 3)
+        return read;
+    if (reply.back() == '|')
+        reply.remove_suffix(1);
+    const GbString escaped = EscapeReply(reply);
+    const FieldViews records = SplitDelimitedViews(escaped, '|');
+    FieldViews f;
+    for (std::string_view record : records.fields) {
+        if (record.empty())
+            break;
+        SplitDelimitedViews(record, '^', f);
+        const std::size_t n = f.fields.size();
+        if (n < kShortestFullRecord) {
+            read.list.clear();
+            read.malformed = true;
+            return read;
+        }
+        auto field = [&f, n](std::size_t i) { return i < n ? f.fields[i] : std::string_view(); };
+        auto number = [&](std::size_t i) { return i < n ? ReplyInt(f.fields[i]) : 0; };
+        auto date = [&](std::size_t i) { return i < n ? readDate(UnescapeField(f.fields[i])) : 0.0; };
+        TNotice notice;
+        notice.id = number(0);
+        notice.type = number(1);
+        notice.remindTime = date(2);
+        notice.popup = number(3);
+        notice.sms = number(4);
+        notice.beginTime = date(5);
+        notice.endTime = date(6);
+        notice.per = number(7);
+        notice.pernum = number(8);
+        notice.title = UnescapeField(field(9));
+        if (n > 10)
+            date(10); // the record's stamp: read like the other times, not kept
+        read.list.push_back(std::move(notice));
+    }
+    return read;
+}
+
+GbString PlanText(const TNotice& notice, const DateFormat& format)
+{
+    if (notice.per == 0)
+        return Utf8ToGb("提醒一次");
+    std::string text = StandardDateTimeText(notice.beginTime, format) + "至"
+                       + StandardDateTimeText(notice.endTime, format) + "期间," + "每"
+                       + std::to_string(notice.pernum) + UnitWord(notice.per) + "以";
+    if (notice.popup == 1)
+        text += "弹出";
+    if (notice.popup == 1 && notice.sms == 1)
+        text += "和";
+    if (notice.sms == 1)
+        text += "短信";
+    text += "方式进行提醒";
+    return Utf8ToGb(text);
+}
+
+void InitNoticeGridTitle(StringGrid& grid)
+{
+    static const char* const kCaptions[] = {"序号", "设置", "已设提醒列表", "类型", "提醒时间",
+                                            "提醒规划"};
+    for (int col = 0; col < 6; ++col)
+        grid.SetCell(col, 0, Utf8ToGb(kCaptions[col]));
+}
+
+void ResetNoticeGrid(StringGrid& grid, int previousCount)
+{
+    grid.BeginUpdate();
+    grid.ClearCells();
+    grid.SetRowCount(previousCount > 1 ? previousCount + 1 : 2);
+    InitNoticeGridTitle(grid);
+    grid.EndUpdate();
+    ApplyTitleWrap(grid, kNoticeGridLook);
+}
+
+void FillNoticeGrid(StringGrid& grid, const std::vector<TNotice>& list, const DateFormat& format)
+{
+    grid.BeginUpdate();
+    grid.ClearCells();
+    grid.SetRowCount(std::max(static_cast<int>(list.size()) + 1, 2));
+    InitNoticeGridTitle(grid);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TNotice& notice = list[i];
+        const int row = static_cast<int>(i) + 1;
+        grid.SetCell(0, row, std::to_string(row));
+        grid.SetCell(2, row, notice.title);
+        grid.SetCell(3, row, ToGb(CategoryName(notice.type)));
+        grid.SetCell(4, row, StandardDateTimeText(notice.remindTime, format));
+        grid.SetCell(5, row, PlanText(notice, format));
+    }
+    grid.EndUpdate();
+    ApplyTitleWrap(grid, kNoticeGridLook);
+}
+
+} // namespace kx
