@@ -273,13 +273,13 @@ void ChannelFrame::sgDBClickCell(int row, int col)
 void ChannelFrame::btnSetNoticeClick()
 {
     if (m_traits.itemType >= 0)
-        RemindCheckedItems(this, *m_grid, Channels().Lookup(m_kind, m_traits.itemType));
+        RemindCheckedItems(this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
 void ChannelFrame::btnCollectClick()
 {
     if (m_traits.itemType >= 0)
-        CollectCheckedItems(this, *m_grid, Channels().Lookup(m_kind, m_traits.itemType));
+        CollectCheckedItems(this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
 void ChannelFrame::btnRefClick()

@@ -12,7 +12,14 @@ namespace kx {
 
 namespace {
 
-constexpr char kLoadedDayProperty[] = "kxLoadedDay";
+// The day (yyyymmdd) or month (yyyymm) whose stored list a channel grid shows.
+constexpr char kListKeyProperty[] = "kxListKey";
+
+// The grid shows no list (its feed failed): its rows map to no item.
+constexpr int kNoList = -1;
+
+int DayKeyOf(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+int MonthKeyOf(int year, int month) { return year * 100 + month; }
 
 void LayColumns(StringGrid& grid, ChannelKind kind)
 {
@@ -55,9 +62,12 @@ private:
 
 void ShowEmptyChannelGrid(StringGrid& grid)
 {
-    GridUpdate update(grid);
-    grid.SetRowCount(0);
-    grid.ClearCells();
+    {
+        GridUpdate update(grid);
+        grid.SetRowCount(0);
+        grid.ClearCells();
+    }
+    grid.setProperty(kListKeyProperty, kNoList);
 }
 
 ChannelLists::ChannelLists() = default;
@@ -109,24 +119,23 @@ void ChannelLists::LoadTzrl(StringGrid& grid)
     if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::tzrl, year, month, day),
                           ChannelKind::tzrl)) {
         ShowEmptyChannelGrid(grid);
-        grid.setProperty(kLoadedDayProperty, QVariant());
         return;
     }
     TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
     CopyItems(ParseBuffer(ChannelKind::tzrl), cell.tzrl);
 
-    const int dayKey = state.selectedYear * 10000 + state.selectedMonth * 100 + state.selectedDay;
-    const QVariant shownDay = grid.property(kLoadedDayProperty);
+    const int dayKey = DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay);
+    const QVariant shownDay = grid.property(kListKeyProperty);
     {
         GridUpdate update(grid);
-        if (!shownDay.isValid() || shownDay.toInt() != dayKey)
+        if (shownDay.toInt() != dayKey)
             grid.ClearCells();
         grid.SetRowCount(static_cast<int>(cell.tzrl.size()));
         LayColumns(grid, ChannelKind::tzrl);
         for (std::size_t i = 0; i < cell.tzrl.size(); ++i)
             FillRow(grid, static_cast<int>(i), cell.tzrl[i]);
     }
-    grid.setProperty(kLoadedDayProperty, dayKey);
+    grid.setProperty(kListKeyProperty, dayKey);
     state.shownRow = -1;
 }
 
@@ -163,6 +172,8 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
             FillRow(grid, static_cast<int>(i), cell.ckzx[i]);
         }
     }
+    grid.setProperty(kListKeyProperty,
+                     DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay));
     if (progress)
         progress->SetCompleted(0);
     state.shownRow = -1;
@@ -184,13 +195,16 @@ void ChannelLists::LoadQzxx(StringGrid& grid)
         cell.qzxxLoaded = true;
         state.shownRow = -1;
     }
-    GridUpdate update(grid);
-    grid.ClearCells();
-    grid.SetRowCount(std::max(static_cast<int>(fresh.size()), 2));
-    LayColumns(grid, ChannelKind::qzxx);
-    const std::size_t shown = std::min(fresh.size(), cell.qzxx.size());
-    for (std::size_t i = 0; i < shown; ++i)
-        FillRow(grid, static_cast<int>(i), cell.qzxx[i]);
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(std::max(static_cast<int>(fresh.size()), 2));
+        LayColumns(grid, ChannelKind::qzxx);
+        const std::size_t shown = std::min(fresh.size(), cell.qzxx.size());
+        for (std::size_t i = 0; i < shown; ++i)
+            FillRow(grid, static_cast<int>(i), cell.qzxx[i]);
+    }
+    grid.setProperty(kListKeyProperty, MonthKeyOf(state.selectedYear, state.selectedMonth));
 }
 
 void ChannelLists::LoadJchg(StringGrid& grid)
@@ -247,10 +261,37 @@ std::optional<InfoItem> ChannelLists::ItemOfRow(ChannelKind kind, int row) const
     return (*list)[static_cast<std::size_t>(row)];
 }
 
-ItemLookup ChannelLists::Lookup(ChannelKind kind, int itemType) const
+const std::vector<InfoItem>* ChannelLists::ShownList(ChannelKind kind, const StringGrid& grid) const
 {
-    return [this, kind, itemType](int index) -> std::optional<ItemRef> {
-        const std::optional<InfoItem> item = ItemOfRow(kind, index);
+    const QVariant key = grid.property(kListKeyProperty);
+    if (!key.isValid() || kind == ChannelKind::jchg)
+        return StoredList(kind);
+    const int k = key.toInt();
+    if (k == kNoList)
+        return nullptr;
+    if (kind == ChannelKind::qzxx) {
+        const TMonthInfo* cell = m_stores.FindMonth(k / 100, k % 100);
+        return cell ? &cell->qzxx : nullptr;
+    }
+    const TDayInfo* cell = m_stores.FindDay(k / 10000, k / 100 % 100, k % 100);
+    if (!cell)
+        return nullptr;
+    return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
+}
+
+std::optional<InfoItem> ChannelLists::ItemOfRow(ChannelKind kind, const StringGrid& grid,
+                                                int row) const
+{
+    const std::vector<InfoItem>* list = ShownList(kind, grid);
+    if (!list || row < 0 || row >= static_cast<int>(list->size()))
+        return std::nullopt;
+    return (*list)[static_cast<std::size_t>(row)];
+}
+
+ItemLookup ChannelLists::Lookup(ChannelKind kind, const StringGrid& grid, int itemType) const
+{
+    return [this, kind, &grid, itemType](int index) -> std::optional<ItemRef> {
+        const std::optional<InfoItem> item = ItemOfRow(kind, grid, index);
         if (!item)
             return std::nullopt;
         return ItemRef{item->id, itemType};

@@ -53,13 +53,21 @@ public:
     // list once the clock has moved past ClientState().lastRefresh.
     void ExpireChannelLists(DateTime now);
 
-    // The stored list a channel grid shows for the selected day or month (nullptr when that
-    // cell was never filled).
+    // The stored list of the selected day or month (nullptr when that cell was never filled).
     const std::vector<InfoItem>* StoredList(ChannelKind kind) const;
-    // The item grid row `row` shows, read from the stored list.
+    // The item row `row` of a channel grid shows for the selected day or month.
     std::optional<InfoItem> ItemOfRow(ChannelKind kind, int row) const;
-    // A lookup for the grid actions: each ticked row's stored item, sent with `itemType`.
-    ItemLookup Lookup(ChannelKind kind, int itemType) const;
+
+    // The stored list `grid` was filled from. A grid remembers the day or month of its last
+    // load, so its rows keep mapping to their own items when another frame (or the month
+    // buttons) has chosen another date since. After a failed load the grid shows no list;
+    // before any load it is the selected one's.
+    const std::vector<InfoItem>* ShownList(ChannelKind kind, const StringGrid& grid) const;
+    // The item row `row` of `grid` shows.
+    std::optional<InfoItem> ItemOfRow(ChannelKind kind, const StringGrid& grid, int row) const;
+    // A lookup for the grid actions: each ticked row's item, sent with `itemType`. Valid while
+    // `grid` lives.
+    ItemLookup Lookup(ChannelKind kind, const StringGrid& grid, int itemType) const;
 
     // Forgets every stored list and parse buffer (a fresh start).
     void Reset();

@@ -24,7 +24,7 @@ void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progr
         progress->SetTotal(100);
         progress->SetCompleted(0);
     }
-    const std::optional<InfoItem> item = Channels().ItemOfRow(kind, row);
+    const std::optional<InfoItem> item = Channels().ItemOfRow(kind, grid, row);
     if (item) {
         if (navigate)
             navigate(ContentPageUrl(kind, item->id));

@@ -4,20 +4,44 @@
 #include "page_builders.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QUrl>
-#include <QWebEngineSettings>
+#include <QWebEnginePage>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace kx {
+
+namespace {
+
+// Built pages live in the program folder (their base address) and show its pictures; nothing
+// else on the disk is reachable from a page: every request for a local file outside the
+// program folder is refused.
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile())
+            return;
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        const QString appDir = QDir::cleanPath(QString::fromStdString(ClientState().appDir));
+        if (appDir.isEmpty() || !(path == appDir || path.startsWith(appDir + QLatin1Char('/'))))
+            info.block(true);
+    }
+};
+
+} // namespace
 
 void PrepareWebView(QWebEngineView* view)
 {
     if (!view)
         return;
     view->setContextMenuPolicy(Qt::NoContextMenu);
-    QWebEngineSettings* settings = view->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    view->page()->setUrlRequestInterceptor(new LocalFileGuard(view->page()));
 }
 
 void LoadBuiltPage(QWebEngineView* view, const GbString& page)

@@ -8,8 +8,8 @@ class QWebEngineView;
 
 namespace kx {
 
-// Settings every embedded browser of the client gets: no context menu, and pages that come
-// from the program folder cannot read other local files.
+// Settings every embedded browser of the client gets: no context menu, and no local file
+// outside the program folder can be loaded into or from its pages.
 void PrepareWebView(QWebEngineView* view);
 
 // Loads GB2312 page bytes into the browser, replacing what it showed; relative addresses

@@ -7,7 +7,9 @@
 #include "link_click_filter.h"
 #include "web_pages.h"
 
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest/QTest>
 
@@ -102,6 +104,26 @@ TEST_F(LinkFilter, LinkElementsGoToFollowLinkNestedElementsPassThrough)
         [&] { return view.url().toString() == QString::fromStdString(base + "2.html"); }, 15000));
     EXPECT_EQ(host.openedSiteLinks.size(), 1) << "the nested press was not taken as a link";
     EXPECT_EQ(tipCloses, 1);
+}
+
+TEST_F(LinkFilter, BuiltPagesReachNoLocalFileOutsideTheProgramFolder)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString outsidePath = outside.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(picture.save(outsidePath));
+    const std::string body = "<img id='inside' src='images/022.jpg'>"
+                             "<img id='outside' src='file://" + outsidePath.toStdString() + "'>";
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    ShowInfoPage("files", body, &view);
+    ASSERT_TRUE(loaded.wait(20000));
+    auto width = [&](const char* id) {
+        return Evaluate(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width("inside") > 0; }, 10000)) << "the program's pictures";
+    EXPECT_EQ(width("outside"), 0);
 }
 
 } // namespace

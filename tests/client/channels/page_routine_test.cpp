@@ -93,6 +93,31 @@ TEST_F(PageRoutine, NoRowOrNoItemOpensNothing)
     EXPECT_EQ(progress.completed, 0);
 }
 
+TEST_F(PageRoutine, RowsKeepTheirItemsWhenAnotherFrameChoosesAnotherDay)
+{
+    server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
+    server.SetFixture(DayPath("ckzx", 2012, 3, 6), "day_two_changed.xml");
+    SelectDay(2012, 3, 5);
+    Load(1);
+    // another channel grid, or another frame's calendar, moves the shared selection on
+    StringGrid other(5, 0);
+    SelectDay(2012, 3, 6);
+    Channels().LoadChannelList(1, other, nullptr);
+
+    const auto pages = Click(ChannelKind::ckzx, 1);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("/ckzx/102.html"), std::string::npos) << "the item this grid shows";
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, grid, 2)->id, 103);
+    EXPECT_EQ(Channels().Lookup(ChannelKind::ckzx, grid, 1)(0)->id, 101);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, other, 0)->id, 201);
+
+    // a failed load leaves the grid empty and bound to nothing
+    server.Remove(DayPath("ckzx", 2012, 3, 6));
+    Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
+    Channels().LoadChannelList(1, other, nullptr);
+    EXPECT_FALSE(Channels().ItemOfRow(ChannelKind::ckzx, other, 0).has_value());
+}
+
 TEST_F(PageRoutine, TheWorkerReadsTheCurrentRowWhenItRuns)
 {
     server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
