@@ -65,7 +65,7 @@ void TfrmNotice::BuildControls()
     auto* timeGrid = new QGridLayout(RzGroupBox1);
     timeGrid->setContentsMargins(6, 4, 6, 4);
     timeGrid->setHorizontalSpacing(3);
-    timeGrid->setVerticalSpacing(4);
+    timeGrid->setVerticalSpacing(2);
     auto* lblTime = new QLabel(QStringLiteral("提醒时间"), RzGroupBox1);
     RzDateTimePicker1 = MakeDatePicker(RzGroupBox1);
     timeGrid->addWidget(lblTime, 0, 0);
@@ -133,6 +133,7 @@ void TfrmNotice::BuildControls()
     lvMobiles->setHeaderLabels({QStringLiteral("手机号")});
     lvMobiles->setRootIsDecorated(false);
     lvMobiles->setMaximumWidth(96);
+    lvMobiles->setMaximumHeight(84);
     edtMobile = new QLineEdit(mobileGroup);
     edtMobile->setMaximumWidth(96);
     mobileBox->addWidget(lvMobiles, 0, 0, 1, 2);
