@@ -144,14 +144,15 @@ void ClearStockInfoGrid(StringGrid& grid)
     ApplyTitleWrap(grid, kStockInfoGridLook);
 }
 
-void FillStockInfoGrid(StringGrid& grid, const StockInfoRead& read, const DateFormat& format)
+void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
+                       const DateFormat& format)
 {
     grid.BeginUpdate();
     grid.ClearCells();
-    grid.SetRowCount(read.elements);
+    grid.SetRowCount(rows);
     InitStockInfoGridTitle(grid);
-    for (int i = 0; i < read.parsed && i + 1 < grid.RowCount(); ++i) {
-        const TCollect& entry = read.list[static_cast<std::size_t>(i)];
+    for (int i = 0; i < parsed && i < static_cast<int>(list.size()) && i + 1 < grid.RowCount(); ++i) {
+        const TCollect& entry = list[static_cast<std::size_t>(i)];
         grid.SetCell(0, i + 1, std::to_string(i + 1));
         grid.SetCell(1, i + 1, entry.title);
         grid.SetCell(2, i + 1, ToGb(CategoryName(entry.type)));

@@ -47,7 +47,9 @@ StockInfoRead ReadStockInfo(std::string_view reply,
 void InitStockInfoGridTitle(StringGrid& grid);
 // Empties the information grid down to its header and one empty row.
 void ClearStockInfoGrid(StringGrid& grid);
-// `elements` rows (header included), result i in row i + 1: number, title, category, time.
-void FillStockInfoGrid(StringGrid& grid, const StockInfoRead& read, const DateFormat& format);
+// `rows` rows (the elements of the reply, header included); the first `parsed` results of the
+// list in rows 1.. with number, title, category and time.
+void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
+                       const DateFormat& format);
 
 } // namespace kx

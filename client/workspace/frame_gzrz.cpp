@@ -1,0 +1,244 @@
+#include "frame_gzrz.h"
+
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_note_add.h"
+#include "grid_actions.h"
+#include "item_grid_view.h"
+#include "list_lookups.h"
+#include "message_box.h"
+#include "reply_text.h"
+#include "string_grid.h"
+#include "work_log_list.h"
+#include "workspace_cell_delegate.h"
+#include "workspace_request.h"
+#include "workspace_tool_bar.h"
+
+#include <QGroupBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+
+constexpr int kTodoType = 3;
+constexpr int kDoneType = 4;
+constexpr int kTodoBoxHeight = 227;
+
+// The move command; with no id it is still sent, without its infoid parameter.
+ServiceCommand MoveCommand(int uid, bool toDone, std::string_view ids)
+{
+    ServiceCommand command = command::UpdateUserInfo(
+        uid, toDone ? command::UserInfoFlag::ToDone : command::UserInfoFlag::BackToTodo, ids);
+    if (ids.empty() && command.text.ends_with("infoid="))
+        command.text.resize(command.text.size() - std::string_view("infoid=").size());
+    return command;
+}
+
+QGroupBox* MakeBox(const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    return box;
+}
+
+} // namespace
+
+TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_todo(new StringGrid(5, 1, this))
+    , m_done(new StringGrid(5, 1, this))
+{
+    setObjectName(QStringLiteral("frameGZRZ"));
+    gbDbsx = MakeBox(QStringLiteral("待办事项"), this);
+    gbDbsx->setFixedHeight(kTodoBoxHeight);
+    tbDbsx = MakeWorkspaceToolBar(gbDbsx);
+    btnDbSetNotice = AddToolButton(tbDbsx, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    btnDbAdd = AddToolButton(tbDbsx, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
+    btnDbDone = AddToolButton(tbDbsx, QStyle::SP_DialogApplyButton, QStringLiteral("标记完成"));
+    btnDbDelete = AddToolButton(tbDbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    sgDbsx = MakeWorkspaceGridView(m_todo, kTodoGridLook, {47, 37, 322, 129, 149}, gbDbsx);
+    sgDbsx->setObjectName(QStringLiteral("sgDbsx"));
+    gbDbsx->layout()->addWidget(tbDbsx);
+    gbDbsx->layout()->addWidget(sgDbsx);
+
+    gbYbsx = MakeBox(QStringLiteral("已办事项"), this);
+    tbYbsx = MakeWorkspaceToolBar(gbYbsx);
+    btnYbAdd = AddToolButton(tbYbsx, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
+    btnYbUndone = AddToolButton(tbYbsx, QStyle::SP_ArrowBack, QStringLiteral("标记未完成"));
+    btnYbDelete = AddToolButton(tbYbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    sgYbsx = MakeWorkspaceGridView(m_done, kDoneGridLook, {47, 37, 327, 136, 145}, gbYbsx);
+    sgYbsx->setObjectName(QStringLiteral("sgYbsx"));
+    gbYbsx->layout()->addWidget(tbYbsx);
+    gbYbsx->layout()->addWidget(sgYbsx);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(2);
+    root->addWidget(gbDbsx);
+    root->addWidget(gbYbsx, 1);
+
+    InitGridTitle(*m_todo);
+    InitGridTitle(*m_done);
+
+    connect(sgDbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgDbsxClickCell);
+    connect(sgYbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgYbsxClickCell);
+    connect(btnDbSetNotice, &QToolButton::clicked, this, &TframeGZRZ::btnDbSetNoticeClick);
+    connect(btnDbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnDbAddClick);
+    connect(btnDbDone, &QToolButton::clicked, this, &TframeGZRZ::btnDbDoneClick);
+    connect(btnDbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnDbDeleteClick);
+    connect(btnYbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnYbAddClick);
+    connect(btnYbUndone, &QToolButton::clicked, this, &TframeGZRZ::btnYbUndoneClick);
+    connect(btnYbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnYbDeleteClick);
+}
+
+TframeGZRZ::~TframeGZRZ() = default;
+
+void TframeGZRZ::PageShown(const PageRequest& request)
+{
+    if (!request.created)
+        return;
+    InitGridTitle(*m_todo);
+    InitGridTitle(*m_done);
+    YiBanList();
+    DaiBanList();
+}
+
+void TframeGZRZ::InitGridTitle(StringGrid& grid)
+{
+    InitWorkLogGridTitle(grid);
+}
+
+void TframeGZRZ::DaiBanList() { LoadList(false); }
+void TframeGZRZ::YiBanList() { LoadList(true); }
+
+void TframeGZRZ::LoadList(bool done)
+{
+    TDe& state = ClientState();
+    TUser& user = state.user;
+    bool& loaded = done ? user.yibanLoaded : user.daibanLoaded;
+    std::vector<TUserInfo>& list = done ? user.doneList : user.todoList;
+    std::int32_t& count = done ? user.doneCount : user.todoCount;
+    if (!loaded) {
+        GbString reply;
+        bool fetched = false;
+        try {
+            const ServiceCommand command = done ? command::GetDone(user.uid, state.selectedDayText)
+                                                : command::GetTodo(user.uid, state.selectedDayText);
+            reply = WorkspaceRequest(command, {.checkOnline = false}).value_or(GbString());
+            fetched = true;
+        } catch (const std::exception&) {
+            reply.clear(); // a failed fetch shows an empty list
+        }
+        try {
+            WorkLogRead read = ReadWorkLog(reply, [&state](std::string_view field) {
+                return state.ReplyDate(field);
+            });
+            list = std::move(read.list);
+            count = read.elements;
+            loaded = fetched;
+        } catch (const ReplyFormatError& e) {
+            list.clear();
+            count = 0;
+            ui::ShowError(this, QString::fromUtf8(e.what()));
+        }
+    }
+    FillWorkLogGrid(done ? *m_done : *m_todo, list, count, state.dateFormat,
+                    done ? kDoneGridLook : kTodoGridLook);
+    state.shownRow = -1;
+}
+
+void TframeGZRZ::sgDbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_todo); }
+void TframeGZRZ::sgYbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_done); }
+
+void TframeGZRZ::btnDbSetNoticeClick()
+{
+    RemindCheckedItems(this, *m_todo, WorkLogLookup(ClientState().user.todoList, kTodoType));
+}
+
+void TframeGZRZ::btnDbAddClick()
+{
+    ClientState().noteType = kTodoType;
+    frmNoteAdd().OpenForAdding(this);
+    DaiBanList();
+}
+
+void TframeGZRZ::btnYbAddClick()
+{
+    ClientState().noteType = kDoneType;
+    frmNoteAdd().OpenForAdding(this);
+    YiBanList();
+}
+
+void TframeGZRZ::btnDbDoneClick() { MoveTicked(*m_todo, true); }
+void TframeGZRZ::btnYbUndoneClick() { MoveTicked(*m_done, false); }
+
+void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
+{
+    TDe& state = ClientState();
+    const std::vector<TUserInfo>& list = toDone ? state.user.todoList : state.user.doneList;
+    GbString ids;
+    for (int row : TickedRows(grid)) {
+        const int index = ItemIndexOfRow(row, grid.FixedRows());
+        if (index < static_cast<int>(list.size())) {
+            if (!ids.empty())
+                ids += ',';
+            ids += std::to_string(list[static_cast<std::size_t>(index)].id);
+        }
+        grid.SetCell(kCheckColumn, row, kUntickedText);
+    }
+    // No connection check: a failure shows in the error box and nothing reloads.
+    if (!ui::ReportErrors(this, [&] {
+            WorkspaceRequest(MoveCommand(state.user.uid, toDone, ids), {.checkOnline = false});
+        }))
+        return;
+    state.user.daibanLoaded = false;
+    state.user.yibanLoaded = false;
+    if (toDone) {
+        DaiBanList();
+        YiBanList();
+    } else {
+        YiBanList();
+        DaiBanList();
+    }
+}
+
+void TframeGZRZ::btnDbDeleteClick() { DeleteTickedEntries(false); }
+void TframeGZRZ::btnYbDeleteClick() { DeleteTickedEntries(true); }
+
+void TframeGZRZ::DeleteTickedEntries(bool done)
+{
+    TDe& state = ClientState();
+    // The done list asks through the standard confirmation dialog.
+    if (done && ui::ShowMessage(this, QStringLiteral("确认"), QStringLiteral("删除信息，确认？"),
+                                ui::Icon::Question, true)
+                    != ui::Answer::Ok)
+        return;
+    const std::vector<TUserInfo>& list = done ? state.user.doneList : state.user.todoList;
+    const command::UserInfoFlag flag =
+        done ? command::UserInfoFlag::DeleteDone : command::UserInfoFlag::DeleteTodo;
+    const DeleteOutcome outcome = DeleteTicked(
+        this, done ? *m_done : *m_todo, WorkLogLookup(list, done ? kDoneType : kTodoType),
+        [&state, flag](std::string_view ids) { return command::UpdateUserInfo(state.user.uid, flag, ids); },
+        DeleteTickedOptions{.confirm = !done, .reportErrors = true});
+    switch (outcome) {
+    case DeleteOutcome::Sent:
+        (done ? state.user.yibanLoaded : state.user.daibanLoaded) = false;
+        LoadList(done);
+        break;
+    case DeleteOutcome::Offline:
+        LoadList(done);
+        break;
+    case DeleteOutcome::Cancelled:
+    case DeleteOutcome::NothingTicked:
+    case DeleteOutcome::Failed:
+        break;
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,76 @@
+#pragma once
+// TframeGZRZ, "工作日志": the user's to-do entries above and done entries below. Entries are
+// added through the note editor, moved between the two lists, deleted, and to-do entries can
+// be given a reminder.
+
+#include "page_host.h"
+
+#include <QWidget>
+
+class QGroupBox;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class StringGrid;
+
+class TframeGZRZ : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    explicit TframeGZRZ(PageHost& host, QWidget* parent = nullptr);
+    ~TframeGZRZ() override;
+
+    // At creation both grids get their captions and both lists load; later uses only show
+    // the page.
+    void PageShown(const PageRequest& request) override;
+
+    void InitGridTitle(StringGrid& grid);
+    // Fetch the list when it is stale and show it.
+    void DaiBanList();
+    void YiBanList();
+
+    void sgDbsxClickCell(int row, int col);
+    void sgYbsxClickCell(int row, int col);
+    // To-do tool bar.
+    void btnDbSetNoticeClick(); // 设置提醒
+    void btnDbAddClick();       // 增加信息
+    void btnDbDoneClick();      // 标记完成
+    void btnDbDeleteClick();    // 删除
+    // Done tool bar.
+    void btnYbAddClick();      // 增加信息
+    void btnYbUndoneClick();   // 标记未完成
+    void btnYbDeleteClick();   // 删除
+
+    StringGrid* TodoGrid() const { return m_todo; }
+    StringGrid* DoneGrid() const { return m_done; }
+
+    QGroupBox* gbDbsx = nullptr; // 待办事项
+    QToolBar* tbDbsx = nullptr;
+    QToolButton* btnDbSetNotice = nullptr;
+    QToolButton* btnDbAdd = nullptr;
+    QToolButton* btnDbDone = nullptr;
+    QToolButton* btnDbDelete = nullptr;
+    ItemGridView* sgDbsx = nullptr;
+    QGroupBox* gbYbsx = nullptr; // 已办事项
+    QToolBar* tbYbsx = nullptr;
+    QToolButton* btnYbAdd = nullptr;
+    QToolButton* btnYbUndone = nullptr;
+    QToolButton* btnYbDelete = nullptr;
+    ItemGridView* sgYbsx = nullptr;
+
+private:
+    // Ticked rows of `grid` (unticked at once) moved to the other list with `toDone`; then both
+    // lists reload, `grid`'s own first.
+    void MoveTicked(StringGrid& grid, bool toDone);
+    void DeleteTickedEntries(bool done);
+    void LoadList(bool done);
+
+    PageHost& m_host;
+    StringGrid* m_todo;
+    StringGrid* m_done;
+};
+
+} // namespace kx

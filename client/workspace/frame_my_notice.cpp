@@ -1,0 +1,154 @@
+#include "frame_my_notice.h"
+
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_notice.h"
+#include "grid_actions.h"
+#include "item_grid_view.h"
+#include "list_lookups.h"
+#include "message_box.h"
+#include "notice_form.h"
+#include "notice_list.h"
+#include "reply_text.h"
+#include "string_grid.h"
+#include "workspace_cell_delegate.h"
+#include "workspace_request.h"
+#include "workspace_state.h"
+#include "workspace_tool_bar.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+constexpr int kReminderType = 7; // a reminder itself, when it is changed
+}
+
+TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_grid(new StringGrid(6, 1, this))
+{
+    setObjectName(QStringLiteral("frameMyNotice"));
+    const QString hint =
+        QStringLiteral("设置提醒，请进入每月前瞻信息、参考资讯、投资日历以及工作日志进行提醒设置。");
+    bsSkinToolBar1 = MakeWorkspaceToolBar(this);
+    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
+                                 QStringLiteral("设置提醒"));
+    btnSetNotice->setToolTip(hint);
+    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    lblHint = new QLabel(hint, bsSkinToolBar1);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setStyleSheet(QStringLiteral("color: red; padding-left: 8px;"));
+    bsSkinToolBar1->addWidget(lblHint);
+
+    sgMyNoticeList = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
+    sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
+    InitNoticeGridTitle(*m_grid);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(bsSkinToolBar1);
+    root->addWidget(sgMyNoticeList, 1);
+
+    connect(sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
+    connect(btnSetNotice, &QToolButton::clicked, this, &TframeMyNotice::btnSetNoticeClick);
+    connect(btnDelete, &QToolButton::clicked, this, &TframeMyNotice::btnDeleteClick);
+}
+
+TframeMyNotice::~TframeMyNotice() = default;
+
+void TframeMyNotice::PageShown(const PageRequest&)
+{
+    NoticeList();
+}
+
+void TframeMyNotice::NoticeList()
+{
+    TDe& state = ClientState();
+    TUser& user = state.user;
+    if (!user.remindersLoaded) {
+        ResetNoticeGrid(*m_grid, static_cast<int>(user.noticeList.size()));
+        GbString reply;
+        bool fetched = false;
+        try {
+            reply = WorkspaceRequest(command::GetNotices(user.uid, state.selectedDayText),
+                                     {.checkOnline = false})
+                        .value_or(GbString());
+            fetched = true;
+        } catch (const std::exception&) {
+            reply.clear(); // a failed fetch shows an empty list
+        }
+        try {
+            NoticeRead read = ReadNotices(reply, [&state](std::string_view field) {
+                return state.ReplyDate(field);
+            });
+            user.noticeList = std::move(read.list);
+            user.remindersLoaded = fetched;
+        } catch (const ReplyFormatError& e) {
+            user.noticeList.clear();
+            ui::ShowError(this, QString::fromUtf8(e.what()));
+        }
+        FillNoticeGrid(*m_grid, user.noticeList, state.dateFormat);
+    }
+    state.shownRow = -1;
+}
+
+void TframeMyNotice::NoticeAUpdate()
+{
+    const std::optional<int> chosen = SingleTickRule(this, *m_grid);
+    if (!chosen)
+        return;
+    TDe& state = ClientState();
+    try {
+        if (*chosen < 0 || *chosen >= static_cast<int>(state.user.noticeList.size()))
+            return; // the ticked row shows no reminder
+        const TNotice& notice = state.user.noticeList[static_cast<std::size_t>(*chosen)];
+        TfrmNotice& dialog = frmNotice();
+        dialog.Preset(NoticeForm::FromNotice(notice));
+        Workspace().pendingSelection = SelectionText(kReminderType, std::to_string(notice.id));
+        if (dialog.ShowModalFor(this) == QDialog::Accepted) {
+            state.user.remindersLoaded = false;
+            NoticeList();
+        }
+    } catch (const std::exception&) {
+        // the action ends silently
+    }
+}
+
+void TframeMyNotice::sgMyNoticeListClickCell(int row, int col)
+{
+    ToggleCheck(col, row, *m_grid);
+}
+
+void TframeMyNotice::btnSetNoticeClick()
+{
+    NoticeAUpdate();
+}
+
+void TframeMyNotice::btnDeleteClick()
+{
+    TDe& state = ClientState();
+    const DeleteOutcome outcome = DeleteTicked(
+        this, *m_grid, NoticeListLookup(state.user.noticeList, kReminderType),
+        [&state](std::string_view ids) { return command::DeleteNotices(state.user.uid, ids); });
+    switch (outcome) {
+    case DeleteOutcome::Sent:
+        state.user.remindersLoaded = false;
+        NoticeList();
+        break;
+    case DeleteOutcome::Offline:
+        NoticeList();
+        break;
+    case DeleteOutcome::Cancelled:
+    case DeleteOutcome::NothingTicked:
+    case DeleteOutcome::Failed: // shown in the error box; the list stays as it is
+        break;
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,50 @@
+#pragma once
+// TframeMyNotice, "我的提醒": the user's reminders with their plans; the one ticked reminder can
+// be changed through the reminder dialog, ticked reminders deleted. Every use of the page
+// shows the list, fetching it again when an action elsewhere marked it stale.
+
+#include "page_host.h"
+
+#include <QWidget>
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class StringGrid;
+
+class TframeMyNotice : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    explicit TframeMyNotice(PageHost& host, QWidget* parent = nullptr);
+    ~TframeMyNotice() override;
+
+    void PageShown(const PageRequest& request) override;
+
+    // Fetches the list when it is stale and shows it.
+    void NoticeList();
+    // Changes the one ticked reminder (设置提醒).
+    void NoticeAUpdate();
+
+    void sgMyNoticeListClickCell(int row, int col);
+    void btnSetNoticeClick();
+    void btnDeleteClick();
+
+    StringGrid* Grid() const { return m_grid; }
+
+    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolButton* btnSetNotice = nullptr;
+    QToolButton* btnDelete = nullptr;
+    QLabel* lblHint = nullptr;
+    ItemGridView* sgMyNoticeList = nullptr;
+
+private:
+    PageHost& m_host;
+    StringGrid* m_grid;
+};
+
+} // namespace kx

@@ -1,0 +1,164 @@
+#include "frame_scj.h"
+
+#include "channel_addresses.h"
+#include "check_column.h"
+#include "client_state.h"
+#include "collect_list.h"
+#include "gb_qstring.h"
+#include "grid_actions.h"
+#include "item_grid_view.h"
+#include "message_box.h"
+#include "reply_text.h"
+#include "search_results.h"
+#include "string_grid.h"
+#include "ticked_selection.h"
+#include "web_pane.h"
+#include "workspace_cell_delegate.h"
+#include "workspace_request.h"
+#include "workspace_state.h"
+#include "workspace_tool_bar.h"
+
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+constexpr int kLeftWidth = 474;
+constexpr int kFavouriteType = 6;
+} // namespace
+
+TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_grid(new StringGrid(5, 1, this))
+{
+    setObjectName(QStringLiteral("frameSCJ"));
+    pnlSplit = new QSplitter(Qt::Horizontal, this);
+    pnlSplit->setChildrenCollapsible(false);
+    pnlLeft = new QWidget(pnlSplit);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    bsSkinToolBar1 = MakeWorkspaceToolBar(pnlLeft);
+    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
+                                 QStringLiteral("设置提醒"));
+    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    sgSCJList = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, pnlLeft);
+    sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
+    InitCollectGridTitle(*m_grid);
+    left->addWidget(bsSkinToolBar1);
+    left->addWidget(sgSCJList, 1);
+
+    Swb3 = new WebPane(pnlSplit);
+    Swb3->setObjectName(QStringLiteral("Swb3"));
+    pnlSplit->addWidget(pnlLeft);
+    pnlSplit->addWidget(Swb3);
+    pnlSplit->setStretchFactor(1, 1);
+    pnlSplit->setSizes({kLeftWidth, 550});
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(pnlSplit);
+
+    connect(sgSCJList, &ItemGridView::ClickCell, this, &TframeSCJ::sgSCJListClickCell);
+    connect(sgSCJList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            sgSCJListDblClick(m_grid->GridRow(index));
+    });
+    connect(btnSetNotice, &QToolButton::clicked, this, &TframeSCJ::btnSetNoticeClick);
+    connect(btnDelete, &QToolButton::clicked, this, &TframeSCJ::btnDeleteClick);
+}
+
+TframeSCJ::~TframeSCJ() = default;
+
+void TframeSCJ::PageShown(const PageRequest&)
+{
+    CollectList();
+}
+
+void TframeSCJ::CollectList(const std::optional<GbString>& reply)
+{
+    TDe& state = ClientState();
+    TUser& user = state.user;
+    ResetCollectGrid(*m_grid);
+    if (!user.favouritesLoaded) {
+        GbString text;
+        bool fetched = false;
+        if (reply) {
+            text = *reply;
+        } else {
+            try {
+                text = WorkspaceRequest(command::GetCollects(user.uid, state.selectedDayText),
+                                        {.checkOnline = false})
+                           .value_or(GbString());
+                fetched = true;
+            } catch (const std::exception&) {
+                text.clear(); // a failed fetch shows an empty list
+            }
+        }
+        try {
+            user.collectList = ReadCollects(text, [&state](std::string_view field) {
+                return state.ReplyDate(field);
+            });
+            user.favouritesLoaded = fetched;
+        } catch (const ReplyFormatError& e) {
+            user.collectList.clear();
+            ui::ShowError(this, QString::fromUtf8(e.what()));
+        }
+    }
+    FillCollectGrid(*m_grid, user.collectList, state.dateFormat);
+    state.shownRow = -1;
+}
+
+void TframeSCJ::sgSCJListClickCell(int row, int col)
+{
+    ToggleCheck(col, row, *m_grid);
+}
+
+void TframeSCJ::sgSCJListDblClick(int row)
+{
+    TDe& state = ClientState();
+    if (row < m_grid->FixedRows() || row == state.shownRow)
+        return;
+    const int index = row - 1;
+    Workspace().selectedItemIndex = index;
+    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
+    const std::vector<TCollect>& list = state.user.collectList;
+    if (channel && index < static_cast<int>(list.size()))
+        Swb3->Navigate(QString::fromStdString(
+            ContentPageUrl(*channel, list[static_cast<std::size_t>(index)].id)));
+    state.shownRow = row;
+}
+
+void TframeSCJ::btnSetNoticeClick()
+{
+    RemindCheckedItems(this, *m_grid, CollectListLookup(ClientState().user.collectList, kFavouriteType));
+}
+
+void TframeSCJ::btnDeleteClick()
+{
+    if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
+        return;
+    TDe& state = ClientState();
+    const TickedSelection ticked =
+        CollectTicked(*m_grid, CollectListLookup(state.user.collectList, kFavouriteType));
+    if (ticked.Empty()) {
+        ui::Info(this, QStringLiteral("请勾选相应的数据!"));
+        return;
+    }
+    std::optional<GbString> reply;
+    // A failure shows in the error box; the grid and the loaded flag stay as they are.
+    if (!ui::ReportErrors(this, [&] {
+            reply = WorkspaceRequest(command::DeleteCollects(state.user.uid, ticked.ids));
+        }))
+        return;
+    if (!reply)
+        return; // no connection: nothing was sent
+    state.user.favouritesLoaded = false;
+    CollectList(*reply);
+}
+
+} // namespace kx

@@ -1,0 +1,56 @@
+#pragma once
+// TframeSCJ, "我的收藏": the items the user collected from the channel and search grids. A
+// double click opens an item's content page beside the list; ticked favourites can be given a
+// reminder or deleted.
+
+#include "gb_text.h"
+#include "page_host.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class StringGrid;
+class WebPane;
+
+class TframeSCJ : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    explicit TframeSCJ(PageHost& host, QWidget* parent = nullptr);
+    ~TframeSCJ() override;
+
+    void PageShown(const PageRequest& request) override;
+
+    // Shows the favourites: those of `reply` when given; otherwise the list held, fetched first
+    // when it is stale.
+    void CollectList(const std::optional<GbString>& reply = std::nullopt);
+
+    void sgSCJListClickCell(int row, int col);
+    void sgSCJListDblClick(int row);
+    void btnSetNoticeClick(); // 设置提醒
+    void btnDeleteClick();    // 删除
+
+    StringGrid* Grid() const { return m_grid; }
+
+    QSplitter* pnlSplit = nullptr;
+    QWidget* pnlLeft = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolButton* btnSetNotice = nullptr;
+    QToolButton* btnDelete = nullptr;
+    ItemGridView* sgSCJList = nullptr;
+    WebPane* Swb3 = nullptr;
+
+private:
+    PageHost& m_host;
+    StringGrid* m_grid;
+};
+
+} // namespace kx

@@ -1,0 +1,214 @@
+#include "frame_zxg.h"
+
+#include "channel_addresses.h"
+#include "check_column.h"
+#include "client_state.h"
+#include "frm_note_add.h"
+#include "gb_qstring.h"
+#include "grid_actions.h"
+#include "item_grid_view.h"
+#include "list_lookups.h"
+#include "message_box.h"
+#include "reply_text.h"
+#include "search_results.h"
+#include "stock_list.h"
+#include "string_grid.h"
+#include "web_pane.h"
+#include "workspace_cell_delegate.h"
+#include "workspace_request.h"
+#include "workspace_state.h"
+#include "workspace_tool_bar.h"
+
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+
+constexpr int kLeftWidth = 474;
+constexpr int kStockGridHeight = 216;
+
+std::function<DateTime(std::string_view)> ReplyDates(const TDe& state)
+{
+    return [&state](std::string_view field) { return state.ReplyDate(field); };
+}
+
+} // namespace
+
+TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_stocks(new StringGrid(3, 1, this))
+    , m_info(new StringGrid(4, 1, this))
+{
+    setObjectName(QStringLiteral("frameZXG"));
+    pnlSplit = new QSplitter(Qt::Horizontal, this);
+    pnlSplit->setChildrenCollapsible(false);
+    pnlLeft = new QWidget(pnlSplit);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+
+    bsSkinToolBar1 = MakeWorkspaceToolBar(pnlLeft);
+    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
+                                 QStringLiteral("设置提醒"));
+    btnAdd = AddToolButton(bsSkinToolBar1, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加"));
+    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+
+    sgZxg = MakeWorkspaceGridView(m_stocks, kStockGridLook, {47, 37, 355}, pnlLeft);
+    sgZxg->setObjectName(QStringLiteral("sgZxg"));
+    sgZxg->setFixedHeight(kStockGridHeight);
+    Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, pnlLeft);
+    Adsg->setObjectName(QStringLiteral("Adsg"));
+    InitStockGridTitle(*m_stocks);
+    InitStockInfoGridTitle(*m_info);
+
+    left->addWidget(bsSkinToolBar1);
+    left->addWidget(sgZxg);
+    left->addWidget(Adsg, 1);
+
+    Swb3 = new WebPane(pnlSplit);
+    Swb3->setObjectName(QStringLiteral("Swb3"));
+    pnlSplit->addWidget(pnlLeft);
+    pnlSplit->addWidget(Swb3);
+    pnlSplit->setStretchFactor(1, 1);
+    pnlSplit->setSizes({kLeftWidth, 550});
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(pnlSplit);
+
+    connect(sgZxg, &ItemGridView::ClickCell, this, &TframeZXG::sgZxgClickCell);
+    connect(Adsg, &ItemGridView::ClickCell, this, &TframeZXG::AdsgClickCell);
+    connect(btnSetNotice, &QToolButton::clicked, this, &TframeZXG::btnSetNoticeClick);
+    connect(btnAdd, &QToolButton::clicked, this, &TframeZXG::btnAddClick);
+    connect(btnDelete, &QToolButton::clicked, this, &TframeZXG::btnDeleteClick);
+}
+
+TframeZXG::~TframeZXG() = default;
+
+void TframeZXG::PageShown(const PageRequest& request)
+{
+    if (request.created)
+        UserStockList();
+}
+
+void TframeZXG::UserStockList()
+{
+    TDe& state = ClientState();
+    GbString reply;
+    try {
+        reply = WorkspaceRequest(command::GetUserStocks(state.user.uid), {.checkOnline = false})
+                    .value_or(GbString());
+    } catch (const std::exception&) {
+        reply.clear(); // a failed fetch shows an empty list
+    }
+    std::vector<TUserStock> list;
+    try {
+        list = ReadUserStocks(reply);
+    } catch (const ReplyFormatError& e) {
+        // the load stops here: the grid keeps its rows
+        ui::ShowError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    state.user.stockList = std::move(list);
+    state.shownRow = -1;
+    FillStockGrid(*m_stocks, state.user.stockList);
+}
+
+void TframeZXG::loadZXG()
+{
+    TDe& state = ClientState();
+    const int index = m_stocks->CurrentRow() - 1;
+    Workspace().selectedItemIndex = index;
+    ClearStockInfoGrid(*m_info);
+    if (index < 0 || index >= static_cast<int>(state.user.stockList.size()))
+        return;
+    const GbString word = Trim(state.user.stockList[static_cast<std::size_t>(index)].stockcode);
+    GbString reply;
+    try {
+        reply = WorkspaceRequest(command::Search(state.user.uid, word), {.checkOnline = false})
+                    .value_or(GbString());
+    } catch (const std::exception&) {
+        return; // the information grid stays empty
+    }
+    if (reply.size() <= 1)
+        return;
+    StockInfoRead read;
+    try {
+        read = ReadStockInfo(reply, ReplyDates(state));
+    } catch (const ReplyFormatError& e) {
+        ui::ShowError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    state.user.searchList = std::move(read.list);
+    FillStockInfoGrid(*m_info, state.user.searchList, read.elements, read.parsed, state.dateFormat);
+    state.shownRow = -1;
+}
+
+void TframeZXG::openZXGWeb(int row)
+{
+    TDe& state = ClientState();
+    state.currentCallKind = 0;
+    if (row < m_info->FixedRows() || row == state.shownRow)
+        return;
+    const int index = row - 1;
+    Workspace().selectedItemIndex = index;
+    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
+    const std::vector<TCollect>& items = state.user.searchList;
+    if (channel && index < static_cast<int>(items.size()))
+        Swb3->Navigate(QString::fromStdString(
+            ContentPageUrl(*channel, items[static_cast<std::size_t>(index)].id)));
+    state.shownRow = row;
+}
+
+void TframeZXG::sgZxgClickCell(int row, int col)
+{
+    ToggleCheck(col, row, *m_stocks);
+    m_stocks->SetCurrentRow(row);
+    loadZXG();
+}
+
+void TframeZXG::AdsgClickCell(int row, int col)
+{
+    openZXGWeb(row);
+}
+
+void TframeZXG::btnSetNoticeClick()
+{
+    RemindCheckedItems(this, *m_stocks, StockListLookup(ClientState().user.stockList, 5));
+}
+
+void TframeZXG::btnAddClick()
+{
+    ClientState().noteType = 5;
+    frmNoteAdd().OpenForAdding(this);
+    UserStockList();
+}
+
+void TframeZXG::btnDeleteClick()
+{
+    TDe& state = ClientState();
+    const DeleteOutcome outcome = DeleteTicked(
+        this, *m_stocks, StockListLookup(state.user.stockList, 5),
+        [&state](std::string_view ids) { return command::DeleteUserStocks(state.user.uid, ids); },
+        DeleteTickedOptions{.confirm = true, .reportErrors = false});
+    switch (outcome) {
+    case DeleteOutcome::Sent:
+        state.user.remindersLoaded = false; // the stocks' reminders went with them
+        UserStockList();
+        break;
+    case DeleteOutcome::Offline:
+        UserStockList();
+        break;
+    case DeleteOutcome::Cancelled:
+    case DeleteOutcome::NothingTicked:
+    case DeleteOutcome::Failed: // ends silently
+        break;
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,62 @@
+#pragma once
+// TframeZXG, "自选股": the user's own list of stocks kept on the service and, for the stock
+// clicked, every information item the service's search finds for it; a click on an item opens
+// its content page beside the lists.
+
+#include "page_host.h"
+
+#include <QWidget>
+
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace kx {
+
+class ItemGridView;
+class StringGrid;
+class WebPane;
+
+class TframeZXG : public QWidget, public PageFrame {
+    Q_OBJECT
+
+public:
+    explicit TframeZXG(PageHost& host, QWidget* parent = nullptr);
+    ~TframeZXG() override;
+
+    // The stock list is fetched when the frame is made; later uses only show the page.
+    void PageShown(const PageRequest& request) override;
+
+    // Fetches and shows the stock list.
+    void UserStockList();
+    // Fetches and shows the information items of the stock in sgZxg's current row.
+    void loadZXG();
+    // Opens the content page of the item in that row of Adsg.
+    void openZXGWeb(int row);
+
+    void sgZxgClickCell(int row, int col);
+    void AdsgClickCell(int row, int col);
+    void btnSetNoticeClick(); // 设置提醒
+    void btnAddClick();       // 增加
+    void btnDeleteClick();    // 删除
+
+    StringGrid* StockGrid() const { return m_stocks; }
+    StringGrid* InfoGrid() const { return m_info; }
+
+    QSplitter* pnlSplit = nullptr;
+    QWidget* pnlLeft = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolButton* btnSetNotice = nullptr;
+    QToolButton* btnAdd = nullptr;
+    QToolButton* btnDelete = nullptr;
+    ItemGridView* sgZxg = nullptr;
+    ItemGridView* Adsg = nullptr;
+    WebPane* Swb3 = nullptr;
+
+private:
+    PageHost& m_host;
+    StringGrid* m_stocks;
+    StringGrid* m_info;
+};
+
+} // namespace kx

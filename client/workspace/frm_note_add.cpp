@@ -1,0 +1,180 @@
+#include "frm_note_add.h"
+
+#include "client_state.h"
+#include "date_time.h"
+#include "gb_qstring.h"
+#include "http_client.h"
+#include "message_box.h"
+#include "note_post.h"
+#include "qt_dates.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+
+QPointer<TFrmNoteAdd>& Instance()
+{
+    static QPointer<TFrmNoteAdd> dialog;
+    return dialog;
+}
+
+constexpr int kStockNote = 5;
+
+} // namespace
+
+TFrmNoteAdd::TFrmNoteAdd(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmNoteAdd"));
+    setWindowTitle(QStringLiteral("信息添加"));
+    setModal(true);
+    BuildControls();
+}
+
+TFrmNoteAdd::~TFrmNoteAdd() = default;
+
+void TFrmNoteAdd::BuildControls()
+{
+    // Top panel: title, date, hour and minute.
+    Edit5 = new QLineEdit(this);
+    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit5->setStyleSheet(QStringLiteral("color: red;"));
+    RzDateTimePicker1 = new QDateEdit(this);
+    RzDateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    RzDateTimePicker1->setCalendarPopup(true);
+    RzSpinEdit1 = new QSpinBox(this);
+    RzSpinEdit1->setRange(0, 23);
+    RzSpinEdit2 = new QSpinBox(this);
+    RzSpinEdit2->setRange(0, 59);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("标题："), this));
+    titleRow->addWidget(Edit5, 1);
+    auto* timeRow = new QHBoxLayout;
+    timeRow->setSpacing(3);
+    timeRow->addWidget(new QLabel(QStringLiteral("时间："), this));
+    timeRow->addWidget(RzDateTimePicker1);
+    timeRow->addWidget(RzSpinEdit1);
+    timeRow->addWidget(new QLabel(QStringLiteral("点"), this));
+    timeRow->addWidget(RzSpinEdit2);
+    timeRow->addWidget(new QLabel(QStringLiteral("分"), this));
+    timeRow->addStretch();
+
+    // Middle panel: the remark.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setStyleSheet(QStringLiteral("color: blue;"));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* remarkRow = new QHBoxLayout;
+    auto* remarkLabel = new QLabel(QStringLiteral("备注："), this);
+    remarkLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    remarkRow->addWidget(remarkLabel);
+    remarkRow->addWidget(Memo1, 1);
+
+    // Bottom panel.
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(6);
+    root->addLayout(titleRow);
+    root->addLayout(timeRow);
+    root->addLayout(remarkRow, 1);
+    root->addLayout(buttons);
+    setFixedSize(408, 232);
+
+    connect(btnOK, &QPushButton::clicked, this, &TFrmNoteAdd::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFrmNoteAdd::btnCancelClick);
+}
+
+int TFrmNoteAdd::OpenForAdding(QWidget* owner)
+{
+    const QTime now = QTime::currentTime();
+    RzSpinEdit1->setValue(now.hour());
+    RzSpinEdit2->setValue(now.minute());
+    RzDateTimePicker1->setDate(QDate::currentDate());
+    if (QWidget* anchor = owner ? owner->window() : parentWidget(); anchor && anchor->isVisible()) {
+        QRect frame = rect();
+        frame.moveCenter(anchor->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    return exec();
+}
+
+void TFrmNoteAdd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QString caption = QStringLiteral("信息添加");
+    if (ClientState().noteType == kStockNote)
+        caption += QStringLiteral("(添加股票名称或股票代码,不能同时输入股票名称+代码)");
+    setWindowTitle(caption);
+    Edit5->setFocus();
+}
+
+void TFrmNoteAdd::btnOKClick()
+{
+    TDe& state = ClientState();
+    NoteEntry entry;
+    entry.type = state.noteType;
+    entry.time = NoteTime(state, FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(),
+                          RzSpinEdit2->value());
+    entry.title = Trim(ToGb(Edit5->text()));
+    if (entry.title.empty()) {
+        ui::Info(this, QStringLiteral("请输入标题!"));
+        return;
+    }
+    // The editor separates lines with LF; the remark goes with CR LF, written "huiche".
+    QString remark = Memo1->toPlainText();
+    remark.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    entry.remark = NoteRemark(ToGb(remark));
+    // A failure is reported by the default error box; the dialog stays open with its fields.
+    if (!ui::ReportErrors(this, [&] { PostNote(Http(), state, entry); }))
+        return;
+    ui::Info(this, QStringLiteral("您的笔记已经编辑成功!"));
+    accept();
+    if (bool* loaded = NoteListFlag(state.user, entry.type))
+        *loaded = false;
+    Edit5->clear();
+    Memo1->clear();
+}
+
+void TFrmNoteAdd::btnCancelClick()
+{
+    reject();
+}
+
+TFrmNoteAdd& frmNoteAdd()
+{
+    QPointer<TFrmNoteAdd>& dialog = Instance();
+    if (!dialog)
+        dialog = new TFrmNoteAdd(nullptr);
+    return *dialog;
+}
+
+void CreateNoteDialog(QWidget* owner)
+{
+    QPointer<TFrmNoteAdd>& dialog = Instance();
+    if (!dialog)
+        dialog = new TFrmNoteAdd(owner);
+}
+
+} // namespace kx

@@ -1,0 +1,52 @@
+#pragma once
+// TFrmNoteAdd, "信息添加": the one dialog through which an entry is added to a server-side list
+// (a to-do or done entry, a self-selected stock; noteType in ClientState says which). The entry
+// is posted to the note script; a title and remark that were not sent stay for the next
+// opening.
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace kx {
+
+class TFrmNoteAdd : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFrmNoteAdd(QWidget* owner = nullptr);
+    ~TFrmNoteAdd() override;
+
+    // Sets the date to today and the hour and minute to now, then shows the dialog modally,
+    // centred on the window of `owner`. Answers Accepted when the entry was posted.
+    int OpenForAdding(QWidget* owner);
+
+    void btnOKClick();
+    void btnCancelClick();
+
+    QLineEdit* Edit5 = nullptr; // title
+    QDateEdit* RzDateTimePicker1 = nullptr;
+    QSpinBox* RzSpinEdit1 = nullptr; // hour
+    QSpinBox* RzSpinEdit2 = nullptr; // minute
+    QPlainTextEdit* Memo1 = nullptr; // remark
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+};
+
+// The dialog that lives for the run; made on first use (or by CreateNoteDialog).
+TFrmNoteAdd& frmNoteAdd();
+// Makes the process-wide dialog with the main window as its owner.
+void CreateNoteDialog(QWidget* owner);
+
+} // namespace kx

@@ -1,0 +1,69 @@
+#include "workspace_cell_delegate.h"
+
+#include "check_column.h"
+#include "check_images.h"
+#include "grid_look.h"
+#include "item_grid_view.h"
+#include "string_grid.h"
+
+#include <QPainter>
+
+namespace kx {
+
+namespace {
+constexpr int kTextPadding = 2;
+}
+
+WorkspaceCellDelegate::WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_look(look)
+{
+}
+
+void WorkspaceCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    const auto* grid = qobject_cast<const StringGrid*>(index.model());
+    if (!grid)
+        return;
+    const int col = index.column();
+    const int row = grid->GridRow(index);
+    const QRect rect = option.rect;
+    const QRect textRect = rect.adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(Qt::black);
+    painter->fillRect(rect, (option.state & QStyle::State_Selected) ? kGridSelection
+                                                                   : kGridBackground);
+    switch (WorkspaceCellKind(*grid, m_look, col, row)) {
+    case WorkspaceCell::Tick:
+        DrawTickCell(*painter, rect, IsTicked(*grid, row));
+        break;
+    case WorkspaceCell::Header:
+    case WorkspaceCell::Number:
+        painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+        break;
+    case WorkspaceCell::Wrapped:
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        break;
+    case WorkspaceCell::Plain:
+        painter->drawText(textRect,
+                          Qt::AlignLeft | (m_look.bodyTopAligned ? Qt::AlignTop : Qt::AlignVCenter)
+                              | Qt::TextSingleLine,
+                          text);
+        break;
+    }
+    painter->restore();
+}
+
+ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& look,
+                                    std::initializer_list<int> widths, QWidget* parent)
+{
+    PrepareWorkspaceGrid(*grid, widths);
+    auto* view = new ItemGridView(grid, parent);
+    view->setItemDelegate(new WorkspaceCellDelegate(look, view));
+    return view;
+}
+
+} // namespace kx

@@ -1,0 +1,58 @@
+#include "stand_in_login.h"
+
+#include "client_state.h"
+#include "http_client.h"
+#include "login_flow.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kx::test {
+
+namespace {
+
+class Quiet : public LoginObserver {
+public:
+    void ShowMessage(const std::string& text) override { messages += text + "\n"; }
+    void Accepted() override {}
+    void Progress(int) override {}
+    std::string messages;
+};
+
+} // namespace
+
+std::string LoginDemo(const testsupport::StandInService& service, const std::string& configDir)
+{
+    TDe& state = ClientState();
+    state.appDir = std::string(KX_BIN_DIR) + "/";
+    state.configPath = configDir + "/config.ini";
+    state.settings.serviceHost = service.Host();
+    state.settings.balanceHost = service.Host();
+    state.commandBase = service.BalanceBase();
+    state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
+    state.dateReorder = false;
+    state.loginPending = true;
+    state.user = TUser{};
+    state.shownRow = -1;
+    state.selectedDayText = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
+    state.currentCallKind = 0;
+    state.updaterTick = 0;
+    state.callQueue.Clear();
+    CreateHttpClient(ProxySettings{}, state.settings.headers);
+    Quiet observer;
+    const LoginOutcome outcome =
+        RunLogin(state, Http(), LoginInput{"demo", "demo123", false, false}, observer);
+    if (outcome != LoginOutcome::Completed)
+        return "login failed: " + observer.messages;
+    return {};
+}
+
+std::string AccessLog(const testsupport::StandInService& service)
+{
+    std::ifstream in(service.DataDir() / "access.log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace kx::test

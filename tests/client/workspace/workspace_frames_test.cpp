@@ -1,0 +1,436 @@
+// The workspace frames offscreen against a real kestrix-service: stocks added through the note
+// editor, their information list and pages; reminders set on a channel item, changed and
+// deleted; favourites collected, opened and deleted; work-log entries moved both ways; and
+// what a failed write leaves on screen.
+#include "fake_page_host.h"
+#include "modal_driver.h"
+#include "stand_in_login.h"
+
+#include "channel_addresses.h"
+#include "channel_lists.h"
+#include "channel_pages.h"
+#include "check_column.h"
+#include "client_state.h"
+#include "frame_ckzx.h"
+#include "frame_gzrz.h"
+#include "frame_my_notice.h"
+#include "frame_scj.h"
+#include "frame_zxg.h"
+#include "frm_note_add.h"
+#include "frm_notice.h"
+#include "gb_qstring.h"
+#include "link_click_filter.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "string_grid.h"
+#include "web_pane.h"
+#include "workspace_frames_registration.h"
+#include "workspace_pages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace kx {
+namespace {
+
+using testsupport::StandInService;
+
+QString Text(const StringGrid& grid, int col, int row) { return FromGb(grid.Cell(col, row)); }
+
+std::vector<QString> Messages()
+{
+    std::vector<QString> texts;
+    for (const ui::ShownMessage& m : ui::TakeShownMessages())
+        texts.push_back(m.text);
+    return texts;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class WorkspaceFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.Start()) << service.Error();
+        ASSERT_TRUE(config.isValid());
+        SetOnlineOverride(true);
+        const std::string failure = test::LoginDemo(service, config.path().toStdString());
+        ASSERT_TRUE(failure.empty()) << failure;
+        Channels().Reset();
+        RegisterWorkspacePages(host.registry);
+        RegisterChannelPages(host.registry);
+        RegisterWorkspaceFrames(host.registry);
+        SetChannelPageHost(&host);
+        host.registry.RunStarted(host);
+        ui::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        SetChannelPageHost(nullptr);
+        SetOnlineOverride(std::nullopt);
+        service.Stop();
+    }
+
+    template <typename Frame> Frame* Show(PageId page)
+    {
+        host.ShowPage(page);
+        return dynamic_cast<Frame*>(host.Frame(page));
+    }
+    // Fills the note editor once it is open and presses "确定".
+    void AddNoteWhenOpen(const QString& title, const QString& remark = {})
+    {
+        test::WhenModal([title, remark](QWidget* modal) {
+            auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
+            if (!editor)
+                return;
+            editor->Edit5->setText(title);
+            editor->Memo1->setPlainText(remark);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            if (editor->isVisible())
+                editor->reject(); // a refused note must not hang the test
+        });
+    }
+    // A reference-information item of today that is not among the favourites yet.
+    int CkzxRowOfNewItem(TframeCKZX& frame)
+    {
+        if (!QTest::qWaitFor([&] { return !frame.Grid()->Cell(3, 0).empty(); }, 15000))
+            return -1;
+        const std::vector<TCollect>& favourites = ClientState().user.collectList;
+        for (int row = 0; row < frame.Grid()->RowCount(); ++row) {
+            const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::ckzx, row);
+            if (!item)
+                break;
+            bool known = false;
+            for (const TCollect& f : favourites)
+                known = known || f.id == item->id;
+            if (!known)
+                return row;
+        }
+        return -1;
+    }
+
+    StandInService service;
+    QTemporaryDir config;
+    test::FakePageHost host;
+};
+
+TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
+{
+    auto* zxg = Show<TframeZXG>(PageId::ZXG);
+    ASSERT_TRUE(zxg);
+    StringGrid& stocks = *zxg->StockGrid();
+    ASSERT_EQ(stocks.RowCount(), 4) << "the demo user's three stocks, loaded at creation";
+    EXPECT_EQ(Text(stocks, 2, 1), QStringLiteral("贵州茅台"));
+
+    QString caption;
+    test::WhenModal([&caption](QWidget* modal) { caption = modal->windowTitle(); });
+    AddNoteWhenOpen(QStringLiteral("  中国人寿  "), QStringLiteral("第一行\n第二行"));
+    zxg->btnAddClick();
+    EXPECT_EQ(caption, QStringLiteral("信息添加(添加股票名称或股票代码,不能同时输入股票名称+代码)"));
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+    ASSERT_EQ(stocks.RowCount(), 5);
+    EXPECT_EQ(Text(stocks, 2, 4), QStringLiteral("中国人寿"));
+    EXPECT_EQ(GbToUtf8(ClientState().user.stockList[3].info), "第一行\r\n第二行");
+    EXPECT_TRUE(frmNoteAdd().Edit5->text().isEmpty()) << "a posted note empties the editor";
+
+    // A click on the tick cell both ticks the stock and lists its information.
+    zxg->sgZxgClickCell(4, kCheckColumn);
+    EXPECT_TRUE(IsTicked(stocks, 4));
+    StringGrid& info = *zxg->InfoGrid();
+    ASSERT_GT(info.RowCount(), 2);
+    for (int row = 1; row + 1 < info.RowCount(); ++row)
+        EXPECT_TRUE(Text(info, 1, row).contains(QStringLiteral("中国人寿"))) << row;
+    const TCollect first = ClientState().user.searchList.front();
+    const std::optional<ChannelKind> channel = first.type == 0   ? ChannelKind::tzrl
+                                               : first.type == 1 ? ChannelKind::ckzx
+                                                                 : ChannelKind::qzxx;
+    const QString page = QString::fromStdString(ContentPageUrl(*channel, first.id));
+
+    ClientState().currentCallKind = 6;
+    zxg->AdsgClickCell(1, 1);
+    EXPECT_EQ(ClientState().currentCallKind, 0);
+    EXPECT_EQ(zxg->Swb3->Address(), page);
+    // the same row again opens nothing; after a reload it opens again
+    zxg->Swb3->Navigate(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
+    zxg->AdsgClickCell(1, 1);
+    EXPECT_NE(zxg->Swb3->Address(), page);
+    zxg->sgZxgClickCell(4, 2);
+    zxg->AdsgClickCell(1, 1);
+    EXPECT_EQ(zxg->Swb3->Address(), page);
+
+    // Delete the ticked stock.
+    ClientState().user.remindersLoaded = true;
+    ui::QueueAnswer(ui::Answer::Ok);
+    zxg->btnDeleteClick();
+    EXPECT_EQ(stocks.RowCount(), 4);
+    EXPECT_FALSE(ClientState().user.remindersLoaded);
+    for (int row = 1; row < stocks.RowCount(); ++row)
+        EXPECT_NE(Text(stocks, 2, row), QStringLiteral("中国人寿"));
+
+    // A second use of the page does not fetch the list again.
+    const int fetches = Count(test::AccessLog(service), "getinfo_userstock");
+    Show<TframeZXG>(PageId::ZXG);
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_userstock"), fetches);
+}
+
+TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
+{
+    auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
+    ASSERT_TRUE(ckzx);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ckzx->Grid()->Cell(3, 0).empty(); }, 15000));
+    const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::ckzx, 0);
+    ASSERT_TRUE(item);
+    ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
+    test::WhenModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<TfrmNotice*>(modal))
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    ckzx->btnSetNoticeClick();
+    EXPECT_EQ(Messages().back(), QStringLiteral("您的提醒已经设置成功!"));
+
+    auto* notices = Show<TframeMyNotice>(PageId::MyNotice);
+    ASSERT_TRUE(notices);
+    StringGrid& grid = *notices->Grid();
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cell(2, 1), item->title);
+    EXPECT_EQ(Text(grid, 3, 1), QStringLiteral("参考资讯"));
+    EXPECT_EQ(Text(grid, 5, 1), QStringLiteral("提醒一次"));
+
+    // Change it: every two days until three days on.
+    ToggleCheck(kCheckColumn, 1, grid);
+    bool presetPopup = false;
+    test::WhenModal([&presetPopup](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmNotice*>(modal);
+        if (!dialog)
+            return;
+        presetPopup = dialog->xpCheckBox3->isChecked() && !dialog->xpCheckBox1->isChecked();
+        dialog->xpCheckBox1->click();
+        dialog->RzEdit1->setValue(2);
+        dialog->xpComboBox1->setCurrentIndex(3);
+        dialog->RzDateTimePicker3->setDate(QDate::currentDate().addDays(3));
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    notices->btnSetNoticeClick();
+    EXPECT_TRUE(presetPopup);
+    ASSERT_EQ(grid.RowCount(), 2);
+    EXPECT_TRUE(Text(grid, 5, 1).endsWith(QStringLiteral("期间,每2天以弹出方式进行提醒"))) << Text(grid, 5, 1).toStdString();
+    EXPECT_NE(test::AccessLog(service).find("notice_add?uid=10001&type=7&infoid="), std::string::npos);
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的提醒已经设置成功!")});
+
+    // Every use of the page shows the list; a stale list is fetched again.
+    const int fetches = Count(test::AccessLog(service), "getinfo_notice");
+    Show<TframeMyNotice>(PageId::MyNotice);
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_notice"), fetches);
+    ClientState().user.remindersLoaded = false;
+    Show<TframeMyNotice>(PageId::MyNotice);
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_notice"), fetches + 1);
+
+    // Editing needs exactly one tick.
+    notices->btnSetNoticeClick();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("需要选择一条进行编辑!")});
+
+    ToggleCheck(kCheckColumn, 1, grid);
+    ui::QueueAnswer(ui::Answer::Ok);
+    notices->btnDeleteClick();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("删除信息，确认？")});
+    EXPECT_TRUE(grid.Cell(2, 1).empty());
+    EXPECT_TRUE(ClientState().user.noticeList.empty());
+}
+
+TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
+{
+    auto* scj = Show<TframeSCJ>(PageId::SCJ);
+    ASSERT_TRUE(scj);
+    StringGrid& grid = *scj->Grid();
+    ASSERT_EQ(grid.RowCount(), 3) << "the demo user's two favourites";
+
+    auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
+    const int row = CkzxRowOfNewItem(*ckzx);
+    ASSERT_GE(row, 0);
+    const InfoItem item = *Channels().ItemOfRow(ChannelKind::ckzx, row);
+    ToggleCheck(kCheckColumn, row, *ckzx->Grid());
+    ckzx->btnCollectClick();
+    EXPECT_EQ(Messages().back(), QStringLiteral("您的信息已经收藏成功!"));
+
+    Show<TframeSCJ>(PageId::SCJ);
+    ASSERT_EQ(grid.RowCount(), 4);
+    int itemRow = -1;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        if (grid.Cell(2, r) == item.title)
+            itemRow = r;
+    }
+    ASSERT_GT(itemRow, 0);
+    EXPECT_EQ(Text(grid, 3, itemRow), QStringLiteral("参考资讯"));
+
+    const QString page = QString::fromStdString(ContentPageUrl(ChannelKind::ckzx, item.id));
+    scj->sgSCJListDblClick(itemRow);
+    EXPECT_EQ(scj->Swb3->Address(), page);
+    EXPECT_EQ(ClientState().shownRow, itemRow);
+
+    // Nothing ticked: a message, nothing sent.
+    ui::QueueAnswer(ui::Answer::Ok);
+    scj->btnDeleteClick();
+    EXPECT_EQ(Messages().back(), QStringLiteral("请勾选相应的数据!"));
+
+    scj->sgSCJListClickCell(itemRow, kCheckColumn);
+    const int fetches = Count(test::AccessLog(service), "getinfo_collect");
+    ui::QueueAnswer(ui::Answer::Ok);
+    scj->btnDeleteClick();
+    EXPECT_EQ(grid.RowCount(), 3) << "the list the delete answered";
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches) << "no further request";
+    EXPECT_FALSE(ClientState().user.favouritesLoaded);
+    EXPECT_EQ(ClientState().shownRow, -1);
+    Show<TframeSCJ>(PageId::SCJ);
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1) << "fetched when next shown";
+    EXPECT_EQ(grid.RowCount(), 3);
+}
+
+TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
+{
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(gzrz);
+    StringGrid& todo = *gzrz->TodoGrid();
+    StringGrid& done = *gzrz->DoneGrid();
+    ASSERT_EQ(todo.RowCount(), 3);
+    ASSERT_EQ(done.RowCount(), 2);
+    EXPECT_EQ(Text(done, 2, 1), QStringLiteral("阅读年度报告摘要"));
+
+    gzrz->sgDbsxClickCell(1, kCheckColumn);
+    gzrz->sgDbsxClickCell(2, kCheckColumn);
+    gzrz->btnDbDoneClick();
+    EXPECT_TRUE(todo.Cell(2, 1).empty()) << "both to-do entries moved";
+    EXPECT_EQ(done.RowCount(), 4);
+    EXPECT_FALSE(IsTicked(todo, 1));
+
+    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    gzrz->btnYbUndoneClick();
+    EXPECT_EQ(todo.RowCount(), 2);
+    EXPECT_FALSE(todo.Cell(2, 1).empty());
+    EXPECT_EQ(done.RowCount(), 3);
+
+    // With nothing ticked the move is still sent, without ids.
+    gzrz->btnDbDoneClick();
+    EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"), std::string::npos);
+
+    // The done list asks through the standard confirmation dialog.
+    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    ui::QueueAnswer(ui::Answer::Ok);
+    gzrz->btnYbDeleteClick();
+    const std::vector<ui::ShownMessage> asked = ui::TakeShownMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("确认"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("删除信息，确认？"));
+    EXPECT_EQ(done.RowCount(), 2);
+
+    // A to-do entry added through the note editor.
+    AddNoteWhenOpen(QStringLiteral("复盘"));
+    gzrz->btnDbAddClick();
+    EXPECT_EQ(todo.RowCount(), 3);
+    EXPECT_EQ(Text(todo, 2, 2), QStringLiteral("复盘"));
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+    // an empty title is refused and nothing is sent
+    AddNoteWhenOpen(QStringLiteral("   "));
+    gzrz->btnYbAddClick();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("请输入标题!")});
+    EXPECT_EQ(done.RowCount(), 2);
+}
+
+TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
+{
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ckzx->Grid()->Cell(3, 0).empty(); }, 15000));
+    ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
+    test::WhenModal([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<TfrmNotice*>(modal))
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    ckzx->btnSetNoticeClick();
+    auto* notices = Show<TframeMyNotice>(PageId::MyNotice);
+    ASSERT_EQ(notices->Grid()->RowCount(), 2);
+    ASSERT_FALSE(notices->Grid()->Cell(2, 1).empty());
+    Messages();
+
+    ASSERT_TRUE(service.Stop());
+
+    // The note editor stays open with its fields, and keeps them for the next opening.
+    bool stayedOpen = false;
+    test::WhenModal([&stayedOpen](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
+        if (!editor)
+            return;
+        editor->Edit5->setText(QStringLiteral("明天开会"));
+        editor->Memo1->setPlainText(QStringLiteral("带上报告"));
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        stayedOpen = editor->isVisible();
+        QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+    });
+    ClientState().user.daibanLoaded = true;
+    gzrz->btnDbAddClick();
+    EXPECT_TRUE(stayedOpen);
+    std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(frmNoteAdd().Edit5->text(), QStringLiteral("明天开会"));
+    EXPECT_EQ(frmNoteAdd().Memo1->toPlainText(), QStringLiteral("带上报告"));
+    EXPECT_TRUE(ClientState().user.daibanLoaded) << "the list is not marked stale";
+
+    // The reminder dialog stays open with the values the user chose.
+    ToggleCheck(kCheckColumn, 1, *notices->Grid());
+    bool dialogKept = false;
+    test::WhenModal([&dialogKept](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmNotice*>(modal);
+        if (!dialog)
+            return;
+        dialog->RzSpinEdit1->setValue(21);
+        dialog->xpCheckBox2->setChecked(true);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        dialogKept = dialog->isVisible() && dialog->RzSpinEdit1->value() == 21
+                     && dialog->xpCheckBox2->isChecked();
+        dialog->reject();
+    });
+    notices->btnSetNoticeClick();
+    EXPECT_TRUE(dialogKept);
+    shown = ui::TakeShownMessages();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().icon, ui::Icon::Error);
+    EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
+
+    // A failed delete or move reports the error and leaves the lists as they were.
+    ui::QueueAnswer(ui::Answer::Ok);
+    notices->btnDeleteClick();
+    shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].icon, ui::Icon::Error);
+    EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
+    EXPECT_TRUE(ClientState().user.remindersLoaded);
+
+    gzrz->sgDbsxClickCell(1, kCheckColumn);
+    gzrz->btnDbDoneClick();
+    shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_FALSE(IsTicked(*gzrz->TodoGrid(), 1)) << "the tick was cleared before the send";
+    EXPECT_FALSE(gzrz->TodoGrid()->Cell(2, 1).empty());
+}
+
+} // namespace
+} // namespace kx
