@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -37,7 +38,10 @@ namespace {
 constexpr int kNotesWidth = 420;
 constexpr int kCalendarHeight = 120;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -293,16 +297,20 @@ void ChannelFrame::ShowGridMenu(const QPoint& point)
         menu->popup(sgDB->viewport()->mapToGlobal(point));
 }
 
+PageId ChannelPage(ChannelKind kind)
+{
+    switch (kind) {
+    case ChannelKind::tzrl: return PageId::TZRL;
+    case ChannelKind::ckzx: return PageId::CKZX;
+    case ChannelKind::qzxx: return PageId::QZXX;
+    case ChannelKind::jchg: return PageId::JCHG;
+    }
+    return PageId::CKZX;
+}
+
 ChannelFrame* ChannelFrameOf(PageHost& host, ChannelKind kind)
 {
-    PageId page = PageId::CKZX;
-    switch (kind) {
-    case ChannelKind::tzrl: page = PageId::TZRL; break;
-    case ChannelKind::ckzx: page = PageId::CKZX; break;
-    case ChannelKind::qzxx: page = PageId::QZXX; break;
-    case ChannelKind::jchg: page = PageId::JCHG; break;
-    }
-    return dynamic_cast<ChannelFrame*>(host.Frame(page));
+    return dynamic_cast<ChannelFrame*>(host.Frame(ChannelPage(kind)));
 }
 
 } // namespace kx

@@ -100,7 +100,8 @@ private:
     QWidget* m_calendarButtons = nullptr;
 };
 
-// The frame of a channel page, or nullptr.
+// The main window's page of a channel, and its frame (nullptr before its first use).
+PageId ChannelPage(ChannelKind kind);
 ChannelFrame* ChannelFrameOf(PageHost& host, ChannelKind kind);
 
 } // namespace kx

@@ -7,10 +7,11 @@
 #include "tlist_thread.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -83,7 +84,8 @@ void TframeQZXX::rztabemonthChange(int index)
     if (month < today.month() && Calendar->Year() == today.year()) {
         // The tabs show this month and the next two; a tab after December is next year's.
         const QDate first(today.year() + 1, month, 1);
-        Calendar->SetDate(QDate(first.year(), month, std::min(Calendar->Date().day(), first.daysInMonth())));
+        Calendar->SetDate(
+            QDate(first.year(), month, std::min(Calendar->Date().day(), first.daysInMonth())));
     } else {
         Calendar->SetMonth(month);
     }

@@ -28,17 +28,6 @@ std::function<void()>& TipCloser()
     return close;
 }
 
-PageId PageOf(ChannelKind kind)
-{
-    switch (kind) {
-    case ChannelKind::tzrl: return PageId::TZRL;
-    case ChannelKind::ckzx: return PageId::CKZX;
-    case ChannelKind::qzxx: return PageId::QZXX;
-    case ChannelKind::jchg: return PageId::JCHG;
-    }
-    return PageId::Welcome;
-}
-
 } // namespace
 
 void SetChannelPageHost(PageHost* host) { HostSlot() = host; }
@@ -82,9 +71,8 @@ void OpenChannelItem(const QString& idText, int callKind)
     if (!channel || !id || !host)
         return;
     host->RestoreMainWindow();
-    const PageId page = PageOf(*channel);
-    host->ShowPage(page);
-    if (auto* frame = dynamic_cast<ChannelFrame*>(host->Frame(page)))
+    host->ShowPage(ChannelPage(*channel));
+    if (ChannelFrame* frame = ChannelFrameOf(*host, *channel))
         frame->Swb1->Navigate(QString::fromStdString(ContentPageUrl(*channel, *id)));
 }
 
