@@ -384,6 +384,10 @@ def main():
     small_button("proxy-down.png", "代理设置", (214, 224, 238), (194, 206, 224), NAVY_DARK, (110, 130, 160))
     page_pictures()
     grid_pictures()
+    check = Image.new("RGBA", (12 * SS, 12 * SS), (0, 0, 0, 0))
+    ImageDraw.Draw(check).line([(2 * SS, 6 * SS), (5 * SS, 9 * SS), (10 * SS, 3 * SS)], fill=WHITE,
+                               width=2 * SS, joint="curve")
+    save_png(check.resize((12, 12), Image.LANCZOS), "check.png")
     save_png(logo(32), "tray.png")
     save_png(logo(64), "logo.png")
 

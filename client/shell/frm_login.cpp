@@ -10,6 +10,7 @@
 #include "marquee_label.h"
 #include "app_title.h"
 #include "message_box.h"
+#include "picture_preload.h"
 #include "url_label.h"
 
 #include <QApplication>
@@ -58,6 +59,11 @@ private:
 
 QPixmap LoadPicture(const QString& path)
 {
+    if (PicturePreload* preload = PicturePreload::Current()) {
+        const QImage image = preload->Take(path);
+        if (!image.isNull())
+            return QPixmap::fromImage(image);
+    }
     QPixmap picture;
     picture.load(path);
     return picture;
@@ -263,6 +269,8 @@ void TFrmLogin::Accepted()
         m_progress->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (m_owner.loginAccepted)
+        m_owner.loginAccepted();
 }
 
 void TFrmLogin::Progress(int percent)

@@ -33,6 +33,7 @@ public:
         std::function<void()> showProxyDialog;   // the shared proxy dialog, modally
         std::function<void()> pressReferenceButton; // BtnCkzx, after a completed login
         std::function<TFrm_Ini*()> createProgressWindow; // kept by the main window
+        std::function<void()> loginAccepted;     // the reply carried the user's data
     };
 
     TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent = nullptr);

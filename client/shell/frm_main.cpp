@@ -17,7 +17,7 @@
 #include "reply_text.h"
 #include "send_command.h"
 #include "sendora_library.h"
-#include "service_page_view.h"
+#include "web_module.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -137,8 +137,35 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
     : QMainWindow(parent), m_state(state), m_http(http), m_sendora(sendora), m_pages(pages)
 {
     setObjectName(QStringLiteral("TfrmMain"));
-    setWindowIcon(QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")));
     resize(1016, 683);
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(kTimer1Ms);
+    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    m_Timer2 = new QTimer(this);
+    m_Timer2->setObjectName(QStringLiteral("Timer2"));
+    m_Timer2->setInterval(kTimer2Ms);
+    connect(m_Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+
+    m_siteLink = QString::fromStdString(m_state.settings.website);
+    // The channel pictures' paths; the pictures themselves load with the window's controls.
+    const QString images = QString::fromStdString(m_state.appDir) + QStringLiteral("images/");
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QString::fromUtf8(kChannels[i].picture);
+        m_bitmapPaths[i][0] = images + name + QStringLiteral(".bmp");
+        m_bitmapPaths[i][1] = images + name + QStringLiteral("-按下.bmp");
+    }
+}
+
+void TfrmMain::BuildUi()
+{
+    // The controls are made once the login reply has arrived (while the progress window shows),
+    // so that the login window appears as soon as possible.
+    if (m_uiBuilt)
+        return;
+    m_uiBuilt = true;
+    setWindowIcon(QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
@@ -161,24 +188,14 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
         m_pages_[i] = page;
         m_PgcWorkArea->addWidget(page);
     }
+    m_PgcWorkArea->setCurrentIndex(static_cast<int>(PageId::Welcome));
     layout->addWidget(m_PgcWorkArea, 1);
     setCentralWidget(central);
 
     BuildMenus();
     BuildStatusBar();
 
-    m_Timer1 = new QTimer(this);
-    m_Timer1->setObjectName(QStringLiteral("Timer1"));
-    m_Timer1->setInterval(kTimer1Ms);
-    connect(m_Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    m_Timer2 = new QTimer(this);
-    m_Timer2->setObjectName(QStringLiteral("Timer2"));
-    m_Timer2->setInterval(kTimer2Ms);
-    connect(m_Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-
     m_imageList5.load(QString::fromStdString(m_state.appDir) + QStringLiteral("images/imagelist5.png"));
-    m_siteLink = QString::fromStdString(m_state.settings.website);
-
     setStyleSheet(QStringLiteral(
         "#topBand { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d5d9f,"
         " stop:0.5 #23508d, stop:1 #1b3f73); }"
@@ -273,11 +290,7 @@ void TfrmMain::BuildTopBand(QWidget* band)
     row->addWidget(m_kfPanel);
 
     // The channel pictures, as the window shows them before any channel is chosen.
-    const QString images = QString::fromStdString(m_state.appDir) + QStringLiteral("images/");
     for (int i = 0; i < 4; ++i) {
-        const QString name = QString::fromUtf8(kChannels[i].picture);
-        m_bitmapPaths[i][0] = images + name + QStringLiteral(".bmp");
-        m_bitmapPaths[i][1] = images + name + QStringLiteral("-按下.bmp");
         (*buttons[i])->setUpBitmap(QPixmap(m_bitmapPaths[i][0]));
         (*buttons[i])->setUpBitmapPath(m_bitmapPaths[i][0]);
         (*buttons[i])->setDownBitmap(QPixmap(m_bitmapPaths[i][1]));
@@ -402,7 +415,6 @@ void TfrmMain::BuildTray()
 
 bool TfrmMain::FormCreate()
 {
-    m_PgcWorkArea->setCurrentIndex(static_cast<int>(PageId::Welcome));
     m_baseCaption = QStringLiteral("欢迎使用--") + QString::fromUtf8(kAppTitle);
     setWindowTitle(m_baseCaption);
 
@@ -410,7 +422,16 @@ bool TfrmMain::FormCreate()
         TFrmLogin::Owner owner;
         owner.openSiteLink = [this] { OpenSiteLink(); };
         owner.showProxyDialog = [this] { ProxyDialog()->exec(); };
-        owner.pressReferenceButton = [this] { m_BtnCkzx->click(); };
+        owner.pressReferenceButton = [this] {
+            BuildUi();
+            m_BtnCkzx->click();
+        };
+        // The controls, the pages and the web engine they need come in while the progress
+        // window shows.
+        owner.loginAccepted = [this] {
+            BuildUi();
+            LoadPagesModule(PagesModulePath(m_state.appDir), m_pages);
+        };
         owner.createProgressWindow = [this] {
             m_progress = std::make_unique<TFrm_Ini>(m_state);
             return m_progress.get();
@@ -424,6 +445,7 @@ bool TfrmMain::FormCreate()
     if (m_state.loginPending)
         return false;
 
+    BuildUi();
     m_pages.RunLogin(*this);
     if (m_progress)
         m_progress->SetPercent(80);
@@ -442,6 +464,7 @@ bool TfrmMain::FormCreate()
 
 void TfrmMain::showEvent(QShowEvent* event)
 {
+    BuildUi();
     QMainWindow::showEvent(event);
     if (!m_Timer1->isActive())
         m_Timer1->start();
@@ -461,9 +484,14 @@ void TfrmMain::EnsureServicePage()
 {
     if (m_wbkf || !ServicePageEnabled())
         return;
-    m_wbkf = new ServicePageView(m_kfPanel);
-    m_wbkf->setFixedSize(174, 30);
-    m_kfPanel->layout()->addWidget(m_wbkf);
+    const ServicePageFactory& make = m_pages.ServicePageMaker();
+    if (!make)
+        return;
+    m_wbkf = make(m_kfPanel);
+    if (!m_wbkf)
+        return;
+    m_wbkf->Widget()->setFixedSize(174, 30);
+    m_kfPanel->layout()->addWidget(m_wbkf->Widget());
     m_wbkf->Navigate(ServicePageUrl());
 }
 

@@ -29,7 +29,6 @@ class BitmapButton;
 class HttpClient;
 class MarqueeLabel;
 class SendoraLibrary;
-class ServicePageView;
 class TFrmLogin;
 class TFrmProxySet;
 class TFrm_Ini;
@@ -92,7 +91,7 @@ public:
     bool HidesOnMinimize() const { return m_hideOnMinimize; }
     TFrmProxySet* ProxyDialog();
     TfrmPersonalInfo* AccountWindow() const { return m_accountWindow; }
-    ServicePageView* ServicePage() const { return m_wbkf; }
+    kx::ServicePage* ServicePage() const { return m_wbkf; }
     QUrl ServicePageUrl() const;
 
     // Test seams: how the modal login window is run (default: exec()), whether the small
@@ -112,6 +111,7 @@ protected:
 private:
     struct ChannelButton;
 
+    void BuildUi();
     void BuildMenus();
     void BuildTopBand(QWidget* band);
     void BuildStatusBar();
@@ -133,6 +133,7 @@ private:
     QString m_siteLink;
     bool m_quitRequested = false;
     bool m_hideOnMinimize = false;
+    bool m_uiBuilt = false;
 
     BitmapButton* m_BtnQzxx = nullptr;
     BitmapButton* m_BtnTzrl = nullptr;
@@ -143,7 +144,7 @@ private:
     QLineEdit* m_edtSearchKey = nullptr;
     QPushButton* m_btnSearch = nullptr;
     QWidget* m_kfPanel = nullptr;
-    ServicePageView* m_wbkf = nullptr;
+    kx::ServicePage* m_wbkf = nullptr;
     QStackedWidget* m_PgcWorkArea = nullptr;
     QWidget* m_pages_[kPageCount] = {};
     QWidget* m_frames[kPageCount] = {};

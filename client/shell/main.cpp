@@ -2,40 +2,37 @@
 // the copy that runs; the main window's creation runs the login, and the program ends when the
 // login is closed or fails, or when the user leaves through the tray menu.
 
+#include "app_title.h"
 #include "client_state.h"
 #include "configuration.h"
+#include "font_warmup.h"
 #include "frm_main.h"
 #include "http_client.h"
 #include "instance_slot.h"
-#include "app_title.h"
-#include "channel_pages.h"
+#include "picture_preload.h"
 #include "page_host.h"
 #include "sendora_library.h"
-#include "workspace_pages.h"
 
 #include <QApplication>
 #include <QDir>
 
-namespace {
-
-// The subsystems that supply the work area's pages and hook into the main window register
-// here, one call each, before the main window is made.
-void RegisterClientPages(kx::PageRegistry& pages)
-{
-    kx::RegisterWorkspacePages(pages);
-    kx::RegisterChannelPages(pages);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    // The embedded browser shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The font configuration is read on a helper thread while the application object starts,
+    // the login window's pictures while the settings are read and the windows made.
+    kx::FontWarmup fonts;
     QApplication app(argc, argv);
+    kx::PicturePreload pictures(kx::ProgramFolder(), kx::PicturePreload::LoginPictureNames());
+    kx::PicturePreload::SetCurrent(&pictures);
     // The title of the default error box.
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
+    fonts.Wait();
+    // One face for Latin and Chinese text alike, so no text has to look for a fallback face.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Droid Sans Fallback")});
+    QApplication::setFont(font);
 
     kx::InstanceSlot slot;
     if (slot.ClaimInstance())
@@ -51,7 +48,8 @@ int main(int argc, char** argv)
     sendora.Load(kx::SendoraLibrary::DefaultPath(state.appDir));
 
     state.loginPending = true;
-    RegisterClientPages(kx::PageRegistry::Instance());
+    // The pages and hooks of the channels, the workspace and the reminders come with the pages
+    // module, which the main window loads once the login reply has arrived (page_host.h).
 
     kx::TfrmMain frmMain(state, kx::Http(), sendora);
     QObject::connect(&slot, &kx::InstanceSlot::restoreRequested, &frmMain,

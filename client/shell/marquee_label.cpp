@@ -1,5 +1,6 @@
 #include "marquee_label.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace kx {
@@ -15,34 +16,66 @@ void MarqueeLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_rendered = QPixmap();
     m_offset = 0;
     update();
 }
 
 void MarqueeLabel::setScrollDelay(int ms) { m_timer.setInterval(ms); }
 
-QSize MarqueeLabel::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 4};
-}
+// The size does not follow the text: the pane scrolls whatever its length.
+QSize MarqueeLabel::sizeHint() const { return {200, fontMetrics().height() + 4}; }
 
 QSize MarqueeLabel::minimumSizeHint() const { return {40, fontMetrics().height() + 4}; }
+
+void MarqueeLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        m_rendered = QPixmap();
+    QWidget::changeEvent(event);
+}
+
+const QPixmap& MarqueeLabel::Rendered()
+{
+    // The text is laid out once and then only moved.
+    if (m_rendered.isNull() && !m_text.isEmpty()) {
+        const qreal ratio = devicePixelRatioF();
+        const QSize size(fontMetrics().horizontalAdvance(m_text) + 2, height());
+        m_rendered = QPixmap(size * ratio);
+        m_rendered.setDevicePixelRatio(ratio);
+        m_rendered.fill(Qt::transparent);
+        QPainter p(&m_rendered);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
+    }
+    return m_rendered;
+}
 
 void MarqueeLabel::Step()
 {
     // The text enters at the right edge and leaves at the left, then starts again.
-    const int span = width() + fontMetrics().horizontalAdvance(m_text);
+    const int textWidth = m_rendered.isNull() ? 0 : qRound(m_rendered.width() / m_rendered.devicePixelRatio());
+    const int span = width() + textWidth;
     m_offset = span > 0 ? (m_offset + 1) % span : 0;
     update();
 }
 
 void MarqueeLabel::paintEvent(QPaintEvent*)
 {
+    const QPixmap& text = Rendered();
+    if (text.isNull())
+        return;
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    const int x = width() - m_offset;
-    p.drawText(QRect(x, 0, fontMetrics().horizontalAdvance(m_text) + 2, height()),
-               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
+    p.drawPixmap(width() - m_offset, (height() - qRound(text.height() / text.devicePixelRatio())) / 2, text);
+}
+
+void MarqueeLabel::resizeEvent(QResizeEvent* event)
+{
+    if (m_rendered.isNull() || qRound(m_rendered.height() / m_rendered.devicePixelRatio()) != height())
+        m_rendered = QPixmap();
+    QWidget::resizeEvent(event);
 }
 
 void MarqueeLabel::showEvent(QShowEvent*) { m_timer.start(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A status-bar pane whose text scrolls from right to left, over and over.
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,14 +25,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void Step();
+    const QPixmap& Rendered();
 
     QString m_text;
     QTimer m_timer;
+    QPixmap m_rendered;
     int m_offset = 0;
 };
 

@@ -24,6 +24,18 @@
 //
 // A page without a registered factory shows a placeholder saying that nothing is there yet.
 //
+// The pages module. Everything that needs Qt WebEngine lives in one shared module,
+// <appDir>/lib/libkx_pages.so (CMake target kx_pages, entry point in pages_module.cpp), not in
+// the kestrix program itself: merely linking Qt WebEngine makes every start load its libraries
+// and create a shared OpenGL context before the first window, several times the start-up of a
+// plain Qt window. The main window loads the module once the login reply has arrived (the
+// progress window is on screen then), before the login presses the reference channel's
+// button; the module's entry point calls the Register...Pages functions of the channels,
+// workspace and reminder libraries with this registry. So: register pages and hooks from
+// pages_module.cpp, and link the frames' libraries into kx_pages, never into kestrix. The
+// module shares kestrix's process-wide state (ClientState(), Http(), this registry), which
+// kestrix exports to it.
+//
 // Example (channels library):
 //     void RegisterChannelPages(PageRegistry& pages) {
 //         pages.Register(PageId::CKZX, [](PageHost& host, QWidget* parent) -> QWidget* {
@@ -43,6 +55,7 @@ class QMenu;
 class QPixmap;
 class QProgressBar;
 class QTimer;
+class QUrl;
 class QWidget;
 
 namespace kx {
@@ -135,7 +148,18 @@ public:
     virtual void SetQuitRequested(bool requested) = 0;
 };
 
+// The small service page `wbkf` of the main window's top band, supplied by the pages module.
+class ServicePage {
+public:
+    virtual ~ServicePage() = default;
+    // The view itself (a child of the parent given to the factory).
+    virtual QWidget* Widget() = 0;
+    virtual void Navigate(const QUrl& url) = 0;
+    virtual QUrl Url() const = 0;
+};
+
 using PageFactory = std::function<QWidget*(PageHost& host, QWidget* parent)>;
+using ServicePageFactory = std::function<ServicePage*(QWidget* parent)>;
 using HostHook = std::function<void(PageHost& host)>;
 
 // The pages and hooks other subsystems supply. One process-wide instance.
@@ -161,6 +185,10 @@ public:
     // refresh asks get_smsnum and stores both numbers).
     void OnSmsBalanceRefresh(HostHook hook);
 
+    // The maker of the small service page; without one the top band leaves its panel empty.
+    void SetServicePageFactory(ServicePageFactory factory);
+    const ServicePageFactory& ServicePageMaker() const { return m_servicePage; }
+
     void RunLogin(PageHost& host) const;
     void RunStarted(PageHost& host) const;
     void RunTimer1(PageHost& host) const;
@@ -178,6 +206,7 @@ private:
     std::vector<HostHook> m_timer1;
     std::vector<HostHook> m_timer2;
     HostHook m_smsRefresh;
+    ServicePageFactory m_servicePage;
 };
 
 } // namespace kx

@@ -30,6 +30,7 @@ void PageRegistry::OnStarted(HostHook hook) { m_started.push_back(std::move(hook
 void PageRegistry::OnTimer1(HostHook hook) { m_timer1.push_back(std::move(hook)); }
 void PageRegistry::OnTimer2(HostHook hook) { m_timer2.push_back(std::move(hook)); }
 void PageRegistry::OnSmsBalanceRefresh(HostHook hook) { m_smsRefresh = std::move(hook); }
+void PageRegistry::SetServicePageFactory(ServicePageFactory factory) { m_servicePage = std::move(factory); }
 
 namespace {
 void RunAll(const std::vector<HostHook>& hooks, PageHost& host)
@@ -61,6 +62,7 @@ void PageRegistry::Clear()
     m_timer1.clear();
     m_timer2.clear();
     m_smsRefresh = nullptr;
+    m_servicePage = nullptr;
 }
 
 } // namespace kx

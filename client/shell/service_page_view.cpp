@@ -9,7 +9,7 @@
 namespace kx {
 namespace {
 
-class ServicePage final : public QWebEnginePage {
+class LinksOutsidePage final : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
@@ -36,7 +36,7 @@ constexpr char kFinishPage[] =
 ServicePageView::ServicePageView(QWidget* parent) : QWidget(parent), m_view(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("wbkf"));
-    m_view->setPage(new ServicePage(m_view));
+    m_view->setPage(new LinksOutsidePage(m_view));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

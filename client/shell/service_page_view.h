@@ -3,20 +3,24 @@
 // border or context menu. Links clicked in it open in the default browser (http and https
 // only) instead of inside the tiny view.
 
+#include "page_host.h"
+
+#include <QUrl>
 #include <QWidget>
 
 class QWebEngineView;
 
 namespace kx {
 
-class ServicePageView final : public QWidget {
+class ServicePageView final : public QWidget, public ServicePage {
     Q_OBJECT
 
 public:
     explicit ServicePageView(QWidget* parent = nullptr);
 
-    void Navigate(const QUrl& url);
-    QUrl Url() const;
+    QWidget* Widget() override { return this; }
+    void Navigate(const QUrl& url) override;
+    QUrl Url() const override;
 
 signals:
     // The page finished loading (ok: it loaded without error).

@@ -1,5 +1,6 @@
-// The small service page of the main window: made only once the window is on screen, loaded
-// from the content server, and loaded again by Timer1.
+// The pages module and the small service page of the main window: the module is loaded once
+// the login reply arrived, the page is made only once the window is on screen, loaded from the
+// content server, and loaded again by Timer1.
 
 #include "client_state.h"
 #include "frm_login.h"
@@ -8,11 +9,13 @@
 #include "message_box.h"
 #include "network_info.h"
 #include "sendora_library.h"
-#include "service_page_view.h"
+#include "web_module.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 
 #include <QLineEdit>
+
+#include <filesystem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +36,8 @@ private slots:
         SetOnlineOverride(true);
         TfrmMain::SetServicePageEnabled(true);
         ShellTestEnv env(service.Host());
+        std::filesystem::create_directories(env.AppDir() + "lib");
+        std::filesystem::copy_file(KX_PAGES_MODULE, PagesModulePath(env.AppDir()));
         TDe state;
         env.LoadState(state);
         HttpClient http;
@@ -51,14 +56,18 @@ private slots:
         TfrmMain main(state, http, none, pages);
         QVERIFY(main.FormCreate());
         QVERIFY(!main.ServicePage()); // no web engine before the window is on screen
+        // The module brought the channel frames: the login's press of the reference channel
+        // made its frame.
+        QVERIFY(main.Frame(PageId::CKZX));
+        QVERIFY(pages.ServicePageMaker());
         main.show();
         QTRY_VERIFY(main.ServicePage());
-        QSignalSpy loaded(main.ServicePage(), &ServicePageView::pageFinished);
+        QSignalSpy loaded(main.ServicePage()->Widget(), SIGNAL(pageFinished(bool)));
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
         QCOMPARE(main.ServicePage()->Url(),
                  QUrl(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host()))));
-        QCOMPARE(main.ServicePage()->size(), QSize(174, 30));
+        QCOMPARE(main.ServicePage()->Widget()->size(), QSize(174, 30));
         const std::size_t first = AccessLogLines(service.DataDir(), "GET /zxkf.html").size();
         QVERIFY(first >= 1);
 
