@@ -1,0 +1,348 @@
+// Reminder delivery offscreen against a real kestrix-service: a due pop-up reminder is polled
+// on one Timer2 tick and shown in the tip window on the next, its link opens the channel page,
+// outside links open only as web addresses, the tip slides into the corner without taking the
+// focus and can be dragged and closed, and the desktop notification goes to the session bus.
+#include "fake_notifications.h"
+#include "fake_page_host.h"
+#include "stand_in_login.h"
+
+#include "channel_addresses.h"
+#include "channel_frame.h"
+#include "channel_lists.h"
+#include "channel_pages.h"
+#include "client_state.h"
+#include "collect_list.h"
+#include "desktop_actions.h"
+#include "desktop_notifier.h"
+#include "gb_qstring.h"
+#include "link_click_filter.h"
+#include "message_box.h"
+#include "network_info.h"
+#include "reminder_delivery.h"
+#include "tip_window.h"
+#include "web_pane.h"
+#include "workspace_request.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+using testsupport::StandInService;
+
+// The main window's site link opens only web addresses, as the desktop action does.
+class Host : public test::FakePageHost {
+public:
+    void OpenSiteLink() override
+    {
+        FakePageHost::OpenSiteLink();
+        desktop::OpenWebAddress(siteLink);
+    }
+};
+
+QVariant Evaluate(QWebEngineView* view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    (void)QTest::qWaitFor([&] { return done; }, 10000);
+    return result;
+}
+
+// Presses the left button on the element the selector finds in the tip's page.
+void PressOn(TFrmTipInfo& tip, const QString& selector)
+{
+    QWebEngineView* view = tip.Swb->View();
+    const QVariantList box =
+        Evaluate(view, QStringLiteral("(function(){var r=document.querySelector(\"%1\")"
+                                      ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                           .arg(selector))
+            .toList();
+    ASSERT_EQ(box.size(), 2) << selector.toStdString();
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+}
+
+bool WaitForPage(TFrmTipInfo& tip, const QString& text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return Evaluate(tip.Swb->View(), QStringLiteral("document.body ? document.body.innerText : ''"))
+                .toString()
+                .contains(text);
+        },
+        20000);
+}
+
+class ReminderDelivery_ : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.Start()) << service.Error();
+        ASSERT_TRUE(config.isValid());
+        SetOnlineOverride(true);
+        const std::string failure = test::LoginDemo(service, config.path().toStdString());
+        ASSERT_TRUE(failure.empty()) << failure;
+        Channels().Reset();
+        RegisterChannelPages(host.registry);
+        RegisterReminderDelivery(host.registry);
+        SetChannelPageHost(&host);
+        host.registry.RunStarted(host);
+        ASSERT_TRUE(CurrentReminderDelivery());
+        tip = CurrentReminderDelivery()->Tip();
+        desktop::ClearActions();
+        ui::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        delete CurrentReminderDelivery();
+        SetChannelPageHost(nullptr);
+        SetOnlineOverride(std::nullopt);
+        service.Stop();
+    }
+
+    // A pop-up reminder on the demo user's first favourite, due two minutes ago.
+    TCollect SetDueReminder()
+    {
+        TDe& state = ClientState();
+        const std::vector<TCollect> favourites = ReadCollects(
+            WorkspaceRequest(command::GetCollects(state.user.uid, "")).value_or(""),
+            [](std::string_view f) { return ClientState().ReplyDate(f); });
+        if (favourites.empty())
+            return {};
+        const std::string due = FormatDateTime(NowDateTime() - 2.0 / 1440, "yyyy-MM-dd HH:mm:00");
+        command::NoticePlan plan;
+        plan.date = plan.btime = due;
+        plan.time = "0:0:00";
+        plan.popup = true;
+        plan.pernum = "1";
+        plan.per = 4;
+        plan.etime = FormatDateTime(NowDateTime() + 7, "yyyy-MM-dd");
+        const TCollect& item = favourites.front();
+        WorkspaceRequest(command::AddNotice(state.user.uid,
+                                            SelectionText(item.type, std::to_string(item.id)), plan));
+        return item;
+    }
+    void Tick() { host.registry.RunTimer2(host); }
+
+    StandInService service;
+    QTemporaryDir config;
+    Host host;
+    TFrmTipInfo* tip = nullptr;
+};
+
+TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChannel)
+{
+    const TCollect item = SetDueReminder();
+    ASSERT_EQ(item.type, 1) << "a reference-information favourite";
+    TDe& state = ClientState();
+    state.user.remindersLoaded = true;
+
+    Tick(); // polls: the reminder waits in the queue
+    EXPECT_EQ(state.callQueue.Count(), 1);
+    EXPECT_FALSE(tip->isVisible());
+    Tick(); // shows it, without polling
+    EXPECT_EQ(state.callQueue.Count(), 0);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(state.currentCallKind, 6);
+    EXPECT_FALSE(state.user.remindersLoaded) << "the reminder list is fetched again when shown";
+    const QString page = QString::fromStdString(ContentPageUrl(ChannelKind::ckzx, item.id));
+    EXPECT_EQ(host.siteLink, page);
+
+    // The message, its escapes undone, in the tip's page.
+    ASSERT_TRUE(WaitForPage(*tip, FromGb(item.title)));
+    EXPECT_TRUE(WaitForPage(*tip, QStringLiteral("温馨提示")));
+    EXPECT_TRUE(Evaluate(tip->Swb->View(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("提醒时间：")));
+
+    // It slides into the lower right corner of the work area and never takes the focus.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->Sliding(); }, 5000));
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(tip->geometry(), TFrmTipInfo::RestingGeometry(workArea, tip->width()));
+    EXPECT_EQ(tip->height(), 180);
+    EXPECT_EQ(tip->geometry().right(), workArea.right() - 1);
+    EXPECT_EQ(tip->geometry().bottom(), workArea.bottom());
+    // (the offscreen platform activates every window it shows, so the window's own settings are
+    // what can be checked here)
+    EXPECT_TRUE(tip->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(tip->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint
+                                             | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus));
+
+    // Its link shows the reference-information channel with the reminded item's page.
+    PressOn(*tip, QStringLiteral("a"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.shownPages.contains(PageId::CKZX); }, 10000));
+    EXPECT_EQ(host.restores, 1);
+    auto* frame = dynamic_cast<ChannelFrame*>(host.Frame(PageId::CKZX));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Swb1->Address(), page);
+    EXPECT_FALSE(tip->isVisible()) << "a followed link closes the tip";
+    EXPECT_TRUE(desktop::Actions().empty()) << "nothing opened in the outside browser";
+
+    // Nothing more is due: the next ticks poll and show nothing; the fourth tick starts the
+    // updater, once. Its path is the program folder with its last five characters cut.
+    QTemporaryDir install;
+    ASSERT_TRUE(install.isValid());
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("kx/app")));
+    QFile updater(install.filePath(QStringLiteral("kxQvUpdate")));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write("#!/bin/sh\n");
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    state.appDir = install.filePath(QStringLiteral("kx/app/")).toStdString();
+    Tick();
+    Tick();
+    EXPECT_FALSE(tip->isVisible());
+    ASSERT_EQ(desktop::Actions().size(), 1u);
+    EXPECT_EQ(desktop::Actions()[0].kind, desktop::Action::Start);
+    EXPECT_EQ(desktop::Actions()[0].target, updater.fileName());
+    Tick();
+    EXPECT_EQ(desktop::Actions().size(), 1u);
+
+    // Without a connection no poll is made.
+    const std::string before = test::AccessLog(service);
+    SetOnlineOverride(false);
+    Tick();
+    EXPECT_EQ(test::AccessLog(service), before);
+}
+
+TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
+{
+    TDe& state = ClientState();
+    state.currentCallKind = 9;
+    state.currentCall = TCall{9, "0", ""};
+    const std::string site = "http://" + service.Host() + ":10009/stock.jsp?code=600036";
+    const GbString body = Utf8ToGb("自选股提醒<br/><a id=\"web\" href=\"" + site + "\">查看</a> "
+                                   "<a id=\"script\" href=\"javascript:alert(1)\">脚本</a> "
+                                   "<a id=\"file\" href=\"file:///etc/passwd\">文件</a>");
+    struct Case {
+        const char* id;
+        bool opens;
+    };
+    for (const Case c : {Case{"script", false}, Case{"file", false}, Case{"web", true}}) {
+        desktop::ClearActions();
+        tip->ShowTip(Utf8ToGb("温馨提示"), body);
+        tip->FinishSlide();
+        ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("自选股提醒")));
+        PressOn(*tip, QStringLiteral("#") + QString::fromLatin1(c.id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10000)) << c.id;
+        if (c.opens) {
+            ASSERT_EQ(desktop::Actions().size(), 1u);
+            EXPECT_EQ(desktop::Actions()[0].target, QString::fromStdString(site));
+        } else {
+            EXPECT_TRUE(desktop::Actions().empty()) << c.id;
+        }
+    }
+
+    // A reminder of a work-log entry (kind 0) opens nothing; the press only closes the tip.
+    state.currentCallKind = 0;
+    desktop::ClearActions();
+    tip->ShowTip(Utf8ToGb("温馨提示"), body);
+    tip->FinishSlide();
+    ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("自选股提醒")));
+    PressOn(*tip, QStringLiteral("#web"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10000));
+    EXPECT_TRUE(desktop::Actions().empty());
+    EXPECT_TRUE(host.shownPages.isEmpty());
+}
+
+TEST_F(ReminderDelivery_, TheTipIsDraggedByItsBorderAndClosedByItsButton)
+{
+    tip->ShowTip(Utf8ToGb("温馨提示"), Utf8ToGb("拖动"));
+    tip->FinishSlide();
+    const QPoint start = tip->pos();
+    // the strip along the top does not drag
+    QTest::mousePress(tip->pnlTop, Qt::LeftButton, {}, QPoint(20, 8));
+    QTest::mouseMove(tip->pnlTop, QPoint(60, 8));
+    QTest::mouseRelease(tip->pnlTop, Qt::LeftButton, {}, QPoint(60, 8));
+    EXPECT_EQ(tip->pos(), start);
+    // the border does
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 100), tip->mapToGlobal(QPointF(2, 100)),
+                      Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tip, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 100), tip->mapToGlobal(QPointF(2, 100)) - QPointF(40, 30),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tip, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 100), QPointF(), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(tip, &release);
+    EXPECT_EQ(tip->pos(), start - QPoint(40, 30));
+
+    // A later reminder puts the tip back into its corner.
+    tip->ShowTip(Utf8ToGb("温馨提示"), Utf8ToGb("再次"));
+    tip->FinishSlide();
+    EXPECT_EQ(tip->pos(), start);
+
+    QTest::mouseClick(tip->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST(DesktopNotifier, RemindersGoToTheSessionBusNotificationService)
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("notifier-test"));
+    ASSERT_TRUE(client.isConnected());
+    DesktopNotifier notifier(client);
+    EXPECT_FALSE(notifier.Available()) << "nothing offers notifications yet";
+    EXPECT_FALSE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("x")));
+
+    struct Case {
+        QStringList capabilities;
+        QString body;
+    };
+    const QString html = QStringLiteral("您设置的提醒时间已到：<br>【参考资讯】<b>A&amp;B</b> <a href=\"http://x/\">&gt;&gt;</a>");
+    const QString plain = QStringLiteral("您设置的提醒时间已到：\n【参考资讯】A&B >>");
+    for (const Case& c : {Case{{QStringLiteral("body")}, plain},
+                          Case{{QStringLiteral("body"), QStringLiteral("body-markup")},
+                               plain.toHtmlEscaped()}}) {
+        test::FakeNotifications service;
+        ASSERT_TRUE(service.Register(address, c.capabilities));
+        DesktopNotifier fresh(client);
+        ASSERT_TRUE(fresh.Available());
+        ASSERT_TRUE(fresh.Notify(QStringLiteral("温馨提示"), html));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.LastId() != 0; }, 5000));
+        ASSERT_TRUE(fresh.Notify(QStringLiteral("温馨提示"), QStringLiteral("第二条")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.Calls().size() == 2; }, 5000));
+        const QList<test::FakeNotifications::Call> calls = service.Calls();
+        EXPECT_EQ(calls[0].appName, QStringLiteral("QuorvelVantelo2.0"));
+        EXPECT_EQ(calls[0].summary, QStringLiteral("温馨提示"));
+        EXPECT_EQ(calls[0].body, c.body);
+        EXPECT_EQ(calls[0].replacesId, 0u);
+        EXPECT_EQ(calls[1].replacesId, fresh.LastId()) << "a later reminder replaces the earlier";
+        service.Unregister();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("notifier-test"));
+}
+
+TEST_F(ReminderDelivery_, ShownRemindersAlsoBecomeDesktopNotifications)
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    test::FakeNotifications notifications;
+    ASSERT_TRUE(notifications.Register(address, {QStringLiteral("body")}));
+    const TCollect item = SetDueReminder();
+    Tick();
+    Tick();
+    ASSERT_TRUE(tip->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.Calls().size() == 1; }, 5000));
+    EXPECT_EQ(notifications.Calls()[0].summary, QStringLiteral("温馨提示"));
+    EXPECT_TRUE(notifications.Calls()[0].body.contains(FromGb(item.title)));
+    notifications.Unregister();
+}
+
+} // namespace
+} // namespace kx
