@@ -10,12 +10,12 @@
 #include "marquee_label.h"
 #include "app_title.h"
 #include "message_box.h"
+#include "password_style.h"
 #include "picture_preload.h"
 #include "url_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +55,24 @@ protected:
 
 private:
     QPixmap m_picture;
+};
+
+// The strip under the fields with the scrolling support line.
+class StatusStrip final : public QWidget {
+public:
+    explicit StatusStrip(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, QColor(0xf4, 0xf6, 0xf9));
+        shade.setColorAt(1, QColor(0xdd, 0xe3, 0xea));
+        p.fillRect(rect(), shade);
+        p.setPen(QColor(0xb7, 0xc2, 0xd0));
+        p.drawLine(0, 0, width(), 0);
+    }
 };
 
 QPixmap LoadPicture(const QString& path)
@@ -100,7 +118,6 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     m_FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
     m_FlatMaskEdit1 = new QLineEdit(bg);
     m_FlatMaskEdit1->setObjectName(QStringLiteral("FlatMaskEdit1"));
-    m_FlatMaskEdit1->setEchoMode(QLineEdit::Password);
     m_FlatCheckBox1 = new QCheckBox(QStringLiteral("    记住密码"), bg);
     m_FlatCheckBox1->setObjectName(QStringLiteral("FlatCheckBox1"));
     m_FlatCheckBox3 = new QCheckBox(QStringLiteral("    开机启动"), bg);
@@ -118,7 +135,7 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     m_RzURLLabel2 = new UrlLabel(QStringLiteral("忘记密码"), bg);
     m_RzURLLabel2->setObjectName(QStringLiteral("RzURLLabel2"));
 
-    m_RzStatusBar1 = new QFrame(this);
+    m_RzStatusBar1 = new StatusStrip(this);
     m_RzStatusBar1->setObjectName(QStringLiteral("RzStatusBar1"));
     m_RzMarqueeStatus1 = new MarqueeLabel(m_RzStatusBar1);
     m_RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
@@ -127,21 +144,23 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     statusLayout->setContentsMargins(4, 1, 4, 1);
     statusLayout->addWidget(m_RzMarqueeStatus1);
 
-    const QString images = QString::fromStdString(m_state.appDir) + QStringLiteral("images/");
-    setStyleSheet(QStringLiteral(
-        "#RzBackground1 QLabel { color: #17335c; font-size: 13px; }"
-        "#RzBackground1 QCheckBox { color: #17335c; font-size: 12px; }"
-        "#RzBackground1 QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid #7f9db9;"
-        " background: white; }"
-        "#RzBackground1 QCheckBox::indicator:checked { background: #2f6fc0; border: 1px solid #1b4f92;"
-        " image: url(%1check.png); }"
-        "#RzBackground1 QCheckBox::indicator:focus { border: 1px solid #3c7fd1; }"
-        "QLineEdit { border: 1px solid #7f9db9; background: white; padding: 1px 3px;"
-        " font-size: 13px; lineedit-password-character: 42; }"
-        "QLineEdit:focus { border: 1px solid #3c7fd1; }"
-        "#RzStatusBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9,"
-        " stop:1 #dde3ea); border-top: 1px solid #b7c2d0; }"
-        "#RzMarqueeStatus1 { color: #2b3a55; font-size: 12px; }").arg(images));
+    // Colours and faces come from palettes rather than a style sheet: the login window is the
+    // first thing on screen and a style sheet would slow its first showing.
+    QPalette fields = m_RzBackground1->palette();
+    fields.setColor(QPalette::WindowText, QColor(0x17, 0x33, 0x5c));
+    m_RzBackground1->setPalette(fields);
+    QFont text = font();
+    text.setPixelSize(13);
+    for (QWidget* w : std::initializer_list<QWidget*>{label2, label3, m_FlatEdit1, m_FlatMaskEdit1})
+        w->setFont(text);
+    text.setPixelSize(12);
+    m_FlatCheckBox1->setFont(text);
+    m_FlatCheckBox3->setFont(text);
+    m_RzMarqueeStatus1->setFont(text);
+    QPalette status = m_RzMarqueeStatus1->palette();
+    status.setColor(QPalette::WindowText, QColor(0x2b, 0x3a, 0x55));
+    m_RzMarqueeStatus1->setPalette(status);
+    ShowPasswordAsStars(m_FlatMaskEdit1);
 
     // Layout of the fields over the background picture.
     label2->setGeometry(70, 34, 90, 22);

@@ -28,10 +28,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     fonts.Wait();
-    // One face for Latin and Chinese text alike, so no text has to look for a fallback face.
+    // The faces of every window, named so no text has to look for a fallback face: a Latin face,
+    // then a single-file Chinese face (quicker to load than the Noto collection, which stands in
+    // where it is missing).
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Droid Sans Fallback"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     QApplication::setFont(font);
 
     kx::InstanceSlot slot;
