@@ -68,6 +68,11 @@ void ReminderDelivery::ShowTip(const GbString& title, const GbString& html)
     m_notifier->Notify(FromGb(title), FromGb(html));
 }
 
+TFrmTipInfo* ReminderDelivery::Tip() const
+{
+    return m_tip.data();
+}
+
 void ReminderDelivery::Tick()
 {
     m_cycle.Tick();

@@ -26,7 +26,7 @@ public:
     // One tick of the reminder timer.
     void Tick();
 
-    TFrmTipInfo* Tip() const { return m_tip; }
+    TFrmTipInfo* Tip() const;
     DesktopNotifier* Notifier() const { return m_notifier; }
 
 private:

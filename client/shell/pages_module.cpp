@@ -3,7 +3,9 @@
 
 #include "channel_pages.h"
 #include "page_host.h"
+#include "reminder_delivery.h"
 #include "service_page_view.h"
+#include "workspace_frames_registration.h"
 #include "workspace_pages.h"
 
 extern "C" __attribute__((visibility("default"))) void kx_register_pages(kx::PageRegistry* pages)
@@ -13,4 +15,6 @@ extern "C" __attribute__((visibility("default"))) void kx_register_pages(kx::Pag
     });
     kx::RegisterWorkspacePages(*pages);
     kx::RegisterChannelPages(*pages);
+    kx::RegisterWorkspaceFrames(*pages);
+    kx::RegisterReminderDelivery(*pages);
 }

@@ -22,6 +22,7 @@
 #include "link_click_filter.h"
 #include "message_box.h"
 #include "network_info.h"
+#include "recording_server.h"
 #include "string_grid.h"
 #include "web_pane.h"
 #include "workspace_frames_registration.h"
@@ -430,6 +431,110 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_FALSE(IsTicked(*gzrz->TodoGrid(), 1)) << "the tick was cleared before the send";
     EXPECT_FALSE(gzrz->TodoGrid()->Cell(2, 1).empty());
+}
+
+// Replies that break the rules: loads end as each list says and nothing crashes.
+class MalformedReplies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.Start();
+        TDe& state = ClientState();
+        state.commandBase = server.BaseUrl() + "/s/t/cmd.php?http=";
+        state.user = TUser{};
+        state.user.uid = 7;
+        state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
+        SetOnlineOverride(true);
+        ui::TakeShownMessages();
+    }
+    void TearDown() override
+    {
+        SetOnlineOverride(std::nullopt);
+        server.Stop();
+    }
+    void Reply(const char* utf8, int status = 200)
+    {
+        server.SetReply({status, status == 200 ? "OK" : "Internal Server Error", Utf8ToGb(utf8), {}});
+    }
+    // The icons of the boxes shown since the last call.
+    std::vector<ui::Icon> Boxes()
+    {
+        std::vector<ui::Icon> icons;
+        for (const ui::ShownMessage& m : ui::TakeShownMessages())
+            icons.push_back(m.icon);
+        return icons;
+    }
+
+    test::RecordingServer server;
+    test::FakePageHost host;
+};
+
+TEST_F(MalformedReplies, StockIdsThatAreNotNumbersStopTheLoad)
+{
+    TframeZXG zxg(host);
+    Reply("<id>1</id><stockcode>A股</stockcode>|");
+    zxg.UserStockList();
+    ASSERT_EQ(Text(*zxg.StockGrid(), 2, 1), QStringLiteral("A股"));
+    Reply("<id>1x</id><stockcode>B股</stockcode>|");
+    zxg.UserStockList();
+    EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
+    EXPECT_EQ(Text(*zxg.StockGrid(), 2, 1), QStringLiteral("A股")) << "the grid keeps its rows";
+
+    Reply("<id>1</id><stockcode>A股</stockcode>|");
+    zxg.UserStockList();
+    Reply("1^abc^标题^2026-1-1|1^2^x^y||");
+    zxg.sgZxgClickCell(1, 2);
+    EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
+    EXPECT_TRUE(zxg.InfoGrid()->Cell(1, 1).empty());
+    // a failed fetch: an empty stock list and no message
+    Reply("oops", 500);
+    zxg.UserStockList();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(zxg.StockGrid()->RowCount(), 2);
+    EXPECT_TRUE(zxg.StockGrid()->Cell(2, 1).empty());
+}
+
+TEST_F(MalformedReplies, ListsOfTheOtherFrames)
+{
+    TframeMyNotice notices(host);
+    TframeSCJ favourites(host);
+    TframeGZRZ worklog(host);
+    TUser& user = ClientState().user;
+    struct Case {
+        const char* reply;
+        std::function<void()> load;
+        std::function<const StringGrid&()> grid;
+        bool* loaded;
+        bool errorBox;
+    };
+    const Case cases[] = {
+        // a reminder record of fewer than six fields empties the list, without a message
+        {"1^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|2^1^2026-1-1|",
+         [&] { notices.NoticeList(); }, [&]() -> const StringGrid& { return *notices.Grid(); },
+         &user.remindersLoaded, false},
+        {"x^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|",
+         [&] { notices.NoticeList(); }, [&]() -> const StringGrid& { return *notices.Grid(); },
+         &user.remindersLoaded, true},
+        {"2080051^one^中国人寿^2026-1-1|", [&] { favourites.CollectList(); },
+         [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded, true},
+        {"2080051^1^中国人寿|", [&] { favourites.CollectList(); },
+         [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded, true},
+        {"1^a^3|", [&] { worklog.DaiBanList(); },
+         [&]() -> const StringGrid& { return *worklog.TodoGrid(); }, &user.daibanLoaded, true},
+        {"1^a^x^2026-1-1^2026-1-1||", [&] { worklog.YiBanList(); },
+         [&]() -> const StringGrid& { return *worklog.DoneGrid(); }, &user.yibanLoaded, true},
+    };
+    for (const Case& c : cases) {
+        *c.loaded = false;
+        Reply(c.reply);
+        c.load();
+        EXPECT_EQ(Boxes().size(), c.errorBox ? 1u : 0u) << c.reply;
+        EXPECT_EQ(c.grid().RowCount(), 2) << c.reply;
+        EXPECT_TRUE(c.grid().Cell(2, 1).empty()) << c.reply;
+        if (c.errorBox) {
+            EXPECT_FALSE(*c.loaded) << "an unreadable list is fetched again: " << c.reply;
+        }
+    }
 }
 
 } // namespace
