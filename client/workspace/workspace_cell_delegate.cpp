@@ -6,7 +6,10 @@
 #include "item_grid_view.h"
 #include "string_grid.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace kx {
 
@@ -55,6 +58,35 @@ void WorkspaceCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         break;
     }
     painter->restore();
+}
+
+bool WorkspaceCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* grid = qobject_cast<const StringGrid*>(index.model());
+    if (!event || event->type() != QEvent::ToolTip || !grid || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const WorkspaceCell kind = WorkspaceCellKind(*grid, m_look, index.column(), grid->GridRow(index));
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect textRect =
+        option.rect.adjusted(kTextPadding, kTextPadding, -kTextPadding, -kTextPadding);
+    const QFontMetrics metrics(option.font);
+    bool fits = true;
+    if (kind == WorkspaceCell::Wrapped)
+        fits = metrics.boundingRect(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                   .height()
+               <= textRect.height();
+    else if (kind == WorkspaceCell::Plain)
+        fits = metrics.horizontalAdvance(text) <= textRect.width() && !text.contains(QLatin1Char('\n'));
+    if (text.isEmpty() || fits) {
+        QToolTip::hideText();
+        return true;
+    }
+    QString shown = text.toHtmlEscaped();
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    QToolTip::showText(event->globalPos(), QStringLiteral("<p>") + shown + QStringLiteral("</p>"), view,
+                       option.rect);
+    return true;
 }
 
 ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& look,

@@ -1,7 +1,8 @@
 #pragma once
 // How the workspace grids paint their body cells (workspace_grid_look.h): the row number
 // centred, the tick pictures, a long title word-wrapped from the top, everything else on one
-// line. The header row is the view's header, in bold.
+// line. The header row is the view's header, in bold. Text cut off by its cell shows whole in
+// the cell's tool tip.
 
 #include "workspace_grid_look.h"
 
@@ -20,6 +21,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // A cell whose text does not fit shows the whole text as its tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     WorkspaceGridLook m_look;

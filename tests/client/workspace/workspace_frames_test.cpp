@@ -16,6 +16,7 @@
 #include "frame_my_notice.h"
 #include "frame_scj.h"
 #include "frame_zxg.h"
+#include "item_grid_view.h"
 #include "frm_note_add.h"
 #include "frm_notice.h"
 #include "gb_qstring.h"
@@ -35,7 +36,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -433,8 +436,9 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     EXPECT_FALSE(gzrz->TodoGrid()->Cell(2, 1).empty());
 }
 
-// Replies that break the rules: loads end as each list says and nothing crashes.
-class MalformedReplies : public ::testing::Test {
+// Canned replies from a loopback server: replies that break the rules end each load as its list
+// says and crash nothing; long cell texts show whole in tool tips.
+class CannedReplies : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -469,7 +473,7 @@ protected:
     test::FakePageHost host;
 };
 
-TEST_F(MalformedReplies, StockIdsThatAreNotNumbersStopTheLoad)
+TEST_F(CannedReplies, StockIdsThatAreNotNumbersStopTheLoad)
 {
     TframeZXG zxg(host);
     Reply("<id>1</id><stockcode>A股</stockcode>|");
@@ -494,7 +498,7 @@ TEST_F(MalformedReplies, StockIdsThatAreNotNumbersStopTheLoad)
     EXPECT_TRUE(zxg.StockGrid()->Cell(2, 1).empty());
 }
 
-TEST_F(MalformedReplies, ListsOfTheOtherFrames)
+TEST_F(CannedReplies, ListsOfTheOtherFrames)
 {
     TframeMyNotice notices(host);
     TframeSCJ favourites(host);
@@ -535,6 +539,29 @@ TEST_F(MalformedReplies, ListsOfTheOtherFrames)
             EXPECT_FALSE(*c.loaded) << "an unreadable list is fetched again: " << c.reply;
         }
     }
+}
+
+TEST_F(CannedReplies, CutOffCellTextsShowWholeInToolTips)
+{
+    TframeMyNotice notices(host);
+    notices.resize(1000, 400);
+    notices.show();
+    Reply("1^1^2026-1-1kong09:30:00^1^1^2026-1-1kong09:30:00^2026-2-1^4^1^短^2026-1-1|");
+    notices.NoticeList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
+    const QString plan = Text(*notices.Grid(), 5, 1);
+    ASSERT_TRUE(plan.endsWith(QStringLiteral("方式进行提醒")));
+    QTableView* view = notices.sgMyNoticeList;
+    auto tipAt = [view](int col) {
+        const QRect cell = view->visualRect(view->model()->index(0, col));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(tipAt(5).contains(plan)) << "the plan text is wider than its column";
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    EXPECT_TRUE(tipAt(2).isEmpty()) << "a short title fits";
 }
 
 } // namespace
