@@ -74,7 +74,7 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
     auto* info = new QGroupBox(QStringLiteral("账户信息"), this);
     auto* infoGrid = new QGridLayout(info);
     infoGrid->setHorizontalSpacing(10);
-    infoGrid->setVerticalSpacing(6);
+    infoGrid->setVerticalSpacing(10);
     for (int i = 0; i < 8; ++i) {
         auto* caption = new QLabel(QString::fromUtf8(kCaptions[i]), info);
         caption->setProperty("role", "caption");
@@ -96,7 +96,7 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
     auto* change = new QGroupBox(QStringLiteral("修改信息"), this);
     auto* changeGrid = new QGridLayout(change);
     changeGrid->setHorizontalSpacing(10);
-    changeGrid->setVerticalSpacing(6);
+    changeGrid->setVerticalSpacing(10);
     auto addRow = [&](int row, int col, const char* caption, QWidget* field) -> QLabel* {
         auto* label = new QLabel(QString::fromUtf8(caption), change);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -119,9 +119,9 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 10, 14, 12);
-    layout->addWidget(info);
-    layout->addWidget(change);
-    layout->addStretch();
+    layout->setSpacing(10);
+    layout->addWidget(info, 5);
+    layout->addWidget(change, 4);
     layout->addLayout(buttons);
 
     m_RzBitBtn1->setAutoDefault(false);
