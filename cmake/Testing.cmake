@@ -1,12 +1,9 @@
 include(GoogleTest)
 
-# kx_add_gtest(NAME LABEL SOURCES... LIBS ...)
-# One GoogleTest executable; each test case is its own CTest entry carrying LABEL
-# (unit, integration, gui or web). GUI and web tests run on the offscreen platform.
-function(kx_add_gtest name label)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_options)
+# What both kinds of test program share: where the test data and the program folder are, the
+# output folder, the time limit (T_TIMEOUT, 120 s unless given) and the environment (`env`;
+# gui and web tests run on the offscreen platform, and as root without the web sandbox).
+macro(_kx_test_setup name label)
   target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              KX_BIN_DIR="${KX_APP_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -14,9 +11,19 @@ function(kx_add_gtest name label)
     set(T_TIMEOUT 120)
   endif()
   set(env ${T_ENV})
-  if(label STREQUAL "gui" OR label STREQUAL "web")
+  if("${label}" STREQUAL "gui" OR "${label}" STREQUAL "web")
     list(APPEND env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1)
   endif()
+endmacro()
+
+# kx_add_gtest(NAME LABEL SOURCES... LIBS ...)
+# One GoogleTest executable; each test case is its own CTest entry carrying LABEL
+# (unit, integration, gui or web). GUI and web tests run on the offscreen platform.
+function(kx_add_gtest name label)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_options)
+  _kx_test_setup(${name} ${label})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
@@ -27,16 +34,7 @@ function(kx_add_qtest name label)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test kx_options)
-  target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-                                             KX_BIN_DIR="${KX_APP_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
-  endif()
-  set(env ${T_ENV})
-  if(label STREQUAL "gui" OR label STREQUAL "web")
-    list(APPEND env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1)
-  endif()
+  _kx_test_setup(${name} ${label})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
