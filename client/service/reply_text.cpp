@@ -72,16 +72,36 @@ std::string DropTabsAndSpellSpaces(std::string_view text)
 
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 
-// Whether any of the line-break patterns that start with CR LF and go on with a space or a
-// CR can occur: one look after every CR.
-bool HasLongBreaks(std::string_view text)
+// What a reply's line breaks look like, from one look after every CR and a count of LFs:
+// which of the replacement passes can find anything at all.
+struct BreakShape {
+    bool longBreaks = false; // CR LF followed by a space or a CR (the first six patterns)
+    bool pairs = false;      // CR LF
+    bool loneCr = false;     // CR not followed by LF
+    bool loneLf = false;     // LF not preceded by CR
+};
+
+BreakShape ShapeOfBreaks(std::string_view text)
 {
+    BreakShape shape;
+    std::size_t pairs = 0;
     for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
          (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
-        if (end - p >= 3 && p[1] == '\n' && (p[2] == ' ' || p[2] == '\r'))
-            return true;
+        if (end - p >= 2 && p[1] == '\n') {
+            ++pairs;
+            if (end - p >= 3 && (p[2] == ' ' || p[2] == '\r'))
+                shape.longBreaks = true;
+        } else {
+            shape.loneCr = true;
+        }
     }
-    return false;
+    std::size_t lfs = 0;
+    for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        ++lfs;
+    shape.pairs = pairs > 0;
+    shape.loneLf = lfs > pairs;
+    return shape;
 }
 
 } // namespace
@@ -99,9 +119,16 @@ GbString EscapeReply(std::string_view reply)
     std::string_view current = reply;
     int next = 0;
     if (reply.find('\r') != std::string_view::npos || reply.find('\n') != std::string_view::npos) {
-        // The first six patterns all start with CR LF followed by a space or a CR.
-        const std::size_t first = HasLongBreaks(reply) ? 0 : 6;
-        for (std::size_t k = first; k < std::size(kBreaks); ++k) {
+        // Passes that cannot find anything are skipped. The CR LF patterns consume whole
+        // pairs, so the lone CRs and LFs of the reply are the ones left for the last two.
+        const BreakShape shape = ShapeOfBreaks(reply);
+        for (std::size_t k = 0; k < std::size(kBreaks); ++k) {
+            const bool possible = k < 6 ? shape.longBreaks
+                                 : k == 6 ? shape.pairs
+                                 : k == 7 ? shape.loneCr
+                                          : shape.loneLf;
+            if (!possible)
+                continue;
             const std::string_view pattern = kBreaks[k];
             if (ReplaceBytes(current, pattern, kHuiche, buffers[next])) {
                 current = buffers[next];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace kx;
 using Fields = std::vector<std::string>;
 
@@ -102,4 +104,50 @@ TEST(ReplyIntTest, ReadsDecimalAndRejectsTheRest)
     EXPECT_EQ(ReplyInt(" -7 "), -7);
     for (const char* bad : {"", "4x", "x", "1.5", "99999999999"})
         EXPECT_THROW(ReplyInt(bad), ReplyFormatError) << bad;
+}
+
+namespace {
+
+// The escaping rule written the plain way, one full replacement after another.
+std::string EscapeReplyReference(std::string text)
+{
+    auto replaceAll = [&](const std::string& from, const std::string& to) {
+        std::string out;
+        std::size_t pos = 0, hit;
+        while ((hit = text.find(from, pos)) != std::string::npos) {
+            out += text.substr(pos, hit - pos) + to;
+            pos = hit + from.size();
+        }
+        text = out + text.substr(pos);
+    };
+    for (const char* p : {"\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
+                          "\r\n\r\n", "\r\n", "\r", "\n"})
+        replaceAll(p, "huiche");
+    replaceAll("\t", "");
+    replaceAll(" ", "kong");
+    if (text.size() >= 6 && text.substr(text.size() - 6) == "huiche")
+        text.resize(text.size() - 6);
+    if (text.rfind("kong", 0) == 0)
+        text.erase(0, 4);
+    if (text.rfind("huiche", 0) == 0)
+        text.erase(0, 6);
+    if (text == "konghuiche" || text == "huiche" || text == "\r\n" || text == "#13#10")
+        text.clear();
+    return text;
+}
+
+} // namespace
+
+TEST(EscapeReplyTest, MatchesThePlainRuleOnRandomReplies)
+{
+    // Replies made of line breaks, spaces, tabs and a letter, where the skipped passes and the
+    // order of the patterns matter most.
+    std::mt19937 rng(2026);
+    const char alphabet[] = {'\r', '\n', ' ', '\t', 'a'};
+    for (int n = 0; n < 20000; ++n) {
+        std::string reply(rng() % 24, ' ');
+        for (char& c : reply)
+            c = alphabet[rng() % 5];
+        ASSERT_EQ(EscapeReply(reply), EscapeReplyReference(reply)) << ::testing::PrintToString(reply);
+    }
 }
