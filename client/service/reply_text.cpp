@@ -5,103 +5,41 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace kx {
 namespace {
 
-// Byte-wise replacement for patterns made of CR, LF, TAB and space: none of those bytes can
-// be the second byte of a valid double-byte character, so a byte search is exact here. Answers
-// false (and leaves `out` alone) when the pattern does not occur.
-bool ReplaceBytes(std::string_view text, std::string_view from, std::string_view to, std::string& out)
-{
-    std::size_t hit = text.find(from);
-    if (hit == std::string_view::npos)
-        return false;
-    std::size_t count = 0;
-    for (std::size_t h = hit; h != std::string_view::npos; h = text.find(from, h + from.size()))
-        ++count;
-    out.clear();
-    out.reserve(text.size() - count * from.size() + count * to.size());
-    std::size_t pos = 0;
-    do {
-        out.append(text, pos, hit - pos);
-        out.append(to);
-        pos = hit + from.size();
-        hit = text.find(from, pos);
-    } while (hit != std::string_view::npos);
-    out.append(text, pos);
-    return true;
-}
-
-// Tabs removed and spaces written as "kong", in one pass into a buffer of the exact size.
-std::string DropTabsAndSpellSpaces(std::string_view text)
-{
-    std::size_t spaces = 0, tabs = 0;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, ' ', end - p))); ++p)
-        ++spaces;
-    for (const char* p = text.data(), *end = p + text.size();
-         (p = static_cast<const char*>(std::memchr(p, '\t', end - p))); ++p)
-        ++tabs;
-    std::string out;
-    out.reserve(text.size() + spaces * 3 - tabs);
-    std::size_t copied = 0;
-    if (tabs == 0) {
-        // The usual case: jump from space to space.
-        for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
-             (p = static_cast<const char*>(std::memchr(p, ' ', end - p))); ++p) {
-            out.append(begin + copied, p - begin - copied);
-            out += "kong";
-            copied = static_cast<std::size_t>(p - begin) + 1;
-        }
-    } else {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c != ' ' && c != '\t')
-                continue;
-            out.append(text, copied, i - copied);
-            if (c == ' ')
-                out += "kong";
-            copied = i + 1;
-        }
-    }
-    out.append(text, copied);
-    return out;
-}
-
 bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
 
-// What a reply's line breaks look like, from one look after every CR and a count of LFs:
-// which of the replacement passes can find anything at all.
-struct BreakShape {
-    bool longBreaks = false; // CR LF followed by a space or a CR (the first six patterns)
-    bool pairs = false;      // CR LF
-    bool loneCr = false;     // CR not followed by LF
-    bool loneLf = false;     // LF not preceded by CR
-};
+bool IsBreakOrSpace(char c) { return c == '\r' || c == '\n' || c == ' '; }
 
-BreakShape ShapeOfBreaks(std::string_view text)
+// Escapes one run of CR, LF and space bytes. The line-break patterns are made of these bytes
+// only and their replacement holds none of them, so no pattern can match across the edge of
+// such a run: applying the patterns run by run gives what whole-text passes would give.
+void EscapeRun(std::string_view run, std::string& out)
 {
-    BreakShape shape;
-    std::size_t pairs = 0;
-    for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
-         (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p) {
-        if (end - p >= 2 && p[1] == '\n') {
-            ++pairs;
-            if (end - p >= 3 && (p[2] == ' ' || p[2] == '\r'))
-                shape.longBreaks = true;
-        } else {
-            shape.loneCr = true;
-        }
+    if (run == " ") {
+        out += "kong";
+        return;
     }
-    std::size_t lfs = 0;
-    for (const char *begin = text.data(), *end = begin + text.size(), *p = begin;
-         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-        ++lfs;
-    shape.pairs = pairs > 0;
-    shape.loneLf = lfs > pairs;
-    return shape;
+    if (run == "\r\n") {
+        out += "huiche";
+        return;
+    }
+    static constexpr std::string_view kBreaks[] = {
+        "\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
+        "\r\n\r\n",    "\r\n",       "\r",        "\n",
+    };
+    // In order, each pattern over what the ones before left; "h" stands for a replaced break
+    // while the run is worked on (a run holds no other letter).
+    std::string work(run);
+    for (std::string_view pattern : kBreaks)
+        if (work.find(pattern) != std::string::npos)
+            work = ReplaceAll(work, pattern, "h");
+    for (char c : work)
+        out += c == 'h' ? "huiche" : "kong";
 }
 
 } // namespace
@@ -109,34 +47,28 @@ BreakShape ShapeOfBreaks(std::string_view text)
 GbString EscapeReply(std::string_view reply)
 {
     static constexpr std::string_view kHuiche = "huiche";
-    static constexpr std::string_view kBreaks[] = {
-        "\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
-        "\r\n\r\n",    "\r\n",       "\r",        "\n",
-    };
 
-    // Each pass reads the result of the one before; the reply itself is copied only once.
-    std::string buffers[2];
-    std::string_view current = reply;
-    int next = 0;
-    if (reply.find('\r') != std::string_view::npos || reply.find('\n') != std::string_view::npos) {
-        // Passes that cannot find anything are skipped. The CR LF patterns consume whole
-        // pairs, so the lone CRs and LFs of the reply are the ones left for the last two.
-        const BreakShape shape = ShapeOfBreaks(reply);
-        for (std::size_t k = 0; k < std::size(kBreaks); ++k) {
-            const bool possible = k < 6 ? shape.longBreaks
-                                 : k == 6 ? shape.pairs
-                                 : k == 7 ? shape.loneCr
-                                          : shape.loneLf;
-            if (!possible)
-                continue;
-            const std::string_view pattern = kBreaks[k];
-            if (ReplaceBytes(current, pattern, kHuiche, buffers[next])) {
-                current = buffers[next];
-                next ^= 1;
-            }
+    // One pass: text between runs of line breaks and spaces is copied as it is, each run is
+    // escaped on its own, and tabs are dropped. Spaces and line breaks are never the second
+    // byte of a character, so a byte search finds them.
+    GbString text;
+    text.reserve(reply.size() + reply.size() / 8 + 16);
+    const std::size_t n = reply.size();
+    for (std::size_t pos = 0;;) {
+        const std::size_t hit = FindBreakOrSpace(reply, pos);
+        text.append(reply.data() + pos, hit - pos);
+        if (hit == n)
+            break;
+        std::size_t end = hit;
+        while (end < n && IsBreakOrSpace(reply[end]))
+            ++end;
+        if (end == hit) {
+            pos = hit + 1; // a tab
+            continue;
         }
+        EscapeRun(reply.substr(hit, end - hit), text);
+        pos = end;
     }
-    GbString text = DropTabsAndSpellSpaces(current);
     if (text.size() >= kHuiche.size() && text.compare(text.size() - kHuiche.size(), kHuiche.size(), kHuiche) == 0)
         text.resize(text.size() - kHuiche.size());
     if (text.starts_with("kong"))
@@ -159,15 +91,12 @@ void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& resu
 {
     auto& fields = result.fields;
     fields.clear();
-    result.owned.clear();
+    if (!result.owned.empty())
+        result.owned.clear();
     text = text.substr(0, text.find('\0'));
     if (text.size() > 4096) {
         // A long reply: size the list once (every delimiter byte at most ends one field).
-        std::size_t count = 1;
-        for (const char *p = text.data(), *end = p + text.size();
-             (p = static_cast<const char*>(std::memchr(p, delimiter, end - p))); ++p)
-            ++count;
-        fields.reserve(count + 1);
+        fields.reserve(CountByte(text, delimiter) + 2);
     } else if (fields.capacity() < 8) {
         fields.reserve(8);
     }
@@ -229,30 +158,40 @@ GbString UnescapeField(std::string_view field)
 {
     // One pass, restoring "huiche" before "kong" where both could start: the two tokens never
     // overlap, so this equals replacing every "huiche" first and every "kong" after it.
+    const std::size_t n = field.size();
+    const char* const data = field.data();
     std::size_t i = FindCharStart(field, 0, 'h', 'k');
-    if (i == field.size())
+    if (i == n)
         return GbString(field);
-    GbString out;
-    out.reserve(field.size());
-    std::size_t copied = 0;
-    for (; i < field.size();
-         i = FindCharStart(field, i, 'h', 'k')) {
-        if (field.compare(i, 6, "huiche") == 0) {
-            out.append(field, copied, i - copied);
-            out += "\r\n";
+    // The result is never longer than the field: build it on the stack when it is short, so
+    // that the text is allocated and copied once.
+    char small[256];
+    std::unique_ptr<char[]> large;
+    char* const out = n <= sizeof small ? small : (large = std::make_unique_for_overwrite<char[]>(n)).get();
+    std::size_t length = 0, copied = 0;
+    auto copyUpTo = [&](std::size_t end) {
+        std::memcpy(out + length, data + copied, end - copied);
+        length += end - copied;
+    };
+    while (i < n) {
+        if (n - i >= 6 && std::memcmp(data + i, "huiche", 6) == 0) {
+            copyUpTo(i);
+            out[length++] = '\r';
+            out[length++] = '\n';
             i += 6;
             copied = i;
-        } else if (field.compare(i, 4, "kong") == 0) {
-            out.append(field, copied, i - copied);
-            out += ' ';
+        } else if (n - i >= 4 && std::memcmp(data + i, "kong", 4) == 0) {
+            copyUpTo(i);
+            out[length++] = ' ';
             i += 4;
             copied = i;
         } else {
             ++i; // an ASCII letter: the next byte starts a character
         }
+        i = FindCharStart(field, i, 'h', 'k');
     }
-    out.append(field, copied);
-    return out;
+    copyUpTo(n);
+    return GbString(out, length);
 }
 
 int ReplyInt(std::string_view field)

@@ -145,7 +145,7 @@ TEST(EscapeReplyTest, MatchesThePlainRuleOnRandomReplies)
     std::mt19937 rng(2026);
     const char alphabet[] = {'\r', '\n', ' ', '\t', 'a'};
     for (int n = 0; n < 20000; ++n) {
-        std::string reply(rng() % 24, ' ');
+        std::string reply(rng() % 48, ' ');
         for (char& c : reply)
             c = alphabet[rng() % 5];
         ASSERT_EQ(EscapeReply(reply), EscapeReplyReference(reply)) << ::testing::PrintToString(reply);
