@@ -1,11 +1,11 @@
 #include "http_client.h"
 
-#include <curl/curl.h>
+#include "curl_library.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace kx {
@@ -17,12 +17,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollSliceMs = 100;
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-void EnsureCurlGlobal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Header values keep printable bytes only, so a value can never start another header.
 std::string HeaderValue(std::string_view value)
@@ -108,7 +102,7 @@ std::string_view SocksScheme(SocksVersion version)
 
 HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
 {
-    std::string message = (detail && *detail) ? detail : curl_easy_strerror(code);
+    std::string message = (detail && *detail) ? detail : Curl().easy_strerror(code);
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return HttpError(HttpErrorKind::Timeout, message);
@@ -128,16 +122,8 @@ HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
 
 class HttpClient::Impl {
 public:
-    Impl()
-    {
-        EnsureCurlGlobal();
-        m_easy = curl_easy_init();
-        m_multi = curl_multi_init();
-        if (!m_easy || !m_multi) {
-            Release();
-            throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
-        }
-    }
+    // The library and its handles come with the first request.
+    Impl() = default;
 
     ~Impl() { Release(); }
 
@@ -150,9 +136,12 @@ public:
     {
         // The connection cache belongs to the multi handle: replacing it closes every
         // connection it holds.
-        CURLM* fresh = curl_multi_init();
+        if (!m_multi)
+            return; // nothing was ever sent
+        const CurlLibrary& curl = Curl();
+        CURLM* fresh = curl.multi_init();
         if (!fresh) throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
-        curl_multi_cleanup(m_multi);
+        curl.multi_cleanup(m_multi);
         m_multi = fresh;
     }
 
@@ -191,10 +180,24 @@ private:
         return size * count;
     }
 
+    void EnsureHandles()
+    {
+        if (m_easy && m_multi)
+            return;
+        const CurlLibrary& curl = Curl();
+        if (!m_easy) m_easy = curl.easy_init();
+        if (!m_multi) m_multi = curl.multi_init();
+        if (!m_easy || !m_multi)
+            throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
+    }
+
     void Release()
     {
-        if (m_multi) curl_multi_cleanup(m_multi);
-        if (m_easy) curl_easy_cleanup(m_easy);
+        if (!m_multi && !m_easy)
+            return;
+        const CurlLibrary& curl = Curl(); // loaded: it made the handles
+        if (m_multi) curl.multi_cleanup(m_multi);
+        if (m_easy) curl.easy_cleanup(m_easy);
         m_multi = nullptr;
         m_easy = nullptr;
     }
@@ -213,6 +216,7 @@ private:
 
 void HttpClient::Impl::ConfigureProxy()
 {
+    const CurlLibrary& curl = Curl();
     bool http = !httpProxy.server.empty();
     const std::string* socksUser = nullptr;
     const std::string* socksPassword = nullptr;
@@ -230,60 +234,61 @@ void HttpClient::Impl::ConfigureProxy()
     } else if (socks) {
         proxy = ProxyUrl(SocksScheme(socks->version), socks->host, socks->port);
     }
-    curl_easy_setopt(m_easy, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "");
-    if (!preProxy.empty()) curl_easy_setopt(m_easy, CURLOPT_PRE_PROXY, preProxy.c_str());
+    curl.easy_setopt(m_easy, CURLOPT_PROXY, proxy.c_str());
+    curl.easy_setopt(m_easy, CURLOPT_NOPROXY, "");
+    if (!preProxy.empty()) curl.easy_setopt(m_easy, CURLOPT_PRE_PROXY, preProxy.c_str());
     if (socks) {
-        curl_easy_setopt(m_easy, CURLOPT_SOCKS5_AUTH,
+        curl.easy_setopt(m_easy, CURLOPT_SOCKS5_AUTH,
                          static_cast<long>(socks->authentication ? CURLAUTH_BASIC : CURLAUTH_NONE));
     }
 
     if (http) {
-        curl_easy_setopt(m_easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl.easy_setopt(m_easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
         if (!httpProxy.userName.empty()) {
-            curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, httpProxy.userName.c_str());
-            curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, httpProxy.password.c_str());
+            curl.easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, httpProxy.userName.c_str());
+            curl.easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, httpProxy.password.c_str());
         }
     } else if (socks) {
-        if (socksUser) curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, socksUser->c_str());
-        if (socksPassword) curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, socksPassword->c_str());
+        if (socksUser) curl.easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, socksUser->c_str());
+        if (socksPassword) curl.easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, socksPassword->c_str());
     }
 }
 
 curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::string_view* postBody)
 {
-    curl_easy_reset(m_easy);
-    curl_easy_setopt(m_easy, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(m_easy, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
-    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
-    curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(maxRedirects, 0)));
-    if (!userAgent.empty()) curl_easy_setopt(m_easy, CURLOPT_USERAGENT, userAgent.c_str());
+    const CurlLibrary& curl = Curl();
+    curl.easy_reset(m_easy);
+    curl.easy_setopt(m_easy, CURLOPT_URL, target.c_str());
+    curl.easy_setopt(m_easy, CURLOPT_PATH_AS_IS, 1L);
+    curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl.easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
+    curl.easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl.easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl.easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
+    curl.easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
+    curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, maxRedirects > 0 ? 1L : 0L);
+    curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(maxRedirects, 0)));
+    if (!userAgent.empty()) curl.easy_setopt(m_easy, CURLOPT_USERAGENT, userAgent.c_str());
 
     if (postBody) {
-        curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->data());
+        curl.easy_setopt(m_easy, CURLOPT_POST, 1L);
+        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->data());
     } else {
-        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     }
 
     curl_slist* headers = nullptr;
-    auto add = [&headers](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headers, line.c_str());
+    auto add = [&headers, &curl](const std::string& line) {
+        curl_slist* grown = curl.slist_append(headers, line.c_str());
         if (!grown) {
-            curl_slist_free_all(headers);
+            curl.slist_free_all(headers);
             throw HttpError(HttpErrorKind::Other, "Out of memory.");
         }
         headers = grown;
@@ -292,13 +297,13 @@ curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::st
     add(contentType.empty() ? "Content-Type:" : "Content-Type: " + contentType);
     if (!contentVersion.empty()) add("Content-Version: " + contentVersion);
     add("Expect:");
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+    curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
 
     try {
         ConfigureProxy();
     } catch (...) {
-        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
-        curl_slist_free_all(headers);
+        curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
+        curl.slist_free_all(headers);
         throw;
     }
     return headers;
@@ -307,23 +312,25 @@ curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::st
 std::string HttpClient::Impl::Perform(std::string_view url, const std::string_view* postBody)
 {
     const std::string target = RequestTarget(url);
+    EnsureHandles();
+    const CurlLibrary& curl = Curl();
     m_body.clear();
     m_statusLine.clear();
     m_received = 0;
     m_requestSent = false;
     m_errorText[0] = '\0';
 
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(Configure(target, postBody),
-                                                                        &curl_slist_free_all);
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(Configure(target, postBody), curl.slist_free_all);
     const bool viaProxy = !httpProxy.server.empty() || socks.has_value();
 
-    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+    if (curl.multi_add_handle(m_multi, m_easy) != CURLM_OK)
         throw HttpError(HttpErrorKind::Other, "The request could not be started.");
     struct Detach {
+        const CurlLibrary& curl;
         CURLM* multi;
         CURL* easy;
-        ~Detach() { curl_multi_remove_handle(multi, easy); }
-    } detach{m_multi, m_easy};
+        ~Detach() { curl.multi_remove_handle(multi, easy); }
+    } detach{curl, m_multi, m_easy};
 
     // The read time-out counts from the moment the request is sent: until then the connect
     // time-out bounds the wait. Any received or sent byte starts the idle time again.
@@ -334,15 +341,15 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
 
     for (;;) {
         int running = 0;
-        CURLMcode mc = curl_multi_perform(m_multi, &running);
-        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl_multi_strerror(mc));
+        CURLMcode mc = curl.multi_perform(m_multi, &running);
+        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
         if (running == 0) break;
 
         const auto now = Clock::now();
         int waitMs = kPollSliceMs;
         if (m_requestSent) {
             curl_off_t uploaded = 0;
-            curl_easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+            curl.easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
             const curl_off_t bytes = static_cast<curl_off_t>(m_received) + uploaded;
             if (!sending || bytes != lastBytes) {
                 sending = true;
@@ -354,19 +361,19 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity + readTimeout - now);
             waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
         }
-        mc = curl_multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
-        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl_multi_strerror(mc));
+        mc = curl.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
     }
 
     CURLcode result = CURLE_OK;
     int pending = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m_multi, &pending)) {
+    while (CURLMsg* msg = curl.multi_info_read(m_multi, &pending)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) result = msg->data.result;
     }
     if (result != CURLE_OK) throw TransferError(result, m_errorText, viaProxy);
 
     long status = 0;
-    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
         std::string message = m_statusLine.empty() ? "HTTP error " + std::to_string(status) : m_statusLine;
         throw HttpError(status == 407 ? HttpErrorKind::Proxy : HttpErrorKind::Status, message,
