@@ -16,7 +16,7 @@ for program in "$kestrix" "$bare" "$probe"; do
 done
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 0; }
 
-rounds=15
+rounds=25
 [ "${KX_BENCH_QUICK:-}" = 1 ] && rounds=2
 
 work=$(mktemp -d)
