@@ -149,14 +149,12 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     QPalette fields = m_RzBackground1->palette();
     fields.setColor(QPalette::WindowText, QColor(0x17, 0x33, 0x5c));
     m_RzBackground1->setPalette(fields);
+    // One text size for the whole window: every other size is another pair of faces to load.
     QFont text = font();
-    text.setPixelSize(13);
-    for (QWidget* w : std::initializer_list<QWidget*>{label2, label3, m_FlatEdit1, m_FlatMaskEdit1})
-        w->setFont(text);
     text.setPixelSize(12);
-    m_FlatCheckBox1->setFont(text);
-    m_FlatCheckBox3->setFont(text);
-    m_RzMarqueeStatus1->setFont(text);
+    for (QWidget* w : std::initializer_list<QWidget*>{label2, label3, m_FlatEdit1, m_FlatMaskEdit1,
+                                                     m_FlatCheckBox1, m_FlatCheckBox3, m_RzMarqueeStatus1})
+        w->setFont(text);
     QPalette status = m_RzMarqueeStatus1->palette();
     status.setColor(QPalette::WindowText, QColor(0x2b, 0x3a, 0x55));
     m_RzMarqueeStatus1->setPalette(status);
