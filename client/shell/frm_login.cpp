@@ -222,8 +222,9 @@ void TFrmLogin::FormCreate()
     const int width = bannerW + 4;
     const int height = backH + bannerH + 4 + kStatusBarHeight + 20;
     setFixedSize(width, height);
-    m_Image1->setGeometry(2, 0, bannerW, bannerH + 2);
-    m_RzBackground1->setGeometry(2, bannerH + 2, bannerW, height - (bannerH + 2) - kStatusBarHeight);
+    // The banner at its own size, so the stretched picture needs no scaling when painted.
+    m_Image1->setGeometry(2, 0, bannerW, bannerH);
+    m_RzBackground1->setGeometry(2, bannerH, bannerW, height - bannerH - kStatusBarHeight);
     m_RzStatusBar1->setGeometry(0, height - kStatusBarHeight, width, kStatusBarHeight);
     // Centre the fields' block within the background's width.
     const int shift = (bannerW - 420) / 2;

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace kx {
 
@@ -9,8 +10,31 @@ UrlLabel::UrlLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setStyleSheet(QStringLiteral("QLabel { color: #0645ad; text-decoration: underline; }"
-                                 "QLabel:focus { color: #b00020; }"));
+    // Font and palette rather than a style sheet, which would slow the first showing of the
+    // login window. Only the underline and the text colour are set; the rest is inherited.
+    QFont underlined;
+    underlined.setUnderline(true);
+    setFont(underlined);
+    SetTextColour(kLinkColour);
+}
+
+void UrlLabel::SetTextColour(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void UrlLabel::focusInEvent(QFocusEvent* event)
+{
+    SetTextColour(kFocusColour);
+    QLabel::focusInEvent(event);
+}
+
+void UrlLabel::focusOutEvent(QFocusEvent* event)
+{
+    SetTextColour(kLinkColour);
+    QLabel::focusOutEvent(event);
 }
 
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event)

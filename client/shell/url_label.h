@@ -24,8 +24,15 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    static constexpr QRgb kLinkColour = 0xff0645ad;
+    static constexpr QRgb kFocusColour = 0xffb00020;
+
+    void SetTextColour(const QColor& colour);
+
     QString m_url;
 };
 
