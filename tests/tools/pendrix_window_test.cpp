@@ -41,6 +41,7 @@ private slots:
     void shanghaiExampleAndClearedDividendStillCounts();
     void shenzhenExampleWithItsOwnGroup();
     void halfCentShownRoundedUp();
+    void resultBoxShowsItsTextBoldAtSixteenPixels();
     void zeroBaseShowsErrorBoxAndKeepsResult();
     void formulaWindowShowsBesideAndHides();
 
@@ -265,6 +266,24 @@ void PendrixWindowTest::halfCentShownRoundedUp()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10.005"));
     Compute();
     QCOMPARE(Result(), QStringLiteral("10.01"));
+}
+
+void PendrixWindowTest::resultBoxShowsItsTextBoldAtSixteenPixels()
+{
+    auto* box = Control<QLineEdit>("RzEdit3");
+    auto isResultFace = [&box] { return box->font().bold() && box->font().pixelSize() == 16; };
+    // Whatever puts text in the box, or a caret, shows it in the box's own face.
+    Compute();
+    QVERIFY(isResultFace());
+
+    cleanup();
+    init();
+    box = Control<QLineEdit>("RzEdit3");
+    box->setFocus(Qt::MouseFocusReason);
+    QVERIFY(isResultFace());
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QCOMPARE(box->text(), QStringLiteral("7"));
+    QVERIFY(isResultFace());
 }
 
 void PendrixWindowTest::zeroBaseShowsErrorBoxAndKeepsResult()

@@ -10,6 +10,7 @@
 #include "pendrix_font.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -160,10 +161,10 @@ void TMainFrm::BuildControls()
 
     RzRadioGroup5 = MakeGroup(TabSheet1, "RzRadioGroup5", QString(), 350, 60);
     RzEdit3 = Named(new QLineEdit(RzRadioGroup5), "RzEdit3");
-    QFont resultFont = RzEdit3->font();
-    resultFont.setBold(true);
-    resultFont.setPixelSize(16);
-    RzEdit3->setFont(resultFont);
+    // The box's bold 16-pixel face is set once it has something to show (UseResultFont): the
+    // empty box looks the same in any face, and the first window comes up without loading it.
+    RzEdit3->installEventFilter(this);
+    connect(RzEdit3, &QLineEdit::textChanged, this, &TMainFrm::UseResultFont);
     QPalette resultPalette = RzEdit3->palette();
     resultPalette.setColor(QPalette::Base, kResultBackground);
     resultPalette.setColor(QPalette::Text, kResultText);
@@ -189,6 +190,23 @@ void TMainFrm::BuildControls()
 }
 
 void TMainFrm::FormCreate() { RzPageControl1->setCurrentIndex(0); }
+
+void TMainFrm::UseResultFont()
+{
+    QFont resultFont = font();
+    resultFont.setBold(true);
+    resultFont.setPixelSize(16);
+    if (RzEdit3->font() != resultFont)
+        RzEdit3->setFont(resultFont);
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The caret shows the face too.
+    if (watched == RzEdit3 && event->type() == QEvent::FocusIn)
+        UseResultFont();
+    return QWidget::eventFilter(watched, event);
+}
 
 void TMainFrm::RzRadioButton4Click() { RzRadioGroup9->hide(); }
 

@@ -32,8 +32,12 @@ public:
     // The formula window, created hidden the first time it is needed.
     TForm2* Form2();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
+    void UseResultFont();
 
     void FormCreate();
     void RzRadioButton4Click();
