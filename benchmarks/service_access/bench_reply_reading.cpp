@@ -82,15 +82,15 @@ void BM_PlainSplit(benchmark::State& state)
 BENCHMARK(BM_ReadListReply)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSplit)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Keeps the processor time per iteration of every run (both sides run on one thread, and
-// processor time is steadier than wall time on a busy machine), to print the ratios.
+// Keeps the median processor time per iteration of every benchmark (both sides run on one
+// thread, and processor time is steadier than wall time on a busy machine), to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -105,7 +105,17 @@ int main(int argc, char** argv)
     // and being faulted in again (a page fault costs more than the work on this machine).
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    benchmark::Initialize(&argc, argv);
+    // Seven rounds of each, the rounds of both sides taking turns, and the median of each side:
+    // a burst of other work on the machine then disturbs a round or two, not one side's figure.
+    // Flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char* name) { return reporter.times[name]; };

@@ -93,7 +93,7 @@ void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& resu
     fields.clear();
     if (!result.owned.empty())
         result.owned.clear();
-    text = text.substr(0, text.find('\0'));
+    text = text.substr(0, FindZeroByte(text));
     if (text.size() > 4096) {
         // A long reply: size the list once (every delimiter byte at most ends one field).
         fields.reserve(CountByte(text, delimiter) + 2);

@@ -36,7 +36,7 @@ std::size_t FirstStart(const std::string& text, const std::vector<bool>& starts,
 // character start must agree with the character-by-character walk.
 TEST(GbScanTest, SearchesAgreeWithTheCharacterWalk)
 {
-    const unsigned char alphabet[] = {0x81, 0xB0, 0xD6, 0xFE, 0x80, 0xFF, '^', '|', 'h', 'k', ' ', '\r', '\n', '\t', 'a', 0x40};
+    const unsigned char alphabet[] = {0x81, 0xB0, 0xD6, 0xFE, 0x80, 0xFF, '^', '|', 'h', 'k', ' ', '\r', '\n', '\t', 'a', 0x40, 0x00};
     std::mt19937 rng(936);
     for (int round = 0; round < 3000; ++round) {
         std::string text(rng() % 90, ' ');
@@ -58,6 +58,8 @@ TEST(GbScanTest, SearchesAgreeWithTheCharacterWalk)
         const std::size_t breakOrSpace = text.find_first_of("\r\n\t ");
         EXPECT_EQ(FindBreakOrSpace(text, 0), breakOrSpace == std::string::npos ? text.size() : breakOrSpace);
         EXPECT_EQ(CountByte(text, '^'), static_cast<std::size_t>(std::count(text.begin(), text.end(), '^')));
+        const std::size_t zero = text.find('\0');
+        EXPECT_EQ(FindZeroByte(text), zero == std::string::npos ? text.size() : zero);
     }
 }
 
