@@ -22,35 +22,9 @@ quick=${KX_BENCH_QUICK:-0}
 if [ "$quick" = "1" ]; then ticks=1000; else ticks=10000; fi
 max_growth_kb=1024
 
-data=$(mktemp -d "${TMPDIR:-/tmp}/kx-poll-XXXXXX")
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$data"
-}
-trap cleanup EXIT
-
-# A loopback address of our own; kestrix-service ends with status 3 when a port is taken.
-host=""
-for attempt in $(seq 0 15); do
-  seed=$(( ($$ * 6151 + attempt * 104723) % 4000000 ))
-  candidate="127.$(( 2 + seed % 250 )).$(( (seed / 250) % 256 )).$(( 2 + (seed / 64000) % 250 ))"
-  : > "$data/service.out"
-  "$service" --host "$candidate" --data "$data" >"$data/service.out" 2>&1 &
-  pid=$!
-  for _ in $(seq 1 500); do
-    grep -q '^ready$' "$data/service.out" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
-  done
-  if grep -q '^ready$' "$data/service.out"; then host=$candidate; break; fi
-  wait "$pid" 2>/dev/null || true
-  pid=""
-done
-[ -n "$host" ] || { echo "reminder_poll_memory: kestrix-service did not start"; cat "$data/service.out"; exit 1; }
+# A kestrix-service of our own on a loopback address.
+source "$(dirname "$0")/common/stand_in.sh"
+start_stand_in reminder_poll_memory "$service"
 
 start=$(date +%s.%N)
 result=$("$probe" --host "$host" --app-dir "$build/bin/" --ticks "$ticks")

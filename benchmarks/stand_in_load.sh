@@ -23,35 +23,9 @@ if [ "$quick" = "1" ]; then warmup=500; total=3000; fresh=300; else warmup=10000
 min_rps=2000
 max_growth_kb=8192
 
-data=$(mktemp -d "${TMPDIR:-/tmp}/kx-load-XXXXXX")
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$data"
-}
-trap cleanup EXIT
-
-# A loopback address of our own; kestrix-service ends with status 3 when a port is taken.
-host=""
-for attempt in $(seq 0 15); do
-  seed=$(( ($$ * 7919 + attempt * 104729) % 4000000 ))
-  candidate="127.$(( 2 + seed % 250 )).$(( (seed / 250) % 256 )).$(( 2 + (seed / 64000) % 250 ))"
-  : > "$data/service.out"
-  "$service" --host "$candidate" --data "$data" --threads 8 >"$data/service.out" 2>&1 &
-  pid=$!
-  for _ in $(seq 1 500); do
-    grep -q '^ready$' "$data/service.out" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.02
-  done
-  if grep -q '^ready$' "$data/service.out"; then host=$candidate; break; fi
-  wait "$pid" 2>/dev/null || true
-  pid=""
-done
-[ -n "$host" ] || { echo "stand_in_load: kestrix-service did not start"; cat "$data/service.out"; exit 1; }
+# A kestrix-service of our own on a loopback address.
+source "$(dirname "$0")/common/stand_in.sh"
+start_stand_in stand_in_load "$service" --threads 8
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
