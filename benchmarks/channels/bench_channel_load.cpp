@@ -8,16 +8,16 @@
 // Each round takes another day (the day's list is then not stored yet) and alternates which of
 // the two goes first, so neither profits from the other's warm server.
 
-#include "channel_addresses.h"
-#include "channel_lists.h"
-#include "client_state.h"
+#include "service/channel_addresses.h"
+#include "channels/channel_lists.h"
+#include "core/client_state.h"
 #include "fake_page_host.h"
-#include "frame_ckzx.h"
-#include "feed_reader.h"
-#include "link_click_filter.h"
-#include "lss_calendar.h"
+#include "channels/frame_ckzx.h"
+#include "channels/feed_reader.h"
+#include "web/link_click_filter.h"
+#include "widgets/lss_calendar.h"
 #include "stand_in_service.h"
-#include "string_grid.h"
+#include "grid/string_grid.h"
 
 #include <QApplication>
 

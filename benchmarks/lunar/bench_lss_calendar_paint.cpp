@@ -2,7 +2,7 @@
 // facts worked out and every cell drawn) and a repaint of the same month. Target: under 5 ms
 // for a month.
 
-#include "lss_calendar.h"
+#include "widgets/lss_calendar.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 // and names, sexagenary year, month and day with the animal, zodiac sign, ISO week, solar
 // term and festival text, plus the status-pane texts. Target: under 50 ms for the whole range.
 
-#include "day_facts.h"
-#include "status_pane_texts.h"
+#include "lunar/day_facts.h"
+#include "lunar/status_pane_texts.h"
 
 #include <benchmark/benchmark.h>
 

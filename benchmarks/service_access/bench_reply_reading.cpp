@@ -2,7 +2,7 @@
 // each record at "^", UnescapeField on every field), against one plain pass that only splits
 // the same bytes at "|". Prints the ratio for a 1 MB and a 10 MB reply (target: at most 5x,
 // and the 10 MB time about ten times the 1 MB time).
-#include "reply_text.h"
+#include "service/reply_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Reading the workspace lists as the service sends them and laying them into their grids, for
 // lists of the sizes a heavy user has.
-#include "collect_list.h"
-#include "notice_list.h"
-#include "stock_list.h"
-#include "string_grid.h"
-#include "work_log_list.h"
+#include "workspace/collect_list.h"
+#include "workspace/notice_list.h"
+#include "workspace/stock_list.h"
+#include "grid/string_grid.h"
+#include "workspace/work_log_list.h"
 
 #include <benchmark/benchmark.h>
 

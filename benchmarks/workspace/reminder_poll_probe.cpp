@@ -7,15 +7,15 @@
 //
 //   reminder_poll_probe --host 127.x.y.z --app-dir BUILD/bin/ --ticks 10000
 
-#include "client_state.h"
-#include "collect_list.h"
-#include "http_client.h"
-#include "login_flow.h"
-#include "network_info.h"
-#include "page_builders.h"
-#include "reminder_cycle.h"
-#include "send_command.h"
-#include "workspace_request.h"
+#include "core/client_state.h"
+#include "workspace/collect_list.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
+#include "platform/network_info.h"
+#include "web/page_builders.h"
+#include "reminders/reminder_cycle.h"
+#include "service/send_command.h"
+#include "grid/workspace_request.h"
 
 #include <unistd.h>
 

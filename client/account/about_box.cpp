@@ -1,7 +1,7 @@
-#include "about_box.h"
+#include "account/about_box.h"
 
-#include "desktop_actions.h"
-#include "url_label.h"
+#include "platform/desktop_actions.h"
+#include "widgets/url_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

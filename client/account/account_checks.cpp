@@ -1,4 +1,4 @@
-#include "account_checks.h"
+#include "account/account_checks.h"
 
 #include <charconv>
 

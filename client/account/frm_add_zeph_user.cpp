@@ -1,15 +1,15 @@
-#include "frm_add_zeph_user.h"
+#include "account/frm_add_zeph_user.h"
 
-#include "account_checks.h"
-#include "client_state.h"
-#include "desktop_actions.h"
-#include "gb_qstring.h"
-#include "http_client.h"
-#include "app_title.h"
-#include "message_box.h"
-#include "send_command.h"
-#include "url_codec.h"
-#include "url_label.h"
+#include "account/account_checks.h"
+#include "core/client_state.h"
+#include "platform/desktop_actions.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "core/app_title.h"
+#include "widgets/message_box.h"
+#include "service/send_command.h"
+#include "text/url_codec.h"
+#include "widgets/url_label.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

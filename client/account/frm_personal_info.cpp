@@ -1,11 +1,11 @@
-#include "frm_personal_info.h"
+#include "account/frm_personal_info.h"
 
-#include "client_state.h"
-#include "gb_qstring.h"
-#include "http_client.h"
-#include "app_title.h"
-#include "message_box.h"
-#include "send_command.h"
+#include "core/client_state.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "core/app_title.h"
+#include "widgets/message_box.h"
+#include "service/send_command.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
-#include "frm_proxy_set.h"
+#include "account/frm_proxy_set.h"
 
-#include "account_checks.h"
-#include "client_state.h"
-#include "configuration.h"
-#include "gb_qstring.h"
-#include "http_client.h"
-#include "app_title.h"
-#include "message_box.h"
-#include "system_proxy.h"
+#include "account/account_checks.h"
+#include "core/client_state.h"
+#include "core/configuration.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "core/app_title.h"
+#include "widgets/message_box.h"
+#include "platform/system_proxy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

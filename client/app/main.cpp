@@ -2,16 +2,16 @@
 // the copy that runs; the main window's creation runs the login, and the program ends when the
 // login is closed or fails, or when the user leaves through the tray menu.
 
-#include "app_title.h"
-#include "client_state.h"
-#include "configuration.h"
-#include "font_warmup.h"
-#include "frm_main.h"
-#include "http_client.h"
-#include "instance_slot.h"
-#include "picture_preload.h"
-#include "page_host.h"
-#include "sendora_library.h"
+#include "core/app_title.h"
+#include "core/client_state.h"
+#include "core/configuration.h"
+#include "platform/font_warmup.h"
+#include "shell/frm_main.h"
+#include "service/http_client.h"
+#include "platform/instance_slot.h"
+#include "shell/picture_preload.h"
+#include "core/page_host.h"
+#include "core/sendora_library.h"
 
 #include <QApplication>
 #include <QDir>

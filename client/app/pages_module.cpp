@@ -1,12 +1,12 @@
 // The pages module (libkx_pages.so, see page_host.h): registers with the main window every page
 // and hook whose code needs Qt WebEngine. kestrix loads it once the login reply has arrived.
 
-#include "channel_pages.h"
-#include "page_host.h"
-#include "reminder_delivery.h"
-#include "service_page_view.h"
-#include "workspace_frames_registration.h"
-#include "workspace_pages.h"
+#include "channels/channel_pages.h"
+#include "core/page_host.h"
+#include "reminders/reminder_delivery.h"
+#include "web/service_page_view.h"
+#include "workspace/workspace_frames_registration.h"
+#include "workspace/workspace_pages.h"
 
 extern "C" __attribute__((visibility("default"))) void kx_register_pages(kx::PageRegistry* pages)
 {

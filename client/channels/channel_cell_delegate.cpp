@@ -1,12 +1,12 @@
-#include "channel_cell_delegate.h"
+#include "channels/channel_cell_delegate.h"
 
-#include "cell_styles.h"
-#include "channel_lists.h"
-#include "channel_state.h"
-#include "check_column.h"
-#include "check_images.h"
-#include "grid_look.h"
-#include "string_grid.h"
+#include "grid/cell_styles.h"
+#include "channels/channel_lists.h"
+#include "channels/channel_state.h"
+#include "grid/check_column.h"
+#include "grid/check_images.h"
+#include "grid/grid_look.h"
+#include "grid/string_grid.h"
 
 #include <QPainter>
 

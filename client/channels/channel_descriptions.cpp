@@ -1,4 +1,4 @@
-#include "channel_descriptions.h"
+#include "channels/channel_descriptions.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "channel_feed.h"
+#include "channels/channel_feed.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -8,8 +8,8 @@
 // the whole feed. The document's own declaration names its encoding; GB2312 is read as code
 // page 936. Titles are stored as GB2312.
 
-#include "channel_kind.h"
-#include "info_item.h"
+#include "service/channel_kind.h"
+#include "channels/info_item.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,8 +5,8 @@
 // how it differs: which channel, whether the earliest-date guard applies, whether a date
 // change loads the list, the item type of its actions, its tool bar.
 
-#include "channel_kind.h"
-#include "page_host.h"
+#include "service/channel_kind.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

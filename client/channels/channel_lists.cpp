@@ -1,10 +1,10 @@
-#include "channel_lists.h"
+#include "channels/channel_lists.h"
 
-#include "channel_addresses.h"
-#include "channel_feed.h"
-#include "client_state.h"
-#include "progress_indicator.h"
-#include "string_grid.h"
+#include "service/channel_addresses.h"
+#include "channels/channel_feed.h"
+#include "core/client_state.h"
+#include "channels/progress_indicator.h"
+#include "grid/string_grid.h"
 
 #include <QVariant>
 

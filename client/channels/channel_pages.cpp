@@ -1,14 +1,14 @@
-#include "channel_pages.h"
+#include "channels/channel_pages.h"
 
-#include "channel_lists.h"
-#include "date_time.h"
-#include "frame_ckzx.h"
-#include "frame_jchg.h"
-#include "frame_qzxx.h"
-#include "frame_search.h"
-#include "frame_tzrl.h"
-#include "link_click_filter.h"
-#include "page_host.h"
+#include "channels/channel_lists.h"
+#include "service/date_time.h"
+#include "channels/frame_ckzx.h"
+#include "channels/frame_jchg.h"
+#include "channels/frame_qzxx.h"
+#include "channels/frame_search.h"
+#include "channels/frame_tzrl.h"
+#include "web/link_click_filter.h"
+#include "core/page_host.h"
 
 namespace kx {
 

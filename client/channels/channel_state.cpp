@@ -1,4 +1,4 @@
-#include "channel_state.h"
+#include "channels/channel_state.h"
 
 namespace kx {
 

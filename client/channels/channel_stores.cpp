@@ -1,4 +1,4 @@
-#include "channel_stores.h"
+#include "channels/channel_stores.h"
 
 namespace kx {
 

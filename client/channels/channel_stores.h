@@ -4,8 +4,8 @@
 // and months are keys of maps, so every date a calendar can show is stored under the same
 // rules.
 
-#include "date_time.h"
-#include "info_item.h"
+#include "service/date_time.h"
+#include "channels/info_item.h"
 
 #include <cstdint>
 #include <map>

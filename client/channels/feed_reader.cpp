@@ -1,4 +1,4 @@
-#include "feed_reader.h"
+#include "channels/feed_reader.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
-#include "frame_ckzx.h"
+#include "channels/frame_ckzx.h"
 
-#include "channel_descriptions.h"
+#include "channels/channel_descriptions.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TframeCKZX: reference information (参考资讯): a list per day, fetched once per expiry period; December 2009 cannot be entered.
 
-#include "channel_frame.h"
+#include "channels/channel_frame.h"
 
 namespace kx {
 

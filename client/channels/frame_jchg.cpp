@@ -1,6 +1,6 @@
-#include "frame_jchg.h"
+#include "channels/frame_jchg.h"
 
-#include "channel_descriptions.h"
+#include "channels/channel_descriptions.h"
 
 namespace kx {
 

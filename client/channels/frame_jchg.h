@@ -1,7 +1,7 @@
 #pragma once
 // TframeJCHG: the highlights review (精彩回顾): always the same list, fetched on every date change; no tool bar and no tick column.
 
-#include "channel_frame.h"
+#include "channels/channel_frame.h"
 
 namespace kx {
 

@@ -1,10 +1,10 @@
-#include "frame_qzxx.h"
+#include "channels/frame_qzxx.h"
 
-#include "channel_descriptions.h"
-#include "client_state.h"
-#include "lss_calendar.h"
-#include "qt_dates.h"
-#include "tlist_thread.h"
+#include "channels/channel_descriptions.h"
+#include "core/client_state.h"
+#include "widgets/lss_calendar.h"
+#include "core/qt_dates.h"
+#include "channels/tlist_thread.h"
 
 #include <QComboBox>
 #include <QStyle>

@@ -3,7 +3,7 @@
 // updates the status panes; the month tabs (this month and the next two) load a month's list,
 // and the two calendar buttons step the calendar by a month.
 
-#include "channel_frame.h"
+#include "channels/channel_frame.h"
 
 class QTabBar;
 class QToolButton;

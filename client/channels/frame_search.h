@@ -3,7 +3,7 @@
 // items with their category and time; a click opens the row's content page; the two tool bar
 // actions (reminder, favourites) take exactly one ticked result.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

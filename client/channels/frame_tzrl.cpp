@@ -1,6 +1,6 @@
-#include "frame_tzrl.h"
+#include "channels/frame_tzrl.h"
 
-#include "channel_descriptions.h"
+#include "channels/channel_descriptions.h"
 
 namespace kx {
 

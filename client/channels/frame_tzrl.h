@@ -1,7 +1,7 @@
 #pragma once
 // TframeTZRL: the investment calendar (投资日历): a list per day, fetched on every date change; every date can be entered.
 
-#include "channel_frame.h"
+#include "channels/channel_frame.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One item of a channel list.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <cstdint>
 

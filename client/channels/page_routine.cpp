@@ -1,11 +1,11 @@
-#include "page_routine.h"
+#include "channels/page_routine.h"
 
-#include "channel_addresses.h"
-#include "channel_lists.h"
-#include "client_state.h"
-#include "progress_indicator.h"
-#include "string_grid.h"
-#include "workspace_state.h"
+#include "service/channel_addresses.h"
+#include "channels/channel_lists.h"
+#include "core/client_state.h"
+#include "channels/progress_indicator.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_state.h"
 
 #include <QPointer>
 

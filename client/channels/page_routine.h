@@ -2,7 +2,7 @@
 // Opening the content page of the row clicked in a channel grid (TWebShow_Thread), and the
 // page addresses of search results.
 
-#include "channel_kind.h"
+#include "service/channel_kind.h"
 
 #include <functional>
 #include <optional>

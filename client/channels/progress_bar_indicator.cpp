@@ -1,4 +1,4 @@
-#include "progress_bar_indicator.h"
+#include "channels/progress_bar_indicator.h"
 
 #include <QProgressBar>
 

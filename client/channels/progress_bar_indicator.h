@@ -2,7 +2,7 @@
 // The main window's status-bar progress indicator (RzProgressStatus1) as the list and page
 // routines drive it.
 
-#include "progress_indicator.h"
+#include "channels/progress_indicator.h"
 
 #include <QPointer>
 

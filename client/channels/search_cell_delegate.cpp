@@ -1,10 +1,10 @@
-#include "search_cell_delegate.h"
+#include "channels/search_cell_delegate.h"
 
-#include "cell_styles.h"
-#include "check_column.h"
-#include "check_images.h"
-#include "grid_look.h"
-#include "string_grid.h"
+#include "grid/cell_styles.h"
+#include "grid/check_column.h"
+#include "grid/check_images.h"
+#include "grid/grid_look.h"
+#include "grid/string_grid.h"
 
 #include <QPainter>
 

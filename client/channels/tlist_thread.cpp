@@ -1,8 +1,8 @@
-#include "tlist_thread.h"
+#include "channels/tlist_thread.h"
 
-#include "channel_lists.h"
-#include "progress_indicator.h"
-#include "string_grid.h"
+#include "channels/channel_lists.h"
+#include "channels/progress_indicator.h"
+#include "grid/string_grid.h"
 
 #include <QPointer>
 

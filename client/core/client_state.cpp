@@ -1,4 +1,4 @@
-#include "client_state.h"
+#include "core/client_state.h"
 
 namespace kx {
 

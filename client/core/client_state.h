@@ -2,9 +2,9 @@
 // The client's one piece of process-wide state, `ClientState`, and the records it holds.
 // Texts are GB2312 byte strings; date-times are days since 1899-12-30 (date_time.h).
 
-#include "date_time.h"
-#include "gb_text.h"
-#include "proxy_settings.h"
+#include "service/date_time.h"
+#include "text/gb_text.h"
+#include "service/proxy_settings.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "configuration.h"
+#include "core/configuration.h"
 
-#include "network_info.h"
-#include "scramble.h"
-#include "system_formats.h"
+#include "platform/network_info.h"
+#include "service/scramble.h"
+#include "platform/system_formats.h"
 
 #include <cstdlib>
 #include <dirent.h>

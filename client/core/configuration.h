@@ -1,8 +1,8 @@
 #pragma once
 // Loading the process-wide state from the settings file and the program folder.
 
-#include "client_state.h"
-#include "ini_file.h"
+#include "core/client_state.h"
+#include "platform/ini_file.h"
 
 #include <functional>
 #include <string>

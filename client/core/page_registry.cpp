@@ -1,4 +1,4 @@
-#include "page_host.h"
+#include "core/page_host.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "qt_dates.h"
+#include "core/qt_dates.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Client date-times (days since 1899-12-30) to and from Qt dates, at the widget boundary.
 
-#include "date_time.h"
+#include "service/date_time.h"
 
 #include <QDate>
 

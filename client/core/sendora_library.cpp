@@ -1,7 +1,7 @@
-#include "sendora_library.h"
+#include "core/sendora_library.h"
 
-#include "client_state.h"
-#include "tuser_block.h"
+#include "core/client_state.h"
+#include "core/tuser_block.h"
 
 #include <cstring>
 #include <dlfcn.h>

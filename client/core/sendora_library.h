@@ -3,7 +3,7 @@
 // missing (or lacks its entry point) the client runs without it and the menu entry stays
 // disabled.
 
-#include "sendora_abi.h"
+#include "core/sendora_abi.h"
 
 #include <cstdint>
 #include <string>

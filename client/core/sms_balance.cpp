@@ -1,10 +1,10 @@
-#include "sms_balance.h"
+#include "core/sms_balance.h"
 
-#include "client_state.h"
-#include "http_client.h"
-#include "network_info.h"
-#include "reply_text.h"
-#include "workspace_request.h"
+#include "core/client_state.h"
+#include "service/http_client.h"
+#include "platform/network_info.h"
+#include "service/reply_text.h"
+#include "grid/workspace_request.h"
 
 namespace kx {
 

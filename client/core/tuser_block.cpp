@@ -1,4 +1,4 @@
-#include "tuser_block.h"
+#include "core/tuser_block.h"
 
 #include <cstring>
 #include <sys/mman.h>

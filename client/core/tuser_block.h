@@ -7,7 +7,7 @@
 // one mapping below 4 GiB so the references fit 32 bits; the reference counts are -1, marking
 // the memory as the client's own, never to be released by the receiver.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "cell_styles.h"
+#include "grid/cell_styles.h"
 
-#include "channel_lists.h"
-#include "check_column.h"
-#include "string_grid.h"
+#include "channels/channel_lists.h"
+#include "grid/check_column.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

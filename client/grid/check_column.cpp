@@ -1,6 +1,6 @@
-#include "check_column.h"
+#include "grid/check_column.h"
 
-#include "string_grid.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

@@ -3,7 +3,7 @@
 // Lists are filled with the cell empty; a click on an item row's tick cell switches it
 // between "是" and "否"; the header row, where a grid has one, is never ticked.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <vector>
 

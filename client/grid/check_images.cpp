@@ -1,6 +1,6 @@
-#include "check_images.h"
+#include "grid/check_images.h"
 
-#include "grid_look.h"
+#include "grid/grid_look.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "frm_notice.h"
+#include "grid/frm_notice.h"
 
-#include "client_state.h"
-#include "message_box.h"
-#include "qt_dates.h"
-#include "sms_balance.h"
-#include "workspace_request.h"
-#include "workspace_state.h"
+#include "core/client_state.h"
+#include "widgets/message_box.h"
+#include "core/qt_dates.h"
+#include "core/sms_balance.h"
+#include "grid/workspace_request.h"
+#include "grid/workspace_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "grid_actions.h"
+#include "grid/grid_actions.h"
 
-#include "check_column.h"
-#include "client_state.h"
-#include "frm_notice.h"
-#include "message_box.h"
-#include "notice_form.h"
-#include "string_grid.h"
-#include "workspace_request.h"
-#include "workspace_state.h"
+#include "grid/check_column.h"
+#include "core/client_state.h"
+#include "grid/frm_notice.h"
+#include "widgets/message_box.h"
+#include "grid/notice_form.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_request.h"
+#include "grid/workspace_state.h"
 
 #include <exception>
 

@@ -3,8 +3,8 @@
 // favourites, setting a reminder for them, the one-tick rule of the edit actions and the
 // delete of ticked entries.
 
-#include "service_commands.h"
-#include "ticked_selection.h"
+#include "service/service_commands.h"
+#include "grid/ticked_selection.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "grid_look.h"
+#include "grid/grid_look.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "item_grid_view.h"
+#include "grid/item_grid_view.h"
 
-#include "grid_look.h"
-#include "string_grid.h"
+#include "grid/grid_look.h"
+#include "grid/string_grid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "item_type.h"
+#include "grid/item_type.h"
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 namespace kx {
 

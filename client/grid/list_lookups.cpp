@@ -1,4 +1,4 @@
-#include "list_lookups.h"
+#include "grid/list_lookups.h"
 
 namespace kx {
 

@@ -2,8 +2,8 @@
 // Row-to-item lookups over the workspace lists, for the tick actions (ticked_selection.h). Every
 // item goes with the type given.
 
-#include "client_state.h"
-#include "ticked_selection.h"
+#include "core/client_state.h"
+#include "grid/ticked_selection.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "notice_form.h"
+#include "grid/notice_form.h"
 
 #include <cmath>
 #include <string>

@@ -2,9 +2,9 @@
 // The values of the reminder dialog and the notice_add command they make. The dialog
 // (TfrmNotice) keeps its controls in step with one of these.
 
-#include "client_state.h"
-#include "date_time.h"
-#include "service_commands.h"
+#include "core/client_state.h"
+#include "service/date_time.h"
+#include "service/service_commands.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "search_results.h"
+#include "grid/search_results.h"
 
-#include "gb_qstring.h"
-#include "item_type.h"
-#include "reply_text.h"
-#include "string_grid.h"
+#include "service/gb_qstring.h"
+#include "grid/item_type.h"
+#include "service/reply_text.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

@@ -4,8 +4,8 @@
 // Reply: records "|" (one more "|" closes the list), fields "^": type, id, title, time. The
 // last element after the split is never a result.
 
-#include "channel_kind.h"
-#include "client_state.h"
+#include "service/channel_kind.h"
+#include "core/client_state.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "string_grid.h"
+#include "grid/string_grid.h"
 
-#include "gb_qstring.h"
+#include "service/gb_qstring.h"
 
 #include <QSize>
 

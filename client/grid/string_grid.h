@@ -7,7 +7,7 @@
 // As a Qt model it exposes only the rows below the fixed ones; the fixed row's texts are the
 // horizontal header. A grid always has at least one row below its fixed rows.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <QAbstractTableModel>
 

@@ -1,8 +1,8 @@
-#include "ticked_selection.h"
+#include "grid/ticked_selection.h"
 
-#include "check_column.h"
-#include "service_commands.h"
-#include "string_grid.h"
+#include "grid/check_column.h"
+#include "service/service_commands.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

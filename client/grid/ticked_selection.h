@@ -1,8 +1,8 @@
 #pragma once
 // Turning the ticked rows of a grid into the selection text of the service commands.
 
-#include "client_state.h"
-#include "gb_text.h"
+#include "core/client_state.h"
+#include "text/gb_text.h"
 
 #include <cstdint>
 #include <functional>

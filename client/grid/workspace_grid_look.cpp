@@ -1,6 +1,6 @@
-#include "workspace_grid_look.h"
+#include "grid/workspace_grid_look.h"
 
-#include "string_grid.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

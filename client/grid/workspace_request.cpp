@@ -1,9 +1,9 @@
-#include "workspace_request.h"
+#include "grid/workspace_request.h"
 
-#include "client_state.h"
-#include "http_client.h"
-#include "network_info.h"
-#include "send_command.h"
+#include "core/client_state.h"
+#include "service/http_client.h"
+#include "platform/network_info.h"
+#include "service/send_command.h"
 
 namespace kx {
 

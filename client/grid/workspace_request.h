@@ -3,8 +3,8 @@
 // sent without a connection; spaces go as "%20"; the shared client waits at most 6000 ms for
 // the reply; the connection is closed first, so each command uses a fresh one.
 
-#include "gb_text.h"
-#include "service_commands.h"
+#include "text/gb_text.h"
+#include "service/service_commands.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "workspace_state.h"
+#include "grid/workspace_state.h"
 
 namespace kx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The selection state the item grids share for the life of the process.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 namespace kx {
 

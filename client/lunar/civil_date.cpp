@@ -1,4 +1,4 @@
-#include "civil_date.h"
+#include "lunar/civil_date.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "day_facts.h"
+#include "lunar/day_facts.h"
 
-#include "lunar_names.h"
+#include "lunar/lunar_names.h"
 
 namespace kx {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Everything the calendar and the status panes show about one day.
 
-#include "civil_date.h"
-#include "festival_table.h"
-#include "lunar_calendar.h"
+#include "lunar/civil_date.h"
+#include "lunar/festival_table.h"
+#include "lunar/lunar_calendar.h"
 
 #include <optional>
 #include <string>

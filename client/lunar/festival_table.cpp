@@ -1,4 +1,4 @@
-#include "festival_table.h"
+#include "lunar/festival_table.h"
 
 namespace kx {
 

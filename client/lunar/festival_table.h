@@ -12,8 +12,8 @@
 // Leap months carry no lunar festivals: 闰二月初二 is not 龙抬头节, and the day before a leap
 // month begins is not its day 00.
 
-#include "civil_date.h"
-#include "lunar_calendar.h"
+#include "lunar/civil_date.h"
+#include "lunar/lunar_calendar.h"
 
 #include <optional>
 #include <string>

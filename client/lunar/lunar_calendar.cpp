@@ -1,6 +1,6 @@
-#include "lunar_calendar.h"
+#include "lunar/lunar_calendar.h"
 
-#include "lunar_tables.h"
+#include "lunar/lunar_tables.h"
 
 namespace kx {
 

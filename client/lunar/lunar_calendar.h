@@ -2,7 +2,7 @@
 // The Chinese lunisolar calendar (农历) for 1900-01-01 to 2100-12-31: months and leap months
 // as the observatories publish them, and the 24 solar terms (节气) of every year.
 
-#include "civil_date.h"
+#include "lunar/civil_date.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // date, lunar year, lunar month, leap flag, lunar day, the lunar date text of the status pane,
 // year, animal, month and day in the sexagenary cycle, zodiac sign, ISO week, festival text.
 
-#include "day_facts.h"
-#include "status_pane_texts.h"
+#include "lunar/day_facts.h"
+#include "lunar/status_pane_texts.h"
 
 #include <cstdio>
 #include <iostream>

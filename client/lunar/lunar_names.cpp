@@ -1,4 +1,4 @@
-#include "lunar_names.h"
+#include "lunar/lunar_names.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "festival_table.h"
+#include "lunar/festival_table.h"
 
 // The festival lists every calendar of the client starts with.
 

@@ -1,6 +1,6 @@
-#include "status_pane_texts.h"
+#include "lunar/status_pane_texts.h"
 
-#include "lunar_names.h"
+#include "lunar/lunar_names.h"
 
 namespace kx {
 

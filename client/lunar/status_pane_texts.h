@@ -2,7 +2,7 @@
 // The texts the main window's status panes show for the day chosen in a channel calendar,
 // trailing spaces included.
 
-#include "day_facts.h"
+#include "lunar/day_facts.h"
 
 #include <string>
 

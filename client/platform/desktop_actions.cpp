@@ -1,4 +1,4 @@
-#include "desktop_actions.h"
+#include "platform/desktop_actions.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

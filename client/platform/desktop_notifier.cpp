@@ -1,6 +1,6 @@
-#include "desktop_notifier.h"
+#include "platform/desktop_notifier.h"
 
-#include "app_title.h"
+#include "core/app_title.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

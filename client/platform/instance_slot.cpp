@@ -1,4 +1,4 @@
-#include "instance_slot.h"
+#include "platform/instance_slot.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

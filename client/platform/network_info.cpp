@@ -1,4 +1,4 @@
-#include "network_info.h"
+#include "platform/network_info.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "system_formats.h"
+#include "platform/system_formats.h"
 
 #include <QLocale>
 

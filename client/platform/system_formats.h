@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's date and time formats (LC_TIME), as the client reads and shows dates.
 
-#include "date_time.h"
+#include "service/date_time.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "system_proxy.h"
+#include "platform/system_proxy.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "reminder_cycle.h"
+#include "reminders/reminder_cycle.h"
 
-#include "reply_text.h"
+#include "service/reply_text.h"
 
 namespace kx {
 namespace {

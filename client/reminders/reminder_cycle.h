@@ -3,7 +3,7 @@
 // either polls the service for one due reminder (when none is waiting) or shows the one that
 // the previous poll queued. The updater program is started on the fourth tick.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <functional>
 #include <optional>

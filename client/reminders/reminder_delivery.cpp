@@ -1,15 +1,15 @@
-#include "reminder_delivery.h"
+#include "reminders/reminder_delivery.h"
 
-#include "desktop_actions.h"
-#include "desktop_notifier.h"
-#include "gb_qstring.h"
-#include "http_client.h"
-#include "link_click_filter.h"
-#include "network_info.h"
-#include "page_host.h"
-#include "send_command.h"
-#include "service_commands.h"
-#include "tip_window.h"
+#include "platform/desktop_actions.h"
+#include "platform/desktop_notifier.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "web/link_click_filter.h"
+#include "platform/network_info.h"
+#include "core/page_host.h"
+#include "service/send_command.h"
+#include "service/service_commands.h"
+#include "reminders/tip_window.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 // service hands out on one tick is shown on the next, in the tip window and, where the
 // desktop offers them, as a desktop notification.
 
-#include "reminder_cycle.h"
+#include "reminders/reminder_cycle.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "tip_window.h"
+#include "reminders/tip_window.h"
 
-#include "web_pages.h"
-#include "web_pane.h"
+#include "web/web_pages.h"
+#include "web/web_pane.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

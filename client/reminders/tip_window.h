@@ -4,7 +4,7 @@
 // the focus or a task-bar button. A strip along the top holds the "×" button; the rest is a
 // browser showing the message, whose links go to the content-page link handling.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "channel_addresses.h"
+#include "service/channel_addresses.h"
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <cstdio>
 

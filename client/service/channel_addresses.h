@@ -2,7 +2,7 @@
 // Addresses on the content server (port 10021 of the service host): the list feeds and the
 // content pages.
 
-#include "channel_kind.h"
+#include "service/channel_kind.h"
 
 #include <cstdint>
 #include <string>

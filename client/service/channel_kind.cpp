@@ -1,4 +1,4 @@
-#include "channel_kind.h"
+#include "service/channel_kind.h"
 
 namespace kx {
 

@@ -1,6 +1,6 @@
-#include "curl_library.h"
+#include "service/curl_library.h"
 
-#include "http_error.h"
+#include "service/http_error.h"
 
 #include <dlfcn.h>
 

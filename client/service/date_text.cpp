@@ -1,4 +1,4 @@
-#include "date_text.h"
+#include "service/date_text.h"
 
 namespace kx {
 

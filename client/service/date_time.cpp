@@ -1,6 +1,6 @@
-#include "date_time.h"
+#include "service/date_time.h"
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <algorithm>
 #include <cctype>

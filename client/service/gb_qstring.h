@@ -1,7 +1,7 @@
 #pragma once
 // The widget boundary: display text (QString) to and from service bytes (GbString).
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "http_client.h"
+#include "service/http_client.h"
 
-#include "curl_library.h"
+#include "service/curl_library.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "http_error.h"
-#include "proxy_settings.h"
+#include "service/http_error.h"
+#include "service/proxy_settings.h"
 
 namespace kx {
 

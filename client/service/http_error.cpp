@@ -1,4 +1,4 @@
-#include "http_error.h"
+#include "service/http_error.h"
 
 namespace kx {
 

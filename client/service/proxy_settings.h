@@ -1,7 +1,7 @@
 #pragma once
 // The proxy fields of the process-wide state, as the shared HTTP client is built from them.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 namespace kx {
 

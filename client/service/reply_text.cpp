@@ -1,6 +1,6 @@
-#include "reply_text.h"
+#include "service/reply_text.h"
 
-#include "gb_scan.h"
+#include "text/gb_scan.h"
 
 #include <algorithm>
 #include <charconv>

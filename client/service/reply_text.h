@@ -4,7 +4,7 @@
 // so line breaks and spaces are first turned into the tokens "huiche" and "kong", split, and
 // turned back inside each field.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <deque>
 #include <stdexcept>

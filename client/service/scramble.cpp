@@ -1,4 +1,4 @@
-#include "scramble.h"
+#include "service/scramble.h"
 
 #include <cstdint>
 

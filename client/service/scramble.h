@@ -3,7 +3,7 @@
 // becomes two capital letters under a running key. It keeps the values from showing at a
 // glance; it is not encryption.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "send_command.h"
+#include "service/send_command.h"
 
-#include "http_client.h"
+#include "service/http_client.h"
 
 namespace kx {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sending a command to the service and the balance step that finds the login server.
 
-#include "gb_text.h"
-#include "service_commands.h"
+#include "text/gb_text.h"
+#include "service/service_commands.h"
 
 namespace kx {
 

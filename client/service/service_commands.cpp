@@ -1,6 +1,6 @@
-#include "service_commands.h"
+#include "service/service_commands.h"
 
-#include "url_codec.h"
+#include "text/url_codec.h"
 
 #include <string>
 

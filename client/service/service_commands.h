@@ -5,7 +5,7 @@
 // EncodeCommandValue so the service receives exactly what was typed; ids, numbers and dates
 // the client makes itself go as they are.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <string_view>
 

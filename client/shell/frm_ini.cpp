@@ -1,6 +1,6 @@
-#include "frm_ini.h"
+#include "shell/frm_ini.h"
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // a scrolling support line. Shown modally while the main window is made; accepted once the
 // login reply carried the user's data.
 
-#include "login_flow.h"
+#include "shell/login_flow.h"
 
 #include <QDialog>
 

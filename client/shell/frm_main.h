@@ -4,7 +4,7 @@
 // bar, the tray icon and the two timers. Its creation runs the login; closing it hides it in
 // the tray, and only the tray menu's "退出" ends the program.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QMainWindow>
 #include <QPixmap>

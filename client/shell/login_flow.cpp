@@ -1,12 +1,12 @@
-#include "login_flow.h"
+#include "shell/login_flow.h"
 
-#include "autostart.h"
-#include "configuration.h"
-#include "http_client.h"
-#include "network_info.h"
-#include "reply_text.h"
-#include "scramble.h"
-#include "send_command.h"
+#include "platform/autostart.h"
+#include "core/configuration.h"
+#include "service/http_client.h"
+#include "platform/network_info.h"
+#include "service/reply_text.h"
+#include "service/scramble.h"
+#include "service/send_command.h"
 
 #include <fstream>
 

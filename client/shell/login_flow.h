@@ -4,7 +4,7 @@
 // credentials, the type list and the lines of config/put.dat. The window supplies what the
 // user typed and shows what the login reports through LoginObserver.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "picture_preload.h"
+#include "shell/picture_preload.h"
 
 #include <QImageReader>
 

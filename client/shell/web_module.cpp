@@ -1,6 +1,6 @@
-#include "web_module.h"
+#include "shell/web_module.h"
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

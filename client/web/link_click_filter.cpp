@@ -1,13 +1,13 @@
-#include "link_click_filter.h"
+#include "web/link_click_filter.h"
 
-#include "channel_addresses.h"
-#include "channel_feed.h"
-#include "channel_frame.h"
-#include "client_state.h"
-#include "gb_qstring.h"
-#include "page_host.h"
-#include "web_link_bridge.h"
-#include "web_pane.h"
+#include "service/channel_addresses.h"
+#include "channels/channel_feed.h"
+#include "channels/channel_frame.h"
+#include "core/client_state.h"
+#include "service/gb_qstring.h"
+#include "core/page_host.h"
+#include "web/web_link_bridge.h"
+#include "web/web_pane.h"
 
 #include <QPointer>
 #include <QWebEngineView>

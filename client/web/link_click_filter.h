@@ -4,7 +4,7 @@
 // (currentCallKind): 9 opens the address through the main window's site link (http and https
 // only), 5 to 8 open the reminder's item in its channel, anything else opens nothing.
 
-#include "channel_kind.h"
+#include "service/channel_kind.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "page_builders.h"
+#include "web/page_builders.h"
 
 #include <initializer_list>
 

@@ -4,7 +4,7 @@
 // reminder tip). Title and body are GB2312; the body may hold HTML and goes in as it is. Every
 // line ends in CR LF.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <string_view>
 

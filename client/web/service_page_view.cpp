@@ -1,6 +1,6 @@
-#include "service_page_view.h"
+#include "web/service_page_view.h"
 
-#include "desktop_actions.h"
+#include "platform/desktop_actions.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>

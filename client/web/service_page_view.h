@@ -3,7 +3,7 @@
 // border or context menu. Links clicked in it open in the default browser (http and https
 // only) instead of inside the tiny view.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "web_link_bridge.h"
+#include "web/web_link_bridge.h"
 
 #include <QFile>
 #include <QWebChannel>

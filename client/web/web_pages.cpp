@@ -1,7 +1,7 @@
-#include "web_pages.h"
+#include "web/web_pages.h"
 
-#include "client_state.h"
-#include "page_builders.h"
+#include "core/client_state.h"
+#include "web/page_builders.h"
 
 #include <QByteArray>
 #include <QDir>

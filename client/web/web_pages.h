@@ -2,7 +2,7 @@
 // Showing built pages in an embedded browser, and the finishing touch of the small service
 // page.
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 class QWebEngineView;
 

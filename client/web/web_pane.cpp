@@ -1,7 +1,7 @@
-#include "web_pane.h"
+#include "web/web_pane.h"
 
-#include "link_click_filter.h"
-#include "web_pages.h"
+#include "web/link_click_filter.h"
+#include "web/web_pages.h"
 
 #include <QUrl>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "bitmap_button.h"
+#include "widgets/bitmap_button.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "lss_calendar.h"
+#include "widgets/lss_calendar.h"
 
-#include "lunar_names.h"
+#include "lunar/lunar_names.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>

@@ -11,8 +11,8 @@
 // and by year (« »); the keyboard moves by day (arrows), month (Page Up/Down) and year (with
 // Ctrl); the mouse wheel moves by month.
 
-#include "day_facts.h"
-#include "festival_table.h"
+#include "lunar/day_facts.h"
+#include "lunar/festival_table.h"
 
 #include <QColor>
 #include <QDate>

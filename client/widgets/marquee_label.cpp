@@ -1,4 +1,4 @@
-#include "marquee_label.h"
+#include "widgets/marquee_label.h"
 
 #include <QEvent>
 #include <QPainter>

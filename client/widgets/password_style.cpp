@@ -1,4 +1,4 @@
-#include "password_style.h"
+#include "widgets/password_style.h"
 
 #include <QApplication>
 #include <QLineEdit>

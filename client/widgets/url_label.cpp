@@ -1,4 +1,4 @@
-#include "url_label.h"
+#include "widgets/url_label.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

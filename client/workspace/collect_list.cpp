@@ -1,11 +1,11 @@
-#include "collect_list.h"
+#include "workspace/collect_list.h"
 
-#include "date_text.h"
-#include "gb_qstring.h"
-#include "item_type.h"
-#include "reply_text.h"
-#include "string_grid.h"
-#include "workspace_grid_look.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "grid/item_type.h"
+#include "service/reply_text.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_grid_look.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The favourites (getinfo_collect, and the reply of their delete): one record per favourite,
 // each followed by "|", fields "^": item id, type, title, time.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <functional>
 #include <string_view>

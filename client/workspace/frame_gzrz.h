@@ -3,7 +3,7 @@
 // added through the note editor, moved between the two lists, deleted, and to-do entries can
 // be given a reminder.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // be changed through the reminder dialog, ticked reminders deleted. Every use of the page
 // shows the list, fetching it again when an action elsewhere marked it stale.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

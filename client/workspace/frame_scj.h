@@ -3,8 +3,8 @@
 // double click opens an item's content page beside the list; ticked favourites can be given a
 // reminder or deleted.
 
-#include "gb_text.h"
-#include "page_host.h"
+#include "text/gb_text.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

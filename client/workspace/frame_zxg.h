@@ -3,7 +3,7 @@
 // clicked, every information item the service's search finds for it; a click on an item opens
 // its content page beside the lists.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "frm_note_add.h"
+#include "workspace/frm_note_add.h"
 
-#include "client_state.h"
-#include "date_time.h"
-#include "gb_qstring.h"
-#include "http_client.h"
-#include "message_box.h"
-#include "note_post.h"
-#include "qt_dates.h"
+#include "core/client_state.h"
+#include "service/date_time.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "widgets/message_box.h"
+#include "workspace/note_post.h"
+#include "core/qt_dates.h"
 
 #include <QDate>
 #include <QDateEdit>

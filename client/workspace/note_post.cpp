@@ -1,9 +1,9 @@
-#include "note_post.h"
+#include "workspace/note_post.h"
 
-#include "date_text.h"
-#include "http_client.h"
-#include "service_commands.h"
-#include "url_codec.h"
+#include "service/date_text.h"
+#include "service/http_client.h"
+#include "service/service_commands.h"
+#include "text/url_codec.h"
 
 namespace kx {
 

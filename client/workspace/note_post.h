@@ -4,8 +4,8 @@
 // The form carries the command as its field "http" and, so that the service knows whose list
 // to add to, the user's command script address as its field "session".
 
-#include "client_state.h"
-#include "gb_text.h"
+#include "core/client_state.h"
+#include "text/gb_text.h"
 
 #include <string>
 #include <string_view>

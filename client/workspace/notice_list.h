@@ -2,7 +2,7 @@
 // The user's reminders (getinfo_notice): one record per reminder, each followed by "|",
 // fields "^": id, type, remindTime, popup, sms, beginTime, endTime, per, pernum, title, stamp.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <functional>
 #include <string_view>

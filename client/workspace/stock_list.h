@@ -10,7 +10,7 @@
 // getinfo_search for a stock: records "type^id^title^time" followed by "|", then one more
 // "|"; the last element after the split is never a result.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <functional>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "work_log_list.h"
+#include "workspace/work_log_list.h"
 
-#include "date_text.h"
-#include "gb_qstring.h"
-#include "reply_text.h"
-#include "string_grid.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 

@@ -2,8 +2,8 @@
 // The work log's two lists (getinfo_daiban, getinfo_yiban): one record per entry, each
 // followed by "|", then one more "|"; fields "^": id, title, kind, due time, made time.
 
-#include "client_state.h"
-#include "workspace_grid_look.h"
+#include "core/client_state.h"
+#include "grid/workspace_grid_look.h"
 
 #include <functional>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "workspace_cell_delegate.h"
+#include "workspace/workspace_cell_delegate.h"
 
-#include "check_column.h"
-#include "check_images.h"
-#include "grid_look.h"
-#include "item_grid_view.h"
-#include "string_grid.h"
+#include "grid/check_column.h"
+#include "grid/check_images.h"
+#include "grid/grid_look.h"
+#include "grid/item_grid_view.h"
+#include "grid/string_grid.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

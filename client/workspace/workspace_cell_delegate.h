@@ -4,7 +4,7 @@
 // line. The header row is the view's header, in bold. Text cut off by its cell shows whole in
 // the cell's tool tip.
 
-#include "workspace_grid_look.h"
+#include "grid/workspace_grid_look.h"
 
 #include <QStyledItemDelegate>
 

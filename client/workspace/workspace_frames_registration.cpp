@@ -1,11 +1,11 @@
-#include "workspace_frames_registration.h"
+#include "workspace/workspace_frames_registration.h"
 
-#include "frame_gzrz.h"
-#include "frame_my_notice.h"
-#include "frame_scj.h"
-#include "frame_zxg.h"
-#include "frm_note_add.h"
-#include "page_host.h"
+#include "workspace/frame_gzrz.h"
+#include "workspace/frame_my_notice.h"
+#include "workspace/frame_scj.h"
+#include "workspace/frame_zxg.h"
+#include "workspace/frm_note_add.h"
+#include "core/page_host.h"
 
 namespace kx {
 

@@ -1,9 +1,9 @@
-#include "workspace_pages.h"
+#include "workspace/workspace_pages.h"
 
-#include "check_images.h"
-#include "frm_notice.h"
-#include "page_host.h"
-#include "sms_balance.h"
+#include "grid/check_images.h"
+#include "grid/frm_notice.h"
+#include "core/page_host.h"
+#include "core/sms_balance.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "workspace_tool_bar.h"
+#include "workspace/workspace_tool_bar.h"
 
 #include <QString>
 #include <QToolBar>

@@ -1,6 +1,6 @@
-#include "gb_scan.h"
+#include "text/gb_scan.h"
 
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

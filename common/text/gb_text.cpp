@@ -1,4 +1,4 @@
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <cerrno>
 #include <iconv.h>

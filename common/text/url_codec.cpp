@@ -1,4 +1,4 @@
-#include "url_codec.h"
+#include "text/url_codec.h"
 
 namespace kx {
 namespace {

@@ -1,21 +1,21 @@
 // The account window, the proxy dialog, the sign-up dialog and the about box, against a real
 // kestrix-service on a loopback address of its own where they send something.
 
-#include "about_box.h"
-#include "app_title.h"
-#include "client_state.h"
-#include "desktop_actions.h"
-#include "frm_add_zeph_user.h"
-#include "frm_personal_info.h"
-#include "frm_proxy_set.h"
-#include "http_client.h"
-#include "login_flow.h"
-#include "message_box.h"
-#include "network_info.h"
+#include "account/about_box.h"
+#include "core/app_title.h"
+#include "core/client_state.h"
+#include "platform/desktop_actions.h"
+#include "account/frm_add_zeph_user.h"
+#include "account/frm_personal_info.h"
+#include "account/frm_proxy_set.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
-#include "system_proxy.h"
-#include "url_label.h"
+#include "platform/system_proxy.h"
+#include "widgets/url_label.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
-#include "cell_styles.h"
+#include "grid/cell_styles.h"
 
-#include "string_grid.h"
+#include "grid/string_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading channel feeds: positions, the strict integer rule, non-element children, encodings.
-#include "channel_addresses.h"
-#include "channel_feed.h"
+#include "service/channel_addresses.h"
+#include "channels/channel_feed.h"
 #include "feed_server.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The four list loads against a real content server on loopback.
 #include "channel_fixture.h"
 
-#include "check_column.h"
-#include "string_grid.h"
-#include "tlist_thread.h"
+#include "grid/check_column.h"
+#include "grid/string_grid.h"
+#include "channels/tlist_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

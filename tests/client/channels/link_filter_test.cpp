@@ -4,8 +4,8 @@
 #include "channel_fixture.h"
 #include "fake_page_host.h"
 
-#include "link_click_filter.h"
-#include "web_pages.h"
+#include "web/link_click_filter.h"
+#include "web/web_pages.h"
 
 #include <QImage>
 #include <QSignalSpy>

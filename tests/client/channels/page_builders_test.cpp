@@ -1,5 +1,5 @@
 // The two built pages, line for line.
-#include "page_builders.h"
+#include "web/page_builders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Opening content pages from channel rows: shownRow per channel, read marks, progress.
 #include "channel_fixture.h"
 
-#include "page_routine.h"
-#include "string_grid.h"
-#include "workspace_state.h"
+#include "channels/page_routine.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_state.h"
 
 #include <QCoreApplication>
 

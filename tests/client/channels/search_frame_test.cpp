@@ -2,14 +2,14 @@
 #include "channel_fixture.h"
 #include "fake_page_host.h"
 
-#include "check_column.h"
-#include "frame_search.h"
-#include "link_click_filter.h"
-#include "message_box.h"
-#include "network_info.h"
+#include "grid/check_column.h"
+#include "channels/frame_search.h"
+#include "web/link_click_filter.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
 #include "recording_server.h"
-#include "string_grid.h"
-#include "web_pane.h"
+#include "grid/string_grid.h"
+#include "web/web_pane.h"
 
 #include <QLineEdit>
 #include <QtTest/QTest>

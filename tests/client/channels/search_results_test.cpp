@@ -1,8 +1,8 @@
 // Reading search replies and laying them into the search grid.
-#include "search_results.h"
+#include "grid/search_results.h"
 
-#include "reply_text.h"
-#include "string_grid.h"
+#include "service/reply_text.h"
+#include "grid/string_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,20 @@
 // for it reach the service's lists.
 #include "fake_page_host.h"
 
-#include "channel_lists.h"
-#include "channel_pages.h"
-#include "check_column.h"
-#include "configuration.h"
-#include "frame_ckzx.h"
-#include "frm_notice.h"
-#include "http_client.h"
-#include "link_click_filter.h"
-#include "login_flow.h"
-#include "message_box.h"
-#include "network_info.h"
+#include "channels/channel_lists.h"
+#include "channels/channel_pages.h"
+#include "grid/check_column.h"
+#include "core/configuration.h"
+#include "channels/frame_ckzx.h"
+#include "grid/frm_notice.h"
+#include "service/http_client.h"
+#include "web/link_click_filter.h"
+#include "shell/login_flow.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
 #include "stand_in_service.h"
-#include "string_grid.h"
-#include "workspace_request.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_request.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

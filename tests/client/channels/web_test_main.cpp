@@ -1,6 +1,6 @@
 // GoogleTest main for the frame and browser tests: an offscreen QApplication that can host Qt
 // WebEngine, and message boxes in test mode.
-#include "message_box.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 

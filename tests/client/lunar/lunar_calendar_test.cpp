@@ -1,10 +1,10 @@
 // Hard cases of the lunar calendar, its names and its festival text.
 
-#include "day_facts.h"
-#include "festival_table.h"
-#include "lunar_calendar.h"
-#include "lunar_names.h"
-#include "status_pane_texts.h"
+#include "lunar/day_facts.h"
+#include "lunar/festival_table.h"
+#include "lunar/lunar_calendar.h"
+#include "lunar/lunar_names.h"
+#include "lunar/status_pane_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // calendar package, for every day of 1900-01-01..2100-12-31: lunar year, month, leap flag and
 // day, the sexagenary year, month and day at every month start, and the days of all solar terms.
 
-#include "day_facts.h"
-#include "lunar_calendar.h"
-#include "lunar_names.h"
+#include "lunar/day_facts.h"
+#include "lunar/lunar_calendar.h"
+#include "lunar/lunar_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A stand-in for a client start: claims the instance slot named by argv[1] and says what
 // happened on standard output ("first", "second", then "restored" when asked to show itself).
-#include "instance_slot.h"
+#include "platform/instance_slot.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "reminder_cycle.h"
+#include "reminders/reminder_cycle.h"
 
 #include <gtest/gtest.h>
 

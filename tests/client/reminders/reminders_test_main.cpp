@@ -1,8 +1,8 @@
 // GoogleTest main for the reminder delivery: an offscreen QApplication that can host Qt
 // WebEngine, message boxes and desktop actions in test mode, and a private session bus so that
 // desktop notifications reach only the test's own notification service.
-#include "desktop_actions.h"
-#include "message_box.h"
+#include "platform/desktop_actions.h"
+#include "widgets/message_box.h"
 #include "private_session_bus.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "service/date_time.h"
 
 #include <gtest/gtest.h>
 

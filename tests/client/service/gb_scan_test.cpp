@@ -1,5 +1,5 @@
-#include "gb_scan.h"
-#include "gb_text.h"
+#include "text/gb_scan.h"
+#include "text/gb_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gb_text.h"
+#include "text/gb_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shared HTTP client against a recording server on loopback: what goes on the wire, which
 // header changes persist, and how failures reach the caller.
 
-#include "http_client.h"
+#include "service/http_client.h"
 #include "loopback.h"
 #include "recording_server.h"
-#include "url_codec.h"
+#include "text/url_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // that it costs nothing before the login window is up. Runs in a test program that links
 // nothing else that could load it.
 
-#include "http_client.h"
-#include "http_error.h"
+#include "service/http_client.h"
+#include "service/http_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which proxy parameters and credentials each proxy kind gives the shared client, and how the
 // shared client is built anew. No network.
 
-#include "http_client.h"
+#include "service/http_client.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // kind 3). Each case shows which credentials reach the proxy.
 
 #include "danted_launcher.h"
-#include "http_client.h"
+#include "service/http_client.h"
 #include "loopback.h"
 #include "microsocks_launcher.h"
 #include "recording_server.h"

@@ -1,6 +1,6 @@
-#include "http_client.h"
+#include "service/http_client.h"
 #include "recording_server.h"
-#include "send_command.h"
+#include "service/send_command.h"
 
 #include <gtest/gtest.h>
 

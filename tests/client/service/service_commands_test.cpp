@@ -1,5 +1,5 @@
-#include "service_commands.h"
-#include "url_codec.h"
+#include "service/service_commands.h"
+#include "text/url_codec.h"
 
 #include <gtest/gtest.h>
 

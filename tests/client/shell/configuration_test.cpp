@@ -1,5 +1,5 @@
-#include "configuration.h"
-#include "scramble.h"
+#include "core/configuration.h"
+#include "service/scramble.h"
 
 #include <gtest/gtest.h>
 

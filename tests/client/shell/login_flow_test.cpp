@@ -1,12 +1,12 @@
 // The whole login against a real kestrix-service on a loopback address of its own: the stored
 // user data and settings, the status codes, the second attempt, offline and failing steps.
 
-#include "client_state.h"
-#include "configuration.h"
-#include "http_client.h"
-#include "login_flow.h"
-#include "network_info.h"
-#include "scramble.h"
+#include "core/client_state.h"
+#include "core/configuration.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
+#include "platform/network_info.h"
+#include "service/scramble.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 

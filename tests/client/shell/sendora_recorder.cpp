@@ -4,7 +4,7 @@
 // and, read through the record's 32-bit references while the call lasts, every text with its
 // length and reference count and every list's element count.
 
-#include "sendora_abi.h"
+#include "core/sendora_abi.h"
 
 #include <cstdint>
 #include <cstdio>

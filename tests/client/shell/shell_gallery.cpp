@@ -1,15 +1,15 @@
 // kx_shell_gallery OUT_DIR: shows each window and dialog of the shell with sample data and
 // saves a picture of it to OUT_DIR (run under xvfb-run to look at them). Not a test.
 
-#include "about_box.h"
-#include "client_state.h"
-#include "configuration.h"
-#include "frm_add_zeph_user.h"
-#include "frm_ini.h"
-#include "frm_login.h"
-#include "frm_personal_info.h"
-#include "frm_proxy_set.h"
-#include "http_client.h"
+#include "account/about_box.h"
+#include "core/client_state.h"
+#include "core/configuration.h"
+#include "account/frm_add_zeph_user.h"
+#include "shell/frm_ini.h"
+#include "shell/frm_login.h"
+#include "account/frm_personal_info.h"
+#include "account/frm_proxy_set.h"
+#include "service/http_client.h"
 #include "shell_test_env.h"
 
 #include <QAbstractButton>

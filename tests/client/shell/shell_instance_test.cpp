@@ -3,15 +3,15 @@
 // second. The second asks the first to restore itself and ends at once, without reading its
 // settings file (which is a FIFO here: reading it would block the second copy for ever).
 
-#include "client_state.h"
-#include "frm_login.h"
-#include "frm_main.h"
-#include "frm_proxy_set.h"
-#include "http_client.h"
-#include "instance_slot.h"
-#include "message_box.h"
-#include "network_info.h"
-#include "sendora_library.h"
+#include "core/client_state.h"
+#include "shell/frm_login.h"
+#include "shell/frm_main.h"
+#include "account/frm_proxy_set.h"
+#include "service/http_client.h"
+#include "platform/instance_slot.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
+#include "core/sendora_library.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 

@@ -1,15 +1,15 @@
 // The login's pure steps, the account dialogs' checks, the autostart entry, the desktop proxy
 // text and the SMS assistant library call, without a window or a service.
 
-#include "account_checks.h"
-#include "autostart.h"
-#include "client_state.h"
-#include "http_client.h"
-#include "login_flow.h"
-#include "reply_text.h"
-#include "sendora_library.h"
-#include "system_proxy.h"
-#include "tuser_block.h"
+#include "account/account_checks.h"
+#include "platform/autostart.h"
+#include "core/client_state.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
+#include "service/reply_text.h"
+#include "core/sendora_library.h"
+#include "platform/system_proxy.h"
+#include "core/tuser_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "shell_test_env.h"
 
-#include "configuration.h"
-#include "ini_file.h"
+#include "core/configuration.h"
+#include "platform/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // pointing at the given service host), help pages and an empty dll folder, copied from the
 // source tree's assets; XDG_CONFIG_HOME points into it so autostart entries stay inside.
 
-#include "client_state.h"
+#include "core/client_state.h"
 
 #include <QTemporaryDir>
 

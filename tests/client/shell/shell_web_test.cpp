@@ -2,14 +2,14 @@
 // the login reply arrived, the page is made only once the window is on screen, loaded from the
 // content server, and loaded again by Timer1.
 
-#include "client_state.h"
-#include "frm_login.h"
-#include "frm_main.h"
-#include "http_client.h"
-#include "message_box.h"
-#include "network_info.h"
-#include "sendora_library.h"
-#include "web_module.h"
+#include "core/client_state.h"
+#include "shell/frm_login.h"
+#include "shell/frm_main.h"
+#include "service/http_client.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
+#include "core/sendora_library.h"
+#include "shell/web_module.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 

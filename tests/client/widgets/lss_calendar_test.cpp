@@ -1,7 +1,7 @@
 // LssCalendar: the Date / OnChange rules, year and month clamping, the day queries with the
 // calendar's own festival lists, mouse and keyboard navigation, and its starting settings.
 
-#include "lss_calendar.h"
+#include "widgets/lss_calendar.h"
 
 #include <QApplication>
 #include <QHelpEvent>

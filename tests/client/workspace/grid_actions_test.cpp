@@ -1,15 +1,15 @@
 // Collecting, the one-tick rule, deleting ticked entries and the reminder dialog, against a
 // recording server on loopback, with message boxes answered by the test mode.
-#include "check_column.h"
-#include "client_state.h"
-#include "frm_notice.h"
-#include "grid_actions.h"
-#include "message_box.h"
-#include "network_info.h"
-#include "qt_dates.h"
+#include "grid/check_column.h"
+#include "core/client_state.h"
+#include "grid/frm_notice.h"
+#include "grid/grid_actions.h"
+#include "widgets/message_box.h"
+#include "platform/network_info.h"
+#include "core/qt_dates.h"
 #include "recording_server.h"
-#include "string_grid.h"
-#include "workspace_state.h"
+#include "grid/string_grid.h"
+#include "grid/workspace_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

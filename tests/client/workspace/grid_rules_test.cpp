@@ -1,7 +1,7 @@
 // The tick column, the row-to-item mappings and the selection text.
-#include "check_column.h"
-#include "string_grid.h"
-#include "ticked_selection.h"
+#include "grid/check_column.h"
+#include "grid/string_grid.h"
+#include "grid/ticked_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The reminder dialog's values, checks and the notice_add command they make.
-#include "notice_form.h"
+#include "grid/notice_form.h"
 
 #include <gtest/gtest.h>
 

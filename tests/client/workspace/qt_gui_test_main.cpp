@@ -1,5 +1,5 @@
 // GoogleTest main with a QApplication (offscreen) and message boxes in test mode.
-#include "message_box.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "stand_in_login.h"
 
-#include "client_state.h"
-#include "http_client.h"
-#include "login_flow.h"
+#include "core/client_state.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
 
 #include <fstream>
 #include <sstream>

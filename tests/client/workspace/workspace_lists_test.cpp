@@ -1,12 +1,12 @@
 // The workspace list readers against hand-made replies (tag case, trailing separators, short
 // records, numbers that are not numbers), the grids they fill and the plan texts.
-#include "collect_list.h"
-#include "date_text.h"
-#include "notice_list.h"
-#include "reply_text.h"
-#include "stock_list.h"
-#include "string_grid.h"
-#include "work_log_list.h"
+#include "workspace/collect_list.h"
+#include "service/date_text.h"
+#include "workspace/notice_list.h"
+#include "service/reply_text.h"
+#include "workspace/stock_list.h"
+#include "grid/string_grid.h"
+#include "workspace/work_log_list.h"
 
 #include <gtest/gtest.h>
 

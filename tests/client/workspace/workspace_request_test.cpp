@@ -1,10 +1,10 @@
 // Workspace requests and the SMS balance query against a recording server on loopback.
-#include "client_state.h"
-#include "http_client.h"
-#include "network_info.h"
+#include "core/client_state.h"
+#include "service/http_client.h"
+#include "platform/network_info.h"
 #include "recording_server.h"
-#include "sms_balance.h"
-#include "workspace_request.h"
+#include "core/sms_balance.h"
+#include "grid/workspace_request.h"
 
 #include <gtest/gtest.h>
 

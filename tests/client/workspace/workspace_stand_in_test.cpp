@@ -3,18 +3,18 @@
 // post leaves on the shared client.
 #include "stand_in_login.h"
 
-#include "client_state.h"
-#include "collect_list.h"
-#include "http_client.h"
-#include "network_info.h"
-#include "note_post.h"
-#include "notice_list.h"
+#include "core/client_state.h"
+#include "workspace/collect_list.h"
+#include "service/http_client.h"
+#include "platform/network_info.h"
+#include "workspace/note_post.h"
+#include "workspace/notice_list.h"
 #include "recording_server.h"
-#include "stock_list.h"
-#include "string_grid.h"
-#include "url_codec.h"
-#include "work_log_list.h"
-#include "workspace_request.h"
+#include "workspace/stock_list.h"
+#include "grid/string_grid.h"
+#include "text/url_codec.h"
+#include "workspace/work_log_list.h"
+#include "grid/workspace_request.h"
 
 #include <QTemporaryDir>
 

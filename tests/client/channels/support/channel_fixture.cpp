@@ -1,7 +1,7 @@
 #include "channel_fixture.h"
 
-#include "channel_state.h"
-#include "workspace_state.h"
+#include "channels/channel_state.h"
+#include "grid/workspace_state.h"
 
 #include <chrono>
 #include <cstdio>

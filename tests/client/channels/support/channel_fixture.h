@@ -2,10 +2,10 @@
 // What the channel tests share: a feed server as the service host, a clean channel state, a
 // day chosen as the calendars choose it, and a progress indicator that remembers its values.
 
-#include "channel_lists.h"
-#include "client_state.h"
+#include "channels/channel_lists.h"
+#include "core/client_state.h"
 #include "feed_server.h"
-#include "progress_indicator.h"
+#include "channels/progress_indicator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A main window for frame tests: records status panes, site-link use and restores, hosts the
 // frames of a registry, and offers a progress bar and grid pictures.
 
-#include "page_host.h"
+#include "core/page_host.h"
 
 #include <QMap>
 #include <QProgressBar>
