@@ -14,6 +14,7 @@
 #include "fake_page_host.h"
 #include "channels/frame_ckzx.h"
 #include "channels/feed_reader.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/lss_calendar.h"
 #include "stand_in_service.h"

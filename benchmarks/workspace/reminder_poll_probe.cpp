@@ -15,7 +15,7 @@
 #include "web/page_builders.h"
 #include "reminders/reminder_cycle.h"
 #include "service/send_command.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "channels/channel_cell_delegate.h"
 
-#include "grid/cell_styles.h"
+#include "channels/cell_styles.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_state.h"
 #include "grid/check_column.h"

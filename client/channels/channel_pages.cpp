@@ -7,6 +7,7 @@
 #include "channels/frame_qzxx.h"
 #include "channels/frame_search.h"
 #include "channels/frame_tzrl.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "core/page_host.h"
 

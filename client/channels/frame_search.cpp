@@ -179,7 +179,7 @@ void TframeSearch::Load_SearchHtml(int row)
     if (!channel || index < 0 || index >= static_cast<int>(results.size()))
         return;
     Swb2->Navigate(QString::fromStdString(
-        ContentPageUrl(*channel, results[static_cast<std::size_t>(index)].id)));
+        ContentPageUrl(ClientState().settings.serviceHost, *channel, results[static_cast<std::size_t>(index)].id)));
 }
 
 bool TframeSearch::OneTickedResult()

@@ -27,7 +27,7 @@ void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progr
     const std::optional<InfoItem> item = Channels().ItemOfRow(kind, grid, row);
     if (item) {
         if (navigate)
-            navigate(ContentPageUrl(kind, item->id));
+            navigate(ContentPageUrl(ClientState().settings.serviceHost, kind, item->id));
         grid.SetPicture(kReadMarkColumn, row, kOpenedPicture);
         if (ckzx) {
             state.shownRow = row;

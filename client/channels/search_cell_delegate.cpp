@@ -1,6 +1,6 @@
 #include "channels/search_cell_delegate.h"
 
-#include "grid/cell_styles.h"
+#include "channels/cell_styles.h"
 #include "grid/check_column.h"
 #include "grid/check_images.h"
 #include "grid/grid_look.h"

@@ -4,7 +4,7 @@
 #include "service/http_client.h"
 #include "platform/network_info.h"
 #include "service/reply_text.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 namespace kx {
 

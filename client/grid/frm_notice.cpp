@@ -4,7 +4,7 @@
 #include "widgets/message_box.h"
 #include "core/qt_dates.h"
 #include "core/sms_balance.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "grid/workspace_state.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "widgets/message_box.h"
 #include "grid/notice_form.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "grid/workspace_state.h"
 
 #include <exception>

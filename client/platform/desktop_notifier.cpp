@@ -1,7 +1,6 @@
 #include "platform/desktop_notifier.h"
 
-#include "core/app_title.h"
-
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -69,7 +68,7 @@ bool DesktopNotifier::Notify(const QString& summary, const QString& htmlBody)
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kestrix"));
-    call << QString::fromUtf8(kAppTitle) << m_lastId << QString() << summary << body
+    call << QCoreApplication::applicationName() << m_lastId << QString() << summary << body
          << QStringList() << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

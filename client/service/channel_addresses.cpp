@@ -1,7 +1,5 @@
 #include "service/channel_addresses.h"
 
-#include "core/client_state.h"
-
 #include <cstdio>
 
 namespace kx {
@@ -47,9 +45,5 @@ std::string ContentPageUrl(std::string_view host, ChannelKind kind, std::int32_t
            + std::to_string(id) + ".html";
 }
 
-std::string ContentPageUrl(ChannelKind kind, std::int32_t id)
-{
-    return ContentPageUrl(ClientState().settings.serviceHost, kind, id);
-}
 
 } // namespace kx

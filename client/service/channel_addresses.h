@@ -25,7 +25,5 @@ std::string FeedUrl(std::string_view host, ChannelKind kind, int year, int month
 
 // The content page of an item: /content/html/<channel>/<id>.html.
 std::string ContentPageUrl(std::string_view host, ChannelKind kind, std::int32_t id);
-// The same on the configured service host.
-std::string ContentPageUrl(ChannelKind kind, std::int32_t id);
 
 } // namespace kx

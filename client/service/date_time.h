@@ -2,20 +2,14 @@
 // Date-times as the client keeps them: days since 1899-12-30 as a double, the time of day as
 // the fraction. Reading and writing follow the desktop's short date and long time formats.
 
+#include "platform/system_formats.h"
+
 #include <string>
 #include <string_view>
 
 namespace kx {
 
 using DateTime = double;
-
-// The desktop's date and time formats, as patterns in the usual notation (y, M, d, H, h, m,
-// s, AP): e.g. "yyyy/M/d" and "H:mm:ss" on a Chinese desktop, "M/d/yy" and "h:mm:ss AP" on
-// an American one.
-struct DateFormat {
-    std::string shortDate = "yyyy/M/d";
-    std::string longTime = "H:mm:ss";
-};
 
 DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                         int msec = 0);

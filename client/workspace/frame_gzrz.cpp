@@ -11,7 +11,7 @@
 #include "grid/string_grid.h"
 #include "workspace/work_log_list.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 

@@ -14,7 +14,7 @@
 #include "grid/ticked_selection.h"
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 
@@ -129,7 +129,7 @@ void TframeSCJ::sgSCJListDblClick(int row)
     const std::vector<TCollect>& list = state.user.collectList;
     if (channel && index < static_cast<int>(list.size()))
         Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(*channel, list[static_cast<std::size_t>(index)].id)));
+            ContentPageUrl(ClientState().settings.serviceHost, *channel, list[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 

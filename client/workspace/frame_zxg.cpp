@@ -15,7 +15,7 @@
 #include "grid/string_grid.h"
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 #include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 
@@ -161,7 +161,7 @@ void TframeZXG::openZXGWeb(int row)
     const std::vector<TCollect>& items = state.user.searchList;
     if (channel && index < static_cast<int>(items.size()))
         Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(*channel, items[static_cast<std::size_t>(index)].id)));
+            ContentPageUrl(ClientState().settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 

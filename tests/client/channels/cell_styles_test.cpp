@@ -1,5 +1,5 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
-#include "grid/cell_styles.h"
+#include "channels/cell_styles.h"
 
 #include "grid/string_grid.h"
 

@@ -3,7 +3,7 @@
 #include "channel_fixture.h"
 #include "fake_page_host.h"
 
-#include "grid/cell_styles.h"
+#include "channels/cell_styles.h"
 #include "channels/channel_pages.h"
 #include "channels/channel_state.h"
 #include "grid/check_column.h"
@@ -12,6 +12,7 @@
 #include "channels/frame_qzxx.h"
 #include "channels/frame_tzrl.h"
 #include "grid/item_grid_view.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/lss_calendar.h"
 #include "widgets/message_box.h"

@@ -4,6 +4,7 @@
 #include "channel_fixture.h"
 #include "fake_page_host.h"
 
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "web/web_pages.h"
 

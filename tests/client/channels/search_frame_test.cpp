@@ -4,6 +4,7 @@
 
 #include "grid/check_column.h"
 #include "channels/frame_search.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"

@@ -10,13 +10,14 @@
 #include "channels/frame_ckzx.h"
 #include "grid/frm_notice.h"
 #include "service/http_client.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "shell/login_flow.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
 #include "stand_in_service.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -15,13 +15,14 @@
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
 #include "service/gb_qstring.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
 #include "reminders/reminder_delivery.h"
 #include "reminders/tip_window.h"
 #include "web/web_pane.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,7 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     ASSERT_TRUE(tip->isVisible());
     EXPECT_EQ(state.currentCallKind, 6);
     EXPECT_FALSE(state.user.remindersLoaded) << "the reminder list is fetched again when shown";
-    const QString page = QString::fromStdString(ContentPageUrl(ChannelKind::ckzx, item.id));
+    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     EXPECT_EQ(host.siteLink, page);
 
     // The message, its escapes undone, in the tip's page.

@@ -1,6 +1,7 @@
 // GoogleTest main for the reminder delivery: an offscreen QApplication that can host Qt
 // WebEngine, message boxes and desktop actions in test mode, and a private session bus so that
 // desktop notifications reach only the test's own notification service.
+#include "core/app_title.h"
 #include "platform/desktop_actions.h"
 #include "widgets/message_box.h"
 #include "private_session_bus.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // no desktop bus: no notifications
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // named as kestrix names itself: notifications carry the application name
+    QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     kx::ui::SetTestMode(true);
     kx::desktop::SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -20,6 +20,7 @@
 #include "workspace/frm_note_add.h"
 #include "grid/frm_notice.h"
 #include "service/gb_qstring.h"
+#include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
@@ -166,7 +167,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     const std::optional<ChannelKind> channel = first.type == 0   ? ChannelKind::tzrl
                                                : first.type == 1 ? ChannelKind::ckzx
                                                                  : ChannelKind::qzxx;
-    const QString page = QString::fromStdString(ContentPageUrl(*channel, first.id));
+    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, first.id));
 
     ClientState().currentCallKind = 6;
     zxg->AdsgClickCell(1, 1);
@@ -284,7 +285,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     ASSERT_GT(itemRow, 0);
     EXPECT_EQ(Text(grid, 3, itemRow), QStringLiteral("参考资讯"));
 
-    const QString page = QString::fromStdString(ContentPageUrl(ChannelKind::ckzx, item.id));
+    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     scj->sgSCJListDblClick(itemRow);
     EXPECT_EQ(scj->Swb3->Address(), page);
     EXPECT_EQ(ClientState().shownRow, itemRow);

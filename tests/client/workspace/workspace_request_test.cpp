@@ -4,7 +4,7 @@
 #include "platform/network_info.h"
 #include "recording_server.h"
 #include "core/sms_balance.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include <gtest/gtest.h>
 

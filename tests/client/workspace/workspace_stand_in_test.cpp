@@ -14,7 +14,7 @@
 #include "grid/string_grid.h"
 #include "text/url_codec.h"
 #include "workspace/work_log_list.h"
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "grid/cell_styles.h"
+#include "channels/cell_styles.h"
 
 #include "channels/channel_lists.h"
 #include "grid/check_column.h"

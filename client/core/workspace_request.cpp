@@ -1,4 +1,4 @@
-#include "grid/workspace_request.h"
+#include "core/workspace_request.h"
 
 #include "core/client_state.h"
 #include "service/http_client.h"
