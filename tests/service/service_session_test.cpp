@@ -124,6 +124,24 @@ TEST_F(ServiceSession, LoginStatusesAndLockOut)
     EXPECT_NE(again.token, s.token);
 }
 
+TEST_F(ServiceSession, LoginWithoutTheOptionalFieldsOpensASession)
+{
+    // The client always sends cpid and sn; other clients may leave either out or send it empty.
+    const char* commands[] = {
+        "shttp.login_in?ua=demo%26pw=demo123%26ip=0%26version=3",
+        "shttp.login_in?ua=demo%26cpid=0%26pw=demo123",
+        "shttp.login_in?ua=demo%26pw=demo123%26sn=00-11-22-33-44-55",
+        "shttp.login_in?ua=demo%26cpid=%26pw=demo123%26sn=",
+        "shttp.login_in?ua=demo%26cpid%26pw=demo123%26sn",
+    };
+    for (const char* command : commands) {
+        ProbeResponse r = Get(Host(), StandInService::kLoginPort, std::string("/login.php?http=") + command);
+        EXPECT_EQ(r.status, 200) << command;
+        auto fields = ReadLoginFields(r.body);
+        EXPECT_TRUE(fields && fields->size() == 15) << command << ": " << r.body;
+    }
+}
+
 class BusyService : public ServiceFixture {
 protected:
     BusyService() : ServiceFixture({"--max-sessions", "1"}) {}
