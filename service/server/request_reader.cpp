@@ -37,6 +37,17 @@ int OversizedHeadStatus(std::string_view received, std::size_t maxHeadBytes)
     return lineEnd == std::string_view::npos ? 414 : 431;
 }
 
+std::size_t HeadEnd(std::string_view input)
+{
+    for (std::size_t p = input.find('\n'); p != std::string_view::npos; p = input.find('\n', p + 1)) {
+        if (p + 1 < input.size() && input[p + 1] == '\n')
+            return p + 2;
+        if (p + 2 < input.size() && input[p + 1] == '\r' && input[p + 2] == '\n')
+            return p + 3;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t LeadingBlankBytes(std::string_view input)
 {
     std::size_t n = 0;
@@ -56,7 +67,8 @@ RequestReader::~RequestReader() = default;
 void RequestReader::Reset()
 {
     m_parser = std::make_unique<Parser>();
-    m_parser->beast.header_limit(static_cast<std::uint32_t>(m_limits.maxHeadBytes));
+    // Heads are measured before they reach the parser (HeadEnd); this is only its own guard.
+    m_parser->beast.header_limit(static_cast<std::uint32_t>(m_limits.maxHeadBytes + 4));
     m_parser->beast.body_limit(m_limits.maxBodyBytes);
     // Stop after the head, so that it is checked before any of the body is read.
     m_parser->beast.eager(false);
@@ -86,12 +98,21 @@ RequestReader::Progress RequestReader::Feed(std::string& input)
         m_started = true;
     }
     auto& parser = m_parser->beast;
+    if (!parser.is_header_done()) {
+        // The head goes to the parser only once it is complete, so that a request gets the same
+        // answer however its bytes were cut into pieces on the way.
+        const std::size_t end = HeadEnd(input);
+        if ((end == std::string::npos ? input.size() : end) > m_limits.maxHeadBytes)
+            return Fail(OversizedHeadStatus(input, m_limits.maxHeadBytes));
+        if (end == std::string::npos)
+            return Progress::NeedMore;
+    }
     while (!parser.is_done() && !input.empty()) {
         boost::beast::error_code ec;
         const std::size_t used = parser.put(boost::asio::buffer(input.data(), input.size()), ec);
-        if (ec == http::error::header_limit)
-            return Fail(OversizedHeadStatus(input, m_limits.maxHeadBytes));
         input.erase(0, used);
+        if (ec == http::error::need_more && !parser.is_header_done())
+            return Fail(400); // a head that ends where HTTP/1.1 says it does not
         if (ec == http::error::need_more)
             break;
         if (ec == http::error::body_limit)

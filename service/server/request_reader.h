@@ -35,6 +35,10 @@ std::optional<SplitTargetResult> SplitTarget(std::string_view target);
 // (the request line alone is too long), else 431. `received` starts at the request line.
 int OversizedHeadStatus(std::string_view received, std::size_t maxHeadBytes);
 
+// The end of the head that starts `input`: the index just past the blank line that ends it (a
+// line break, CRLF or a bare LF, right after another one), or npos while it is incomplete.
+std::size_t HeadEnd(std::string_view input);
+
 // How many CR and LF bytes `input` starts with: blank lines before a request, which are skipped.
 std::size_t LeadingBlankBytes(std::string_view input);
 
