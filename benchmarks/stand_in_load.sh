@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Load check of kestrix-service: the command script must answer at least 2,000 list requests per
+# Load check of kestrix-service: the command script must answer at least 10,000 list requests per
 # second without an error, and the service's memory must stay flat over 100,000 requests.
 #
 #   bash benchmarks/stand_in_load.sh BUILD_DIR
@@ -20,7 +20,7 @@ done
 
 quick=${KX_BENCH_QUICK:-0}
 if [ "$quick" = "1" ]; then warmup=500; total=3000; fresh=300; else warmup=10000; total=100000; fresh=5000; fi
-min_rps=2000
+min_rps=10000
 max_growth_kb=8192
 
 # A kestrix-service of our own on a loopback address.

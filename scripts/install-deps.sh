@@ -6,8 +6,10 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
-  libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
+  libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
+  clang libclang-rt-14-dev
   libfontconfig-dev libxcb1-dev
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth

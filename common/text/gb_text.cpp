@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -64,6 +65,33 @@ std::size_t SkipUtf8Char(std::string_view rest)
     return n;
 }
 
+// Whether a double-byte code (lead 0x81 to 0xFE, trail 0x40 to 0xFE but 0x7F) names a character:
+// code page 936 leaves some 2,149 codes of that range unassigned (its user-defined areas and the
+// empty cells of its symbol rows). The converter is asked once for every code.
+bool IsAssignedPair(unsigned char lead, unsigned char trail)
+{
+    static const std::vector<bool> assigned = [] {
+        std::vector<bool> table(126 * 191, false);
+        iconv_t cd = iconv_open("UTF-8", "CP936");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return table;
+        for (int l = 0x81; l <= 0xFE; ++l)
+            for (int t = 0x40; t <= 0xFE; ++t) {
+                char in[2] = {static_cast<char>(l), static_cast<char>(t)};
+                char out[8];
+                char* src = in;
+                char* dst = out;
+                std::size_t srcLeft = 2, dstLeft = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                table[(l - 0x81) * 191 + (t - 0x40)] =
+                    iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+            }
+        iconv_close(cd);
+        return table;
+    }();
+    return assigned[(lead - 0x81) * 191 + (trail - 0x40)];
+}
+
 bool IsPlainAscii(std::string_view text)
 {
     for (unsigned char c : text)
@@ -101,7 +129,7 @@ bool IsValidGb(std::string_view gb)
         if (!IsGbLeadByte(c) || i + 1 >= gb.size())
             return false;
         auto t = static_cast<unsigned char>(gb[i + 1]);
-        if (t < 0x40 || t == 0x7F || t == 0xFF)
+        if (t < 0x40 || t == 0x7F || t == 0xFF || !IsAssignedPair(c, t))
             return false;
         i += 2;
     }

@@ -28,7 +28,7 @@ std::string GbToUtf8(std::string_view gb);
 // UTF-8 → code page 936. Characters GBK cannot hold become '?'.
 GbString Utf8ToGb(std::string_view utf8);
 
-// True when every byte sequence of the text is valid GBK.
+// True when every byte sequence of the text is valid GBK and names a character.
 bool IsValidGb(std::string_view gb);
 
 // Removes spaces and control characters (codes 0 to 32) at both ends.

@@ -1,6 +1,7 @@
 #include "feed_writer.h"
 
 #include "gb_text.h"
+#include "markup.h"
 
 namespace kx::standin {
 namespace {
@@ -10,15 +11,7 @@ void AppendAttribute(std::string& out, const char* name, std::string_view value)
     out += ' ';
     out += name;
     out += "=\"";
-    for (char c : value) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
+    AppendMarkupEscaped(out, value, false);
     out += '"';
 }
 

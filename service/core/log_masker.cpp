@@ -22,35 +22,86 @@ void AppendEscaped(std::string& out, std::string_view text)
     }
 }
 
-bool IsPasswordKey(std::string_view key)
+// The keys whose values are passwords, in any letter case.
+constexpr std::string_view kPasswordKeys[] = {"password", "passwd", "pwd", "pw"};
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int HexDigit(char c)
 {
-    // The first pair of a command carries the command name before its key
-    // ("shttp.login_in?ua"); a doubled "?" may precede the key.
-    std::size_t q = key.rfind('?');
-    if (q != std::string_view::npos)
-        key.remove_prefix(q + 1);
-    return key.size() == 2 && std::tolower(static_cast<unsigned char>(key[0])) == 'p' &&
-           std::tolower(static_cast<unsigned char>(key[1])) == 'w';
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-// Masks "pw" values of an "&"-separated text (already decoded).
-std::string MaskPairs(std::string_view text)
+// Whether `c` stands at `i`, plainly (level 0) or percent-encoded `level` times ("%3D" is "="
+// at level 1, "%253D" at level 2, ...): the length of what stands there, or 0.
+std::size_t CharAt(std::string_view text, std::size_t i, char c, int& level)
+{
+    if (i >= text.size())
+        return 0;
+    if (text[i] == c) {
+        level = 0;
+        return 1;
+    }
+    if (text[i] != '%')
+        return 0;
+    const int hi = static_cast<unsigned char>(c) >> 4, lo = c & 15;
+    std::size_t j = i + 1;
+    level = 1;
+    // "%", then "25" once for every further level, then the two hex digits of the character.
+    while (j + 2 <= text.size()) {
+        if (HexDigit(text[j]) == hi && HexDigit(text[j + 1]) == lo)
+            return j + 2 - i;
+        if (text[j] != '2' || text[j + 1] != '5')
+            return 0;
+        j += 2;
+        ++level;
+    }
+    return 0;
+}
+
+// The length of the password key that starts at `i`, or 0. A key starts where no letter
+// precedes it ("xpw" is another key; "?pw", "&pw", "%26pw" are password keys).
+std::size_t PasswordKeyAt(std::string_view text, std::size_t i)
+{
+    if (i > 0 && IsLetter(text[i - 1]))
+        return 0;
+    for (std::string_view key : kPasswordKeys) {
+        if (text.size() - i < key.size())
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < key.size() && same; ++k)
+            same = std::tolower(static_cast<unsigned char>(text[i + k])) == key[k];
+        if (same)
+            return key.size();
+    }
+    return 0;
+}
+
+// Writes "***" for the value of every password key in `text`, whatever surrounds it and however
+// often it was percent-encoded: a value ends at the first "&" encoded no deeper than its "=".
+std::string MaskPasswordValues(std::string_view text)
 {
     std::string out;
-    while (true) {
-        std::size_t amp = text.find('&');
-        std::string_view pair = text.substr(0, amp);
-        std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && IsPasswordKey(pair.substr(0, eq))) {
-            out.append(pair.substr(0, eq + 1));
-            out += "***";
-        } else {
-            out.append(pair);
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t keyLength = PasswordKeyAt(text, i);
+        int level = 0;
+        const std::size_t eqLength = keyLength ? CharAt(text, i + keyLength, '=', level) : 0;
+        if (!eqLength) {
+            out += text[i++];
+            continue;
         }
-        if (amp == std::string_view::npos)
-            break;
-        out += '&';
-        text.remove_prefix(amp + 1);
+        out.append(text.substr(i, keyLength + eqLength));
+        out += "***";
+        std::size_t p = i + keyLength + eqLength;
+        int ampLevel = 0;
+        while (p < text.size() && !(CharAt(text, p, '&', ampLevel) && ampLevel <= level))
+            ++p;
+        i = p;
     }
     return out;
 }
@@ -76,37 +127,30 @@ std::string MaskPath(std::string_view path)
 
 std::string MaskTargetForLog(std::string_view target)
 {
+    // The target decoded once (path and each query pair), with the token cut short; then every
+    // password value masked; then escaped into one line of printable ASCII.
     std::size_t q = target.find('?');
-    std::string out;
-    AppendEscaped(out, MaskPath(PercentDecode(target.substr(0, q), false)));
-    if (q == std::string_view::npos)
-        return out;
-    out += '?';
-    std::string_view query = target.substr(q + 1);
-    bool first = true;
-    while (true) {
-        std::size_t amp = query.find('&');
-        std::string_view pair = query.substr(0, amp);
-        std::size_t eq = pair.find('=');
-        std::string key = PercentDecode(pair.substr(0, eq), true);
-        if (!first)
-            out += '&';
-        first = false;
-        AppendEscaped(out, key);
-        if (eq != std::string_view::npos) {
-            out += '=';
-            std::string value = PercentDecode(pair.substr(eq + 1), true);
-            if (IsPasswordKey(key))
-                out += "***";
-            else if (key == "http")
-                AppendEscaped(out, MaskPairs(value));
-            else
-                AppendEscaped(out, value);
+    std::string decoded = MaskPath(PercentDecode(target.substr(0, q), false));
+    if (q != std::string_view::npos) {
+        decoded += '?';
+        std::string_view query = target.substr(q + 1);
+        while (true) {
+            std::size_t amp = query.find('&');
+            std::string_view pair = query.substr(0, amp);
+            std::size_t eq = pair.find('=');
+            decoded += PercentDecode(pair.substr(0, eq), true);
+            if (eq != std::string_view::npos) {
+                decoded += '=';
+                decoded += PercentDecode(pair.substr(eq + 1), true);
+            }
+            if (amp == std::string_view::npos)
+                break;
+            decoded += '&';
+            query.remove_prefix(amp + 1);
         }
-        if (amp == std::string_view::npos)
-            break;
-        query.remove_prefix(amp + 1);
     }
+    std::string out;
+    AppendEscaped(out, MaskPasswordValues(decoded));
     return out;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Turns a request target into the form written to the access log: passwords ("pw" parameters,
-// also inside the command carried by the "http" parameter) become "***", the session token in a
-// command script's path is cut to its first eight characters, and every byte that is not
-// printable ASCII is written as %XX so that one request is always one log line.
+// Turns a request target into the form written to the access log: the value of every password
+// key ("pw", "pwd", "passwd", "password" in any letter case) becomes "***" wherever it stands —
+// a query parameter, inside the command carried by the "http" parameter or any other one, in
+// the path, percent-encoded once or more — the session token in a command script's path is cut
+// to its first eight characters, and every byte that is not printable ASCII is written as %XX so
+// that one request is always one log line.
 
 #include <string>
 #include <string_view>

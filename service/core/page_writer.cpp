@@ -1,29 +1,13 @@
 #include "page_writer.h"
 
 #include "gb_text.h"
+#include "markup.h"
 
 namespace kx::standin {
 namespace {
 
-std::string Escape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // Request text is GB2312 from the client; anything that is not valid GBK is shown as U+FFFD.
-std::string FromRequest(std::string_view gb) { return Escape(GbToUtf8(gb)); }
+std::string FromRequest(std::string_view gb) { return MarkupEscaped(GbToUtf8(gb)); }
 
 } // namespace
 
@@ -43,16 +27,16 @@ std::string PageWriter::ContentPage(const DemoItem& item, const std::vector<std:
 {
     std::string body = "<div class=\"page\">\r\n<div class=\"banner\"><img src=\"" + m_contentBase +
                        "/images/banner.svg\" alt=\"\"></div>\r\n";
-    body += "<h1>" + Escape(item.title) + "</h1>\r\n";
+    body += "<h1>" + MarkupEscaped(item.title) + "</h1>\r\n";
     body += "<p class=\"meta\">" + std::string(DemoContent::CategoryOf(item.channel)) + "　" +
             FormatDateTime(item.time).substr(0, 16);
     if (!item.stockName.empty())
-        body += "　" + Escape(item.stockName) + "（" + Escape(item.stockCode) + "）";
+        body += "　" + MarkupEscaped(item.stockName) + "（" + MarkupEscaped(item.stockCode) + "）";
     body += "</p>\r\n";
     for (const auto& p : paragraphs)
-        body += "<p>" + Escape(p) + "</p>\r\n";
+        body += "<p>" + MarkupEscaped(p) + "</p>\r\n";
     body += "</div>\r\n";
-    return Wrap(Escape(item.title), body);
+    return Wrap(MarkupEscaped(item.title), body);
 }
 
 std::string PageWriter::ServicePage(const CivilDate& today) const
@@ -97,7 +81,7 @@ std::string PageWriter::StockPage(std::string_view stockGb, const std::vector<It
     for (const auto& item : items) {
         const char* folder = item.type == 0 ? "tzrl" : item.type == 1 ? "ckzx" : "qzxx";
         body += "<li><a href=\"" + m_contentBase + "/content/html/" + folder + "/" + std::to_string(item.id) +
-                ".html\">" + Escape(item.title) + "</a> <span class=\"meta\">" +
+                ".html\">" + MarkupEscaped(item.title) + "</a> <span class=\"meta\">" +
                 FormatDateTime(item.time).substr(0, 10) + "</span></li>\r\n";
     }
     if (!items.empty())

@@ -1,6 +1,7 @@
 #include "replies.h"
 
 #include "gb_text.h"
+#include "markup.h"
 #include "reply_writer.h"
 
 namespace kx::standin {
@@ -123,34 +124,13 @@ std::string CallReply(int kind, std::string_view target, std::string_view escape
 
 std::string NothingDueReply() { return "0"; }
 
-namespace {
-
-std::string HtmlEscape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::string CallHtml(std::string_view categoryUtf8, std::string_view titleUtf8, WallTime remindTime,
                      std::string_view link)
 {
     std::string html = "您设置的提醒时间已到：\n";
     if (!categoryUtf8.empty())
-        html += "【" + HtmlEscape(categoryUtf8) + "】";
-    html += "<b>" + HtmlEscape(titleUtf8) + "</b>\n";
+        html += "【" + MarkupEscaped(categoryUtf8) + "】";
+    html += "<b>" + MarkupEscaped(titleUtf8) + "</b>\n";
     html += "提醒时间：" + FormatDateTime(remindTime).substr(0, 16);
     std::string out = ReplyWriter::EscapeField(Utf8ToGb(html));
     if (!link.empty()) {

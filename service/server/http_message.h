@@ -1,7 +1,8 @@
 #pragma once
-// One HTTP request as the service's HTTP server hands it to a handler, and the response the
-// handler fills in.
+// One HTTP request as the service's HTTP server hands it to a handler, the response the handler
+// fills in, and the limits the server holds its peers to.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,23 @@ struct HttpRequest {
     // The first parameter of that name, or nullptr.
     const std::string* Param(std::string_view key) const;
     std::string ParamValue(std::string_view key) const;
+};
+
+// What a peer may send and how long it may take. A connection without a request in progress is
+// idle: it ends silently after idleTimeoutMs (from the accept or the last answer). Once the first
+// byte of a request arrives, its head must be complete within headTimeoutMs and its body within
+// bodyTimeoutMs after the head; otherwise the answer is 408. Answers must be taken by the peer
+// within bodyTimeoutMs. None of these waits holds a thread.
+struct HttpLimits {
+    std::size_t maxHeadBytes = 16 * 1024;  // request line and header fields (414 or 431 beyond)
+    std::size_t maxBodyBytes = 64 * 1024;  // 413 beyond
+    std::size_t maxHeaderFields = 100;     // 400 beyond
+    int headTimeoutMs = 10000;
+    int bodyTimeoutMs = 10000;
+    int idleTimeoutMs = 5000;
+    int maxRequestsPerConnection = 100;
+    std::size_t maxConnections = 10000;          // open at once; beyond, new ones are closed
+    std::size_t maxConnectionsPerAddress = 64;   // from one remote address; beyond, 503 and closed
 };
 
 struct HttpResponse {

@@ -3,24 +3,40 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "url_codec.h"
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+
+#include "request_reader.h"
 
 namespace kx::standin {
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
 namespace {
 
 const char* Reason(int status)
 {
     switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
@@ -38,153 +54,337 @@ const char* Reason(int status)
     }
 }
 
-// Waits for the socket to become readable (or writable) within `timeoutMs`.
-bool WaitFor(int fd, short events, int timeoutMs)
-{
-    pollfd p{fd, events, 0};
-    while (true) {
-        int rc = ::poll(&p, 1, timeoutMs);
-        if (rc > 0)
-            return true;
-        if (rc == 0 || errno != EINTR)
-            return false;
-    }
-}
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+                                   "Content-Length: 4\r\nConnection: close\r\n\r\nbusy";
 
-enum class Received { Data, Closed, TimedOut };
-
-Received ReceiveMore(int fd, std::string& buffer, int timeoutMs)
-{
-    if (!WaitFor(fd, POLLIN, timeoutMs))
-        return Received::TimedOut;
-    char chunk[8192];
-    ssize_t n;
-    do {
-        n = ::recv(fd, chunk, sizeof chunk, 0);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return Received::Closed;
-    buffer.append(chunk, static_cast<std::size_t>(n));
-    return Received::Data;
-}
-
-bool SendAll(int fd, std::string_view data, int timeoutMs)
-{
-    while (!data.empty()) {
-        if (!WaitFor(fd, POLLOUT, timeoutMs))
-            return false;
-        ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The end of the request head: the index just past its blank line, or npos.
-std::size_t HeadEnd(const std::string& buffer)
-{
-    for (std::size_t p = buffer.find('\n'); p != std::string::npos; p = buffer.find('\n', p + 1)) {
-        if (p + 1 < buffer.size() && buffer[p + 1] == '\n')
-            return p + 2;
-        if (p + 2 < buffer.size() && buffer[p + 1] == '\r' && buffer[p + 2] == '\n')
-            return p + 3;
-    }
-    return std::string::npos;
-}
-
-bool IsTokenChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-// Parses the request line and header fields; false on anything malformed.
-bool ParseHead(std::string_view head, HttpRequest& req)
-{
-    std::vector<std::string_view> lines;
-    while (!head.empty()) {
-        std::size_t nl = head.find('\n');
-        std::string_view line = head.substr(0, nl);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (nl == std::string_view::npos)
-            break;
-        head.remove_prefix(nl + 1);
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    if (lines.empty())
-        return false;
-    // "METHOD target HTTP/1.x"; the target is everything between the first and last space.
-    std::string_view line = lines[0];
-    std::size_t first = line.find(' '), last = line.rfind(' ');
-    if (first == std::string_view::npos || first == 0 || last <= first + 1)
-        return false;
-    req.method = std::string(line.substr(0, first));
-    for (char c : req.method)
-        if (c < 'A' || c > 'Z')
-            return false;
-    req.version = std::string(line.substr(last + 1));
-    if (req.version != "HTTP/1.1" && req.version != "HTTP/1.0")
-        return false;
-    req.target = std::string(line.substr(first + 1, last - first - 1));
-    for (unsigned char c : req.target)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    if (lines.size() > 101)
-        return false;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string_view h = lines[i];
-        std::size_t colon = h.find(':');
-        if (colon == std::string_view::npos || colon == 0)
-            return false;
-        for (char c : h.substr(0, colon))
-            if (!IsTokenChar(c))
-                return false;
-        std::string_view value = h.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
-        req.headers.emplace_back(std::string(h.substr(0, colon)), std::string(value));
-    }
-    // Absolute form (through a proxy): drop scheme and host.
-    std::string_view target = req.target;
-    if (target.substr(0, 7) == "http://") {
-        std::size_t slash = target.find('/', 7);
-        target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
-    }
-    if (target.empty() || target[0] != '/')
-        return false;
-    std::size_t q = target.find('?');
-    req.path = PercentDecode(target.substr(0, q), false);
-    if (q != std::string_view::npos)
-        ParseQueryText(target.substr(q + 1), req.params);
-    return true;
-}
-
-bool IsFormBody(const HttpRequest& req)
-{
-    return req.HeaderValue("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
-}
+// How long a connection that is being closed keeps reading what its peer still sends, so that
+// unread input does not turn the close into a reset that discards the answer.
+constexpr auto kLinger = std::chrono::milliseconds(1000);
 
 } // namespace
 
+// The I/O side of a server: the context and its thread, the listening socket, the handler pool
+// and the open connections. Everything but the pool is touched on the I/O thread only.
+struct HttpServer::Io {
+    asio::io_context context{1};
+    tcp::acceptor acceptor{context};
+    asio::steady_timer acceptPause{context};
+    std::thread thread;
+    std::unique_ptr<asio::thread_pool> pool;
+    std::atomic<bool> stopping{false};
+    // The open connections, owned here until they close.
+    std::unordered_set<std::shared_ptr<Connection>> open;
+    std::unordered_map<std::string, std::size_t> perAddress;
+
+    void Accept(HttpServer& server);
+    void CloseAll();
+};
+
+class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpServer& server, tcp::socket socket, std::string remote)
+        : m_server(server), m_io(*server.m_io), m_socket(std::move(socket)), m_timer(m_io.context),
+          m_remote(std::move(remote)), m_reader(server.m_limits)
+    {
+    }
+
+    void Start()
+    {
+        m_io.open.insert(shared_from_this());
+        boost::system::error_code ec;
+        m_socket.non_blocking(true, ec);
+        m_socket.set_option(tcp::no_delay(true), ec);
+        WaitForRequest();
+    }
+
+    // Ends the connection at once (on the I/O thread).
+    void Close()
+    {
+        if (m_phase == Phase::Closed)
+            return;
+        m_phase = Phase::Closed;
+        boost::system::error_code ec;
+        m_timer.cancel();
+        m_socket.close(ec);
+        auto it = m_io.perAddress.find(m_remote);
+        if (it != m_io.perAddress.end() && --it->second == 0)
+            m_io.perAddress.erase(it);
+        m_io.open.erase(shared_from_this()); // may end this object: the last thing done here
+    }
+
+private:
+    enum class Phase { Idle, Head, Body, Handling, Writing, Lingering, Closed };
+
+    void SetDeadline(int ms) { SetDeadline(Clock::now() + std::chrono::milliseconds(ms)); }
+    void SetDeadline(Clock::time_point when)
+    {
+        m_timer.expires_at(when);
+        m_timer.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+            auto self = weak.lock();
+            // A timer moved to a later time after it had fired still calls back: check the time.
+            if (ec || !self || self->m_timer.expiry() > Clock::now())
+                return;
+            self->OnDeadline();
+        });
+    }
+
+    void OnDeadline()
+    {
+        switch (m_phase) {
+        case Phase::Head:
+        case Phase::Body: {
+            // A request that has begun and is not complete in time: 408, then the end.
+            boost::system::error_code ignored;
+            m_socket.cancel(ignored); // the wait for more of it
+            Fail(408);
+            break;
+        }
+        case Phase::Handling:
+            break; // our own time: no deadline
+        default:
+            Close();
+        }
+    }
+
+    // Between requests: reads until a request is complete, within the deadlines.
+    void WaitForRequest()
+    {
+        m_phase = Phase::Idle;
+        SetDeadline(m_server.m_limits.idleTimeoutMs);
+        Process();
+    }
+
+    // Feeds what has arrived to the reader and acts on where it stands.
+    void Process()
+    {
+        while (true) {
+            const bool wasStarted = m_reader.Started();
+            const auto progress = m_reader.Feed(m_input);
+            if (!wasStarted && m_reader.Started()) {
+                m_phase = Phase::Head;
+                SetDeadline(m_server.m_limits.headTimeoutMs);
+            }
+            switch (progress) {
+            case RequestReader::Progress::NeedMore:
+                ReadMore();
+                return;
+            case RequestReader::Progress::HeadRead:
+                m_phase = Phase::Body;
+                SetDeadline(m_server.m_limits.bodyTimeoutMs);
+                // A client that waits for leave to send its body (curl does for larger forms)
+                // gets it.
+                if (m_reader.ExpectsContinue() && m_reader.BodyBytesMissing() > m_input.size()) {
+                    SendContinue();
+                    return;
+                }
+                continue;
+            case RequestReader::Progress::Complete:
+                Handle();
+                return;
+            case RequestReader::Progress::Failed:
+                Fail(m_reader.FailureStatus());
+                return;
+            }
+        }
+    }
+
+    void ReadMore()
+    {
+        if (m_input.size() > m_server.m_limits.maxHeadBytes + m_server.m_limits.maxBodyBytes + 65536) {
+            Close(); // cannot happen with a working reader; never buffer without bound
+            return;
+        }
+        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
+            self->OnReadable(ec);
+        });
+    }
+
+    void OnReadable(const boost::system::error_code& waitError)
+    {
+        if (m_phase == Phase::Closed || waitError == asio::error::operation_aborted)
+            return;
+        if (waitError) {
+            Close();
+            return;
+        }
+        char chunk[16384];
+        boost::system::error_code ec;
+        const std::size_t n = m_socket.read_some(asio::buffer(chunk), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            ReadMore();
+            return;
+        }
+        if (ec || n == 0) {
+            Close(); // the peer went away
+            return;
+        }
+        if (m_phase == Phase::Lingering) {
+            ReadMore(); // dropped: the answer has gone out
+            return;
+        }
+        m_input.append(chunk, n);
+        Process();
+    }
+
+    void SendContinue()
+    {
+        m_phase = Phase::Writing;
+        asio::async_write(m_socket, asio::buffer(kContinue.data(), kContinue.size()),
+                          [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                              if (self->m_phase == Phase::Closed)
+                                  return;
+                              if (ec) {
+                                  self->Close();
+                                  return;
+                              }
+                              self->m_phase = Phase::Body;
+                              self->Process();
+                          });
+    }
+
+    // An answer without a handler (malformed request, limits, time-out); the connection ends after it.
+    void Fail(int status)
+    {
+        m_phase = Phase::Handling;
+        m_timer.cancel();
+        HttpRequest request = m_reader.HeadDone() ? m_reader.Take() : HttpRequest{};
+        request.remoteAddress = m_remote;
+        Respond(std::move(request), status, false);
+    }
+
+    void Handle()
+    {
+        m_phase = Phase::Handling;
+        m_timer.cancel();
+        const bool keepAlive = m_reader.KeepAlive();
+        HttpRequest request = m_reader.Take();
+        request.remoteAddress = m_remote;
+        Respond(std::move(request), 0, keepAlive);
+    }
+
+    // Status 0: runs the request on a handler thread and comes back to the I/O thread to send
+    // the answer. Any other status is answered here at once (only the error page and the logger
+    // run for it, both quick), so that a deadline is kept even while every handler thread is busy.
+    void Respond(HttpRequest request, int status, bool keepAlive)
+    {
+        ++m_served;
+        keepAlive = keepAlive && m_served < m_server.m_limits.maxRequestsPerConnection && !m_io.stopping;
+        if (status) {
+            HttpResponse response;
+            response.Set(status, "", "text/plain");
+            Write(m_server.Answer(request, response, false, keepAlive), keepAlive);
+            return;
+        }
+        asio::post(*m_io.pool, [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
+            HttpResponse response;
+            std::string bytes = self->m_server.Answer(request, response, true, keepAlive);
+            asio::post(self->m_io.context, [self, bytes = std::move(bytes), keepAlive]() mutable {
+                self->Write(std::move(bytes), keepAlive);
+            });
+        });
+    }
+
+    void Write(std::string bytes, bool keepAlive)
+    {
+        if (m_phase == Phase::Closed)
+            return;
+        m_phase = Phase::Writing;
+        m_output = std::move(bytes);
+        SetDeadline(m_server.m_limits.bodyTimeoutMs);
+        asio::async_write(m_socket, asio::buffer(m_output),
+                          [self = shared_from_this(), keepAlive](const boost::system::error_code& ec, std::size_t) {
+                              self->OnWritten(ec, keepAlive);
+                          });
+    }
+
+    void OnWritten(const boost::system::error_code& ec, bool keepAlive)
+    {
+        if (m_phase == Phase::Closed)
+            return;
+        m_output.clear();
+        m_output.shrink_to_fit();
+        if (ec) {
+            Close();
+            return;
+        }
+        if (keepAlive) {
+            WaitForRequest();
+            return;
+        }
+        boost::system::error_code ignored;
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        m_phase = Phase::Lingering;
+        m_input.clear();
+        SetDeadline(Clock::now() + kLinger);
+        ReadMore();
+    }
+
+    HttpServer& m_server;
+    Io& m_io;
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    std::string m_remote;
+    RequestReader m_reader;
+    std::string m_input;
+    std::string m_output;
+    Phase m_phase = Phase::Idle;
+    int m_served = 0;
+};
+
+void HttpServer::Io::Accept(HttpServer& server)
+{
+    acceptor.async_accept([this, &server](const boost::system::error_code& ec, tcp::socket socket) {
+        if (stopping || !acceptor.is_open())
+            return;
+        if (ec) {
+            // Out of descriptors and the like: wait a little instead of spinning.
+            acceptPause.expires_after(std::chrono::milliseconds(50));
+            acceptPause.async_wait([this, &server](const boost::system::error_code& e) {
+                if (!e)
+                    Accept(server);
+            });
+            return;
+        }
+        boost::system::error_code addressError;
+        const auto endpoint = socket.remote_endpoint(addressError);
+        std::string remote = addressError ? std::string("-") : endpoint.address().to_string();
+        std::size_t& fromThere = perAddress[remote];
+        if (open.size() >= server.m_limits.maxConnections || fromThere >= server.m_limits.maxConnectionsPerAddress) {
+            if (fromThere == 0)
+                perAddress.erase(remote);
+            // One try to say why, without waiting for the peer.
+            boost::system::error_code ignored;
+            socket.non_blocking(true, ignored);
+            socket.write_some(asio::buffer(kBusy.data(), kBusy.size()), ignored);
+            socket.close(ignored);
+        } else {
+            ++fromThere;
+            std::make_shared<Connection>(server, std::move(socket), std::move(remote))->Start();
+        }
+        Accept(server);
+    });
+}
+
+void HttpServer::Io::CloseAll()
+{
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    acceptPause.cancel();
+    while (!open.empty()) {
+        auto connection = *open.begin();
+        connection->Close(); // takes it out of `open`
+    }
+}
+
 HttpServer::HttpServer(int threads) : HttpServer(threads, Limits{}) {}
 
-HttpServer::HttpServer(int threads, Limits limits) : m_threads(threads < 1 ? 1 : threads), m_limits(limits) {}
-
-HttpServer::~HttpServer()
+HttpServer::HttpServer(int threads, Limits limits)
+    : m_threads(threads < 1 ? 1 : threads), m_limits(limits), m_io(std::make_unique<Io>())
 {
-    Stop();
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
 }
+
+HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Get(const std::string& pattern, Handler handler)
 {
@@ -209,114 +409,67 @@ bool HttpServer::Bind(const std::string& host, int port, std::string& error)
         return false;
     }
     error = "cannot listen on " + host + ":" + service;
+    int listening = -1;
+    int family = AF_INET;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         int fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0)
             continue;
         int on = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 256) == 0) {
-            m_listenFd = fd;
+        if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, 1024) == 0) {
+            listening = fd;
+            family = ai->ai_family;
             break;
         }
         error += std::string(": ") + std::strerror(errno);
         ::close(fd);
     }
     ::freeaddrinfo(list);
-    return m_listenFd >= 0;
+    if (listening < 0)
+        return false;
+    boost::system::error_code ec;
+    m_io->acceptor.assign(family == AF_INET6 ? tcp::v6() : tcp::v4(), listening, ec);
+    if (ec) {
+        ::close(listening);
+        error += ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 int HttpServer::Port() const
 {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    if (m_listenFd < 0 || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        return 0;
-    if (addr.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+    boost::system::error_code ec;
+    const auto endpoint = m_io->acceptor.local_endpoint(ec);
+    return ec ? 0 : endpoint.port();
 }
 
 void HttpServer::Start()
 {
-    m_stopping = false;
-    for (int i = 0; i < m_threads; ++i)
-        m_workers.emplace_back([this] { WorkerLoop(); });
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    m_io->stopping = false;
+    m_io->pool = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(m_threads));
+    asio::post(m_io->context, [this] { m_io->Accept(*this); });
+    m_io->thread = std::thread([this] {
+        auto work = asio::make_work_guard(m_io->context);
+        m_io->context.run();
+    });
 }
 
 void HttpServer::Stop()
 {
-    if (m_stopping.exchange(true))
+    if (!m_io->thread.joinable() || m_io->stopping.exchange(true))
         return;
-    if (m_listenFd >= 0)
-        ::shutdown(m_listenFd, SHUT_RDWR);
-    {
-        std::lock_guard lock(m_mutex);
-        for (int fd : m_active)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    m_queueChanged.notify_all();
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    for (auto& t : m_workers)
-        if (t.joinable())
-            t.join();
-    m_workers.clear();
-    std::lock_guard lock(m_mutex);
-    for (auto& [fd, remote] : m_waiting)
-        ::close(fd);
-    m_waiting.clear();
-}
-
-void HttpServer::AcceptLoop()
-{
-    while (!m_stopping) {
-        sockaddr_storage addr{};
-        socklen_t len = sizeof addr;
-        int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE)
-                continue;
-            break; // shut down
-        }
-        char text[INET6_ADDRSTRLEN] = "-";
-        if (addr.ss_family == AF_INET)
-            ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, text, sizeof text);
-        else if (addr.ss_family == AF_INET6)
-            ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, text, sizeof text);
-        int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        std::lock_guard lock(m_mutex);
-        if (m_stopping || m_waiting.size() >= m_limits.maxWaitingConnections) {
-            ::close(fd);
-            continue;
-        }
-        m_waiting.emplace_back(fd, text);
-        m_queueChanged.notify_one();
-    }
-}
-
-void HttpServer::WorkerLoop()
-{
-    while (true) {
-        std::pair<int, std::string> next;
-        {
-            std::unique_lock lock(m_mutex);
-            m_queueChanged.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
-            if (m_stopping)
-                return;
-            next = std::move(m_waiting.front());
-            m_waiting.pop_front();
-            m_active.insert(next.first);
-        }
-        Serve(next.first, next.second);
-        {
-            std::lock_guard lock(m_mutex);
-            m_active.erase(next.first);
-            ::close(next.first);
-        }
-    }
+    // Close everything on the I/O thread, let the handlers that run finish, and close what
+    // they answered; then the I/O thread ends.
+    asio::post(m_io->context, [this] { m_io->CloseAll(); });
+    m_io->pool->join();
+    asio::post(m_io->context, [this] {
+        m_io->CloseAll();
+        m_io->context.stop();
+    });
+    m_io->thread.join();
+    m_io->pool.reset();
 }
 
 void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
@@ -344,146 +497,29 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
     }
 }
 
-void HttpServer::Serve(int fd, const std::string& remote)
+std::string HttpServer::Answer(HttpRequest& req, HttpResponse& res, bool dispatch, bool keepAlive) const
 {
-    std::string buffer;
-    for (int served = 0; served < m_limits.maxRequestsPerConnection && !m_stopping; ++served) {
-        HttpRequest req;
-        req.remoteAddress = remote;
-        HttpResponse res;
-        bool keepAlive = false;
-        bool answered = false;
-
-        // The whole request must arrive within readTimeoutMs of its first byte (of the
-        // connection, for the first request), however slowly a peer trickles it in.
-        using Clock = std::chrono::steady_clock;
-        auto deadline = Clock::now() + std::chrono::milliseconds(m_limits.readTimeoutMs);
-        bool started = served == 0 || !buffer.empty();
-        auto remaining = [&] {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            return static_cast<int>(left < 0 ? 0 : left);
-        };
-        std::size_t headEnd;
-        while (true) {
-            // Blank lines before a request are ignored.
-            std::size_t lead = 0;
-            while (lead < buffer.size() && (buffer[lead] == '\r' || buffer[lead] == '\n'))
-                ++lead;
-            buffer.erase(0, lead);
-            headEnd = HeadEnd(buffer);
-            const std::size_t headSize = headEnd == std::string::npos ? buffer.size() : headEnd;
-            if (headSize > m_limits.maxHeadBytes) {
-                const std::size_t lineEnd = buffer.find('\n');
-                res.Set(lineEnd == std::string::npos || lineEnd > m_limits.maxHeadBytes ? 414 : 431, "", "text/plain");
-                answered = true;
-                break;
-            }
-            if (headEnd != std::string::npos)
-                break;
-            Received r = ReceiveMore(fd, buffer, started ? remaining() : m_limits.idleTimeoutMs);
-            if (r == Received::Closed || m_stopping)
-                return;
-            if (r == Received::Data && !started) {
-                started = true;
-                deadline = Clock::now() + std::chrono::milliseconds(m_limits.readTimeoutMs);
-            }
-            if (r == Received::TimedOut) {
-                if (buffer.empty())
-                    return;
-                res.Set(408, "", "text/plain");
-                answered = true;
-                break;
-            }
-        }
-        if (!answered) {
-            if (!ParseHead(std::string_view(buffer).substr(0, headEnd), req)) {
-                res.Set(400, "", "text/plain");
-                answered = true;
-            }
-            buffer.erase(0, headEnd);
-        }
-        if (!answered && req.Header("Transfer-Encoding")) {
-            res.Set(501, "", "text/plain");
-            answered = true;
-        }
-        std::size_t length = 0;
-        if (!answered) {
-            if (const std::string* cl = req.Header("Content-Length")) {
-                bool ok = !cl->empty() && cl->size() <= 12;
-                for (char c : *cl)
-                    ok = ok && c >= '0' && c <= '9';
-                if (!ok) {
-                    res.Set(400, "", "text/plain");
-                    answered = true;
-                } else {
-                    length = std::stoull(*cl);
-                    if (length > m_limits.maxBodyBytes) {
-                        res.Set(413, "", "text/plain");
-                        answered = true;
-                    }
-                }
-            } else if (req.method == "POST") {
-                res.Set(411, "", "text/plain");
-                answered = true;
-            }
-        }
-        // A client that waits for leave to send its body (curl does for larger forms) gets it.
-        if (!answered && length > buffer.size() && strcasecmp(req.HeaderValue("Expect").c_str(), "100-continue") == 0 &&
-            !SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", m_limits.readTimeoutMs))
-            return;
-        while (!answered && buffer.size() < length) {
-            Received r = ReceiveMore(fd, buffer, remaining());
-            if (r == Received::Closed || m_stopping)
-                return;
-            if (r == Received::TimedOut) {
-                res.Set(408, "", "text/plain");
-                answered = true;
-            }
-        }
-        if (!answered) {
-            req.body = buffer.substr(0, length);
-            buffer.erase(0, length);
-            if (IsFormBody(req))
-                ParseQueryText(req.body, req.params);
-            const std::string connection = req.HeaderValue("Connection");
-            keepAlive = req.version == "HTTP/1.1" ? strcasecmp(connection.c_str(), "close") != 0
-                                                  : strcasecmp(connection.c_str(), "keep-alive") == 0;
-            Dispatch(req, res);
-        }
-        if (res.status >= 400 && res.body.empty() && m_errorPage) {
-            try {
-                m_errorPage(req, res);
-            } catch (const std::exception&) {
-            }
-        }
-        keepAlive = keepAlive && served + 1 < m_limits.maxRequestsPerConnection && !m_stopping;
-        std::string head = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status) +
-                           "\r\nContent-Type: " + res.contentType +
-                           "\r\nContent-Length: " + std::to_string(res.body.size()) +
-                           "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
-        if (m_logger) {
-            try {
-                m_logger(req, res);
-            } catch (const std::exception&) {
-            }
-        }
-        const bool sent = SendAll(fd, head, m_limits.readTimeoutMs) &&
-                          (req.method == "HEAD" || SendAll(fd, res.body, m_limits.readTimeoutMs));
-        if (!sent)
-            return;
-        if (!keepAlive) {
-            // Read what the peer still sends for a moment before closing, so that unread input
-            // does not turn the close into a reset that discards the answer.
-            ::shutdown(fd, SHUT_WR);
-            std::string rest;
-            for (int i = 0; i < 20 && rest.size() < (1u << 20); ++i) {
-                if (ReceiveMore(fd, rest, 50) != Received::Data)
-                    break;
-                rest.clear();
-            }
-            return;
+    if (dispatch)
+        Dispatch(req, res);
+    if (res.status >= 400 && res.body.empty() && m_errorPage) {
+        try {
+            m_errorPage(req, res);
+        } catch (const std::exception&) {
         }
     }
+    if (m_logger) {
+        try {
+            m_logger(req, res);
+        } catch (const std::exception&) {
+        }
+    }
+    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status) +
+                      "\r\nContent-Type: " + res.contentType +
+                      "\r\nContent-Length: " + std::to_string(res.body.size()) +
+                      "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
+    if (req.method != "HEAD")
+        out += res.body;
+    return out;
 }
 
 } // namespace kx::standin

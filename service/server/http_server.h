@@ -1,21 +1,20 @@
 #pragma once
-// A small HTTP/1.1 server for the service's ports: one listening socket, an accept thread and a
-// pool of worker threads that each serve one connection at a time (keep-alive, pipelining,
-// Content-Length bodies). The request target is split at its first "?" only, because service
-// commands carry a second one ("/login.php?http=shttp.login_in?ua=...").
+// The HTTP/1.1 server of one of the service's ports, evented on Boost.Asio with Boost.Beast's
+// request parser (see request_reader.h for the rules a request must follow).
 //
-// Limits guard the server against bad peers: the request head, the body, the time a peer may take
-// to send a request, the requests per connection and the connections waiting for a worker.
+// One I/O thread accepts connections, reads requests, enforces every deadline with timers and
+// writes answers; a waiting peer costs a socket and a timer, never a thread. Requests are handed
+// to a pool of `threads` handler threads, where routes, the filter, the error page and the
+// logger run, so a handler that waits for the database never holds up accepting, reading or the
+// deadlines. A request that breaks a rule or a deadline is answered on the I/O thread itself
+// (only the error page and the logger run for it). Connections are kept alive and pipelined
+// requests are answered in order, one at a time per connection; a remote address may hold at
+// most maxConnectionsPerAddress connections at once.
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <regex>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "http_message.h"
@@ -28,15 +27,7 @@ public:
     // Runs before routing; answers true when it has answered the request itself.
     using Filter = std::function<bool(const HttpRequest&, HttpResponse&)>;
     using Logger = std::function<void(const HttpRequest&, const HttpResponse&)>;
-
-    struct Limits {
-        std::size_t maxHeadBytes = 16 * 1024;
-        std::size_t maxBodyBytes = 64 * 1024;
-        int readTimeoutMs = 10000;  // to receive a whole request once it has begun
-        int idleTimeoutMs = 5000;   // between requests on a kept-alive connection
-        int maxRequestsPerConnection = 100;
-        std::size_t maxWaitingConnections = 1024;
-    };
+    using Limits = HttpLimits;
 
     explicit HttpServer(int threads);
     HttpServer(int threads, Limits limits);
@@ -61,7 +52,7 @@ public:
     void Stop();
 
     // Routes one parsed request (the filter, the handlers, the error page); used by the
-    // connection loop and by tests.
+    // connections and by tests.
     void Dispatch(HttpRequest& request, HttpResponse& response) const;
 
 private:
@@ -70,10 +61,12 @@ private:
         std::regex pattern;
         Handler handler;
     };
+    class Connection;
+    struct Io;
 
-    void AcceptLoop();
-    void WorkerLoop();
-    void Serve(int fd, const std::string& remote);
+    // Everything a request goes through on a handler thread: routing, the error page for an
+    // error without a body, the logger. Answers the bytes to send.
+    std::string Answer(HttpRequest& request, HttpResponse& response, bool dispatch, bool keepAlive) const;
 
     int m_threads;
     Limits m_limits;
@@ -81,15 +74,7 @@ private:
     Filter m_filter;
     Logger m_logger;
     Handler m_errorPage;
-
-    int m_listenFd = -1;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_acceptThread;
-    std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_queueChanged;
-    std::deque<std::pair<int, std::string>> m_waiting;
-    std::set<int> m_active;
+    std::unique_ptr<Io> m_io;
 };
 
 } // namespace kx::standin

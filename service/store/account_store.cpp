@@ -59,9 +59,20 @@ LoginOutcome AccountStore::Authenticate(std::string_view name, std::string_view 
     }
     if (lockedUntil > now)
         return {LoginStatus::Locked, {}};
-    // The slow hash runs outside any transaction.
+    // The slow hash runs outside any transaction; the lock is checked again inside the one that
+    // counts the outcome, so that tries running side by side are counted one after the other:
+    // once one of them has locked the account, the others answer Locked whatever their password,
+    // and a right password that comes after the lock neither logs in nor clears it.
     const bool right = PasswordHasher::Verify(password, hash);
     Transaction tx(*c);
+    {
+        auto q = c->Prepare("SELECT locked_until FROM accounts WHERE id = ?");
+        q.Bind(1, uid);
+        if (!q.Step())
+            return {LoginStatus::UnknownUser, {}};
+        if (q.Int(0) > now)
+            return {LoginStatus::Locked, {}};
+    }
     if (!right) {
         auto q = c->Prepare("UPDATE accounts SET failed_logins = failed_logins + 1 WHERE id = ? "
                             "RETURNING failed_logins");

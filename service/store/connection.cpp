@@ -33,7 +33,10 @@ Connection::Query& Connection::Query::Bind(int index, std::int64_t value)
 
 Connection::Query& Connection::Query::Bind(int index, std::string_view text)
 {
-    int rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // An empty view may have no data pointer at all, which SQLite would bind as NULL: text is
+    // always text, so bind an empty string then.
+    const char* data = text.data() ? text.data() : "";
+    int rc = sqlite3_bind_text64(m_stmt, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         Fail(m_db, rc, "bind");
     return *this;

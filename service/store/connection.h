@@ -26,6 +26,7 @@ public:
         ~Query();
 
         Query& Bind(int index, std::int64_t value);
+        // Text, never NULL: an empty view binds an empty string.
         Query& Bind(int index, std::string_view text);
         Query& BindNull(int index);
         // True while a row is available; false when done. Throws DbError on failure.

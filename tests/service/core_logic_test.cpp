@@ -104,6 +104,33 @@ TEST(LogMasker, HidesPasswordsAndTokens)
         EXPECT_EQ(MaskTargetForLog(c.target), c.expected) << c.target;
 }
 
+TEST(LogMasker, HidesPasswordsInRequestsOfAnyShape)
+{
+    // Malformed or unusual requests: each secret must be gone from the line, whatever carries it.
+    const char* targets[] = {
+        "/login.php?x=shttp.login_in?ua=demo%26pw=Secret1%26sn=AA",           // the command in another parameter
+        "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Secret2",               // "?" encoded into the path
+        "/login.php?http=shttp.login_in?ua=demo%2526pw%253DSecret3%2526sn=AA", // encoded twice
+        "/login.php?http=shttp.login_in?ua=demo%252526pw%25253DSecret4",       // three times
+        "/x?http=shttp.a?uid=1%26PassWord=Secret5",                            // other names for it
+        "/x?http=shttp.a?uid=1%26pwd=Secret6%26passwd=Secret7",
+        "/x?http=shttp.a?pw=Se%2526cret8%26mail=",                             // an "&" inside the password
+        "/x?a=1&pw=Secret9&pw=SecretA",                                        // twice
+        "/x?http=shttp.login_in??pw=SecretB",
+        "/x?pw",                                                               // no value at all
+        "/x?http=shttp.a?uid=1%26pw%20=SecretC",                               // no: "pw " is another key
+    };
+    for (const char* target : targets) {
+        const std::string line = MaskTargetForLog(target);
+        for (char c : line)
+            EXPECT_TRUE(c > 0x20 && c < 0x7F) << line;
+        if (std::string_view(target).find("SecretC") == std::string_view::npos)
+            EXPECT_EQ(line.find("Secret"), std::string::npos) << target << " -> " << line;
+    }
+    EXPECT_EQ(MaskTargetForLog("/x?http=shttp.a?pw=Se%2526cret8%26mail=m"), "/x?http=shttp.a?pw=***&mail=m");
+    EXPECT_EQ(MaskTargetForLog("/x?xpw=1&newpw=2&pw_edit=3"), "/x?xpw=1&newpw=2&pw_edit=3");
+}
+
 TEST(ReminderPlan, StepsByUnitUntilTheEnd)
 {
     const WallTime first = MakeWallTime({2026, 1, 31}, 9, 0);

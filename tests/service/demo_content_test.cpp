@@ -11,7 +11,9 @@
 
 #include "demo_content.h"
 #include "feed_writer.h"
+#include "gb_text.h"
 #include "page_writer.h"
+#include "replies.h"
 
 using namespace kx::standin;
 
@@ -132,4 +134,34 @@ TEST(PageWriter, EscapesWhatComesFromRequests)
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
     EXPECT_NE(page.find("charset=gb2312"), std::string::npos);
+}
+
+TEST(MarkupEscaping, FeedsPagesAndRemindersWriteTheSameBytes)
+{
+    using kx::Utf8ToGb;
+    const std::string tricky = "a&b<c>d\"e'f 中";
+    DemoItem item;
+    item.id = 7;
+    item.channel = Channel::Ckzx;
+    item.date = {2026, 3, 2};
+    item.time = MakeWallTime({2026, 3, 2}, 9, 30);
+    item.title = tricky;
+    item.stockName = tricky;
+    item.stockCode = "600000";
+    // Feed attributes keep the apostrophe; pages and reminder messages write it as &#39;.
+    const std::string feed = WriteFeed({item});
+    EXPECT_NE(feed.find(Utf8ToGb(" title=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos) << feed;
+    EXPECT_NE(feed.find(Utf8ToGb(" stock=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos) << feed;
+
+    const std::string escaped = "a&amp;b&lt;c&gt;d&quot;e&#39;f 中";
+    const std::string page = PageWriter("http://127.0.0.2:10021").ContentPage(item, {tricky});
+    for (const std::string& piece : {"<title>" + escaped + "</title>", "<h1>" + escaped + "</h1>",
+                                     "　" + escaped + "（600000）", "<p>" + escaped + "</p>"})
+        EXPECT_NE(page.find(Utf8ToGb(piece)), std::string::npos) << piece;
+    const std::string asked = PageWriter("http://127.0.0.2:10021").ForgotPasswordPage(Utf8ToGb(tricky));
+    EXPECT_NE(asked.find(Utf8ToGb("<b>" + escaped + "</b>")), std::string::npos);
+
+    const std::string inCall = "a&amp;b&lt;c&gt;d&quot;e&#39;fkong中";
+    EXPECT_EQ(CallHtml(tricky, tricky, item.time, ""),
+              Utf8ToGb("您设置的提醒时间已到：huiche【" + inCall + "】<b>" + inCall + "</b>huiche提醒时间：2026-03-02kong09:30"));
 }

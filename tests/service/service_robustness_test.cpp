@@ -164,6 +164,7 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
     const std::string bigWord(20000, 'x');
     const std::string badGb = "\x81";         // a lead byte with nothing after it
     const std::string badPair = "\xFF\xFF";   // not GBK at all
+    const std::string unassigned = "\xA2\xAB"; // GBK by its bytes, but no character
 
     struct Case {
         int port;
@@ -188,6 +189,7 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
         {StandInService::kLoginPort, script + "?http=shttp.notice_add?uid=" + uid + "%26type=42%26infoid=1%26date=2026-01-01", 400},
         {StandInService::kLoginPort, script + "?http=shttp.getinfo_search?uid=" + uid + "%26word=" + badGb, 400},
         {StandInService::kLoginPort, script + "?http=shttp.getinfo_search?uid=" + uid + "%26word=" + badPair, 400},
+        {StandInService::kLoginPort, script + "?http=shttp.getinfo_search?uid=" + uid + "%26word=" + unassigned, 400},
         {StandInService::kLoginPort, script + "?http=shttp.getinfo_search?uid=" + uid + "%26word=" + bigWord.substr(0, 5000), 400},
         {StandInService::kLoginPort, script + "?http=shttp.getinfo_search?uid=" + uid + "%26word=" + bigWord, 414},
         {StandInService::kLoginPort, "/login.php?http=shttp.login_in?ua=" + std::string(300, 'a') + "%26pw=x", 200},
@@ -226,7 +228,7 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
 
     // Notes with bad values.
     const std::string noteScript = "http://" + Host() + ":10012" + script;
-    for (const std::string& note : std::vector<std::string>{Note(s.uid, 3, badPair), Note(s.uid, 3, ""), Note(s.uid, 3, "   "), Note(s.uid, 9, "x"),
+    for (const std::string& note : std::vector<std::string>{Note(s.uid, 3, badPair), Note(s.uid, 3, unassigned), Note(s.uid, 3, ""), Note(s.uid, 3, "   "), Note(s.uid, 9, "x"),
           Note(s.uid, 3, std::string(300, 'x')), "shttp.addinfo?uid=" + uid + "&insert=0&type=3&title=x",
           "shttp.addinfo?uid=abc&insert=1&type=3&title=x", "garbage"})
         EXPECT_EQ(PostNote(s, note, noteScript).status, 400) << note.substr(0, 80);

@@ -124,6 +124,24 @@ TEST_F(ServiceSession, LoginStatusesAndLockOut)
     EXPECT_NE(again.token, s.token);
 }
 
+TEST_F(ServiceSession, LoginWithoutTheOptionalFieldsOpensASession)
+{
+    // The client always sends cpid and sn; other clients may leave either out or send it empty.
+    const char* commands[] = {
+        "shttp.login_in?ua=demo%26pw=demo123%26ip=0%26version=3",
+        "shttp.login_in?ua=demo%26cpid=0%26pw=demo123",
+        "shttp.login_in?ua=demo%26pw=demo123%26sn=00-11-22-33-44-55",
+        "shttp.login_in?ua=demo%26cpid=%26pw=demo123%26sn=",
+        "shttp.login_in?ua=demo%26cpid%26pw=demo123%26sn",
+    };
+    for (const char* command : commands) {
+        ProbeResponse r = Get(Host(), StandInService::kLoginPort, std::string("/login.php?http=") + command);
+        EXPECT_EQ(r.status, 200) << command;
+        auto fields = ReadLoginFields(r.body);
+        EXPECT_TRUE(fields && fields->size() == 15) << command << ": " << r.body;
+    }
+}
+
 class BusyService : public ServiceFixture {
 protected:
     BusyService() : ServiceFixture({"--max-sessions", "1"}) {}
@@ -311,11 +329,18 @@ TEST_F(ServiceSession, AccessLogRecordsRequestsWithoutSecrets)
     Session s = LogIn();
     Ok(s, "shttp.pw_edit??uid=" + std::to_string(s.uid) + "%26pw=Sup3rSecret%26mobile=%26mail=");
     Get(Host(), StandInService::kLoginPort, "/newloginZeph.php?ua=carol&pw=Zebra%26Pass&mail=c@d.ee&mobile=13800000001");
+    // Malformed requests are logged too, and hide their passwords just as well.
+    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Yankee1").status, 404);
+    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php?cmd=shttp.login_in?ua=demo%2526pw%253DXray2").status, 400);
+    EXPECT_EQ(SendRaw(Host(), StandInService::kBalancePort,
+                      "POST /info.php?http=shttp.x?pw=Whiskey3 HTTP/1.1\r\nContent-Version: QV0200\r\n\r\n").status,
+              411);
     EXPECT_TRUE(m_service.Stop());
     const std::string log = ReadAll(m_service.DataDir() / "access.log");
     EXPECT_NE(log.find("GET /login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn="), std::string::npos) << log;
     EXPECT_NE(log.find(" 200\n"), std::string::npos);
-    for (const char* secret : {"demo123", "Sup3rSecret", "Zebra", s.token.c_str()})
+    EXPECT_NE(log.find(" 411\n"), std::string::npos) << log;
+    for (const char* secret : {"demo123", "Sup3rSecret", "Zebra", "Yankee", "Xray", "Whiskey", s.token.c_str()})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     EXPECT_NE(log.find("/s/" + s.token.substr(0, 8) + ".../cmd.php"), std::string::npos);
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "account_store.h"
 #include "database.h"
@@ -67,6 +70,33 @@ TEST_F(StoreTest, LoginStatusesAndLockOut)
     ASSERT_TRUE(accounts.Unlock("demo"));
     EXPECT_EQ(accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::WrongPassword);
     EXPECT_EQ(accounts.Authenticate("demo", "demo123", m_now + 1000).status, LoginStatus::Suspended);
+}
+
+TEST_F(StoreTest, GuessesSideBySideAreCountedOneAfterTheOther)
+{
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{5, 900});
+    ASSERT_TRUE(accounts.EnsureDemoAccount("demo", "demo123", m_now));
+    // 40 wrong passwords and the right one, all at once.
+    std::vector<LoginStatus> answers(41);
+    std::latch go(41);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 41; ++i)
+        threads.emplace_back([&, i] {
+            go.arrive_and_wait();
+            answers[i] = accounts.Authenticate("demo", i == 20 ? "demo123" : "wrong" + std::to_string(i), m_now).status;
+        });
+    for (auto& t : threads)
+        t.join();
+    int wrong = 0;
+    for (int i = 0; i < 41; ++i)
+        if (i != 20)
+            wrong += answers[i] == LoginStatus::WrongPassword;
+    // At most four failures before the right password (which may clear them) and four after it;
+    // the fifth in a row locks, and every try after that answers Locked.
+    EXPECT_LE(wrong, 8);
+    EXPECT_TRUE(answers[20] == LoginStatus::Ok || answers[20] == LoginStatus::Locked);
+    // However the tries fell, the account ends up locked.
+    EXPECT_EQ(accounts.Authenticate("demo", "demo123", m_now).status, LoginStatus::Locked);
 }
 
 TEST_F(StoreTest, SignUpRules)
