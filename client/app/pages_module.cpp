@@ -1,20 +1,36 @@
-// The pages module (libkx_pages.so, see page_host.h): registers with the main window every page
-// and hook whose code needs Qt WebEngine. kestrix loads it once the login reply has arrived.
+// The pages module (libkx_pages.so, see core/page_host.h): registers with the main window every
+// page and hook whose code needs Qt WebEngine. kestrix loads it once the login reply has
+// arrived.
 
 #include "channels/channel_pages.h"
 #include "core/page_host.h"
+#include "core/pages_plugin.h"
 #include "reminders/reminder_delivery.h"
 #include "web/service_page_view.h"
 #include "workspace/workspace_frames_registration.h"
 #include "workspace/workspace_pages.h"
 
-extern "C" __attribute__((visibility("default"))) void kx_register_pages(kx::PageRegistry* pages)
-{
-    pages->SetServicePageFactory([](QWidget* parent) -> kx::ServicePage* {
-        return new kx::ServicePageView(parent);
-    });
-    kx::RegisterWorkspacePages(*pages);
-    kx::RegisterChannelPages(*pages);
-    kx::RegisterWorkspaceFrames(*pages);
-    kx::RegisterReminderDelivery(*pages);
-}
+#include <QObject>
+
+namespace kx {
+
+class PagesModule final : public QObject, public PagesPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KX_PAGES_PLUGIN_IID)
+    Q_INTERFACES(kx::PagesPlugin)
+
+public:
+    void RegisterPages(PageRegistry& pages) override
+    {
+        pages.SetServicePageFactory(
+            [](QWidget* parent) -> ServicePage* { return new ServicePageView(parent); });
+        RegisterWorkspacePages(pages);
+        RegisterChannelPages(pages);
+        RegisterWorkspaceFrames(pages);
+        RegisterReminderDelivery(pages);
+    }
+};
+
+} // namespace kx
+
+#include "pages_module.moc"

@@ -25,16 +25,16 @@
 // A page without a registered factory shows a placeholder saying that nothing is there yet.
 //
 // The pages module. Everything that needs Qt WebEngine lives in one shared module,
-// <appDir>/lib/libkx_pages.so (CMake target kx_pages, entry point in pages_module.cpp), not in
-// the kestrix program itself: merely linking Qt WebEngine makes every start load its libraries
+// <appDir>/lib/libkx_pages.so (CMake target kx_pages, a Qt plugin implementing PagesPlugin in
+// client/app/pages_module.cpp), not in the kestrix program itself: merely linking Qt WebEngine makes every start load its libraries
 // and create a shared OpenGL context before the first window, several times the start-up of a
 // plain Qt window. The main window loads the module once the login reply has arrived (the
 // progress window is on screen then), before the login presses the reference channel's
-// button; the module's entry point calls the Register...Pages functions of the channels,
+// button; the plugin's RegisterPages calls the Register...Pages functions of the channels,
 // workspace and reminder libraries with this registry. So: register pages and hooks from
 // pages_module.cpp, and link the frames' libraries into kx_pages, never into kestrix. The
-// module shares kestrix's process-wide state (ClientState(), Http(), this registry), which
-// kestrix exports to it.
+// module and the program both link lib/libkx_foundation.so, so there is one process-wide
+// state, whoever uses it.
 //
 // Example (channels library):
 //     void RegisterChannelPages(PageRegistry& pages) {

@@ -17,7 +17,7 @@
 #include "service/reply_text.h"
 #include "service/send_command.h"
 #include "core/sendora_library.h"
-#include "shell/web_module.h"
+#include "shell/pages_loader.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
 #include "core/sendora_library.h"
-#include "shell/web_module.h"
+#include "shell/pages_loader.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 
