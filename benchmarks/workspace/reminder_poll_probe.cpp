@@ -8,6 +8,7 @@
 //   reminder_poll_probe --host 127.x.y.z --app-dir BUILD/bin/ --ticks 10000
 
 #include "core/client_state.h"
+#include "test_session.h"
 #include "workspace/collect_list.h"
 #include "service/http_client.h"
 #include "shell/login_flow.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<TCollect> favourites = ReadCollects(
-        WorkspaceRequest(command::GetCollects(state.user.uid, "")).value_or(""),
+        WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, "")).value_or(""),
         [](std::string_view f) { return ClientState().ReplyDate(f); });
     if (favourites.empty()) {
         std::cerr << "the demo user has no favourites to be reminded of\n";
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         plan.per = 4;
         plan.etime = FormatDateTime(NowDateTime() + 1, "yyyy-MM-dd");
         try {
-            WorkspaceRequest(command::AddNotice(state.user.uid,
+            WorkspaceRequest(test::TestSession(), command::AddNotice(state.user.uid,
                                                 SelectionText(item.type, std::to_string(item.id)), plan));
         } catch (const std::exception&) {
             ++failures;

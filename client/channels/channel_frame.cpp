@@ -1,5 +1,7 @@
 #include "channels/channel_frame.h"
 
+#include "core/session.h"
+
 #include "channels/channel_cell_delegate.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_state.h"
@@ -203,7 +205,7 @@ void ChannelFrame::FillStatusPanes(const QDate& date)
 
 void ChannelFrame::LssCalendarChange()
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     const QDate date = Calendar->Date();
     state.selectedDate = FromQDate(date);
     state.selectedYear = date.year();
@@ -264,7 +266,7 @@ void ChannelFrame::sgDBClickCell(int row, int col)
 {
     QPointer<WebPane> pane(Swb1);
     TWebShow_Thread::Start(
-        m_grid,
+        m_host.Session(), m_grid,
         [pane](const std::string& url) {
             if (pane)
                 pane->Navigate(QString::fromStdString(url));
@@ -277,13 +279,13 @@ void ChannelFrame::sgDBClickCell(int row, int col)
 void ChannelFrame::btnSetNoticeClick()
 {
     if (m_traits.itemType >= 0)
-        RemindCheckedItems(this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+        RemindCheckedItems(m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
 void ChannelFrame::btnCollectClick()
 {
     if (m_traits.itemType >= 0)
-        CollectCheckedItems(this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+        CollectCheckedItems(m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
 void ChannelFrame::btnRefClick()

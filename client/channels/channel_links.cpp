@@ -3,6 +3,7 @@
 #include "channels/channel_feed.h"
 #include "channels/channel_frame.h"
 #include "core/client_state.h"
+#include "core/session.h"
 #include "core/page_host.h"
 #include "service/channel_addresses.h"
 #include "service/channel_kind.h"
@@ -32,13 +33,14 @@ PageHost* ChannelPageHost() { return HostSlot(); }
 
 void FollowLink(const QString& address)
 {
-    const TDe& state = ClientState();
+    PageHost* host = ChannelPageHost();
+    if (!host)
+        return;
+    const TDe& state = host->Session().state;
     const int kind = state.currentCallKind;
     if (kind == 9) {
-        if (PageHost* host = ChannelPageHost()) {
-            host->SetSiteLink(address);
-            host->OpenSiteLink();
-        }
+        host->SetSiteLink(address);
+        host->OpenSiteLink();
         return;
     }
     if (ChannelOfCallKind(kind))
@@ -57,7 +59,7 @@ void OpenChannelItem(const QString& idText, int callKind)
     host->ShowPage(ChannelPage(*channel));
     if (ChannelFrame* frame = ChannelFrameOf(*host, *channel))
         frame->Swb1->Navigate(QString::fromStdString(
-            ContentPageUrl(ClientState().settings.serviceHost, *channel, *id)));
+            ContentPageUrl(host->Session().state.settings.serviceHost, *channel, *id)));
 }
 
 } // namespace kx

@@ -70,11 +70,11 @@ void ShowEmptyChannelGrid(StringGrid& grid)
     grid.setProperty(kListKeyProperty, kNoList);
 }
 
-ChannelLists::ChannelLists() = default;
+ChannelLists::ChannelLists(TDe& state) : m_state(state) {}
 
 ChannelLists& Channels()
 {
-    static ChannelLists lists;
+    static ChannelLists lists(ClientState());
     return lists;
 }
 
@@ -113,7 +113,7 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
 
 void ChannelLists::LoadTzrl(StringGrid& grid)
 {
-    TDe& state = ClientState();
+    TDe& state = m_state;
     int year = 0, month = 0, day = 0;
     SelectedDateParts(state, year, month, day);
     if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::tzrl, year, month, day),
@@ -141,7 +141,7 @@ void ChannelLists::LoadTzrl(StringGrid& grid)
 
 void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
 {
-    TDe& state = ClientState();
+    TDe& state = m_state;
     TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
     if (!cell.ckzxLoaded) {
         int year = 0, month = 0, day = 0;
@@ -181,7 +181,7 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
 
 void ChannelLists::LoadQzxx(StringGrid& grid)
 {
-    TDe& state = ClientState();
+    TDe& state = m_state;
     if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::qzxx,
                                   state.selectedYear, state.selectedMonth, 1),
                           ChannelKind::qzxx)) {
@@ -209,7 +209,7 @@ void ChannelLists::LoadQzxx(StringGrid& grid)
 
 void ChannelLists::LoadJchg(StringGrid& grid)
 {
-    TDe& state = ClientState();
+    TDe& state = m_state;
     // A failed read keeps the last list read in the buffer.
     ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0),
                      ChannelKind::jchg);
@@ -228,12 +228,12 @@ void ChannelLists::LoadJchg(StringGrid& grid)
 
 void ChannelLists::ExpireChannelLists(DateTime now)
 {
-    m_stores.Expire(now, ClientState().lastRefresh);
+    m_stores.Expire(now, m_state.lastRefresh);
 }
 
 const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
 {
-    const TDe& state = ClientState();
+    const TDe& state = m_state;
     switch (kind) {
     case ChannelKind::tzrl:
     case ChannelKind::ckzx: {

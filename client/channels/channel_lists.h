@@ -19,6 +19,7 @@
 namespace kx {
 
 class ProgressIndicator;
+struct TDe;
 class StringGrid;
 
 // Grid column layout of the channel grids.
@@ -31,7 +32,8 @@ inline constexpr int kOpenedPicture = 4;
 
 class ChannelLists {
 public:
-    ChannelLists();
+    // The lists load the selected date and the content server of `state`.
+    explicit ChannelLists(TDe& state);
 
     // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
     // the list it held.
@@ -50,7 +52,7 @@ public:
     void LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress);
 
     // Marks the stored lists stale (Timer1): every month's QZXX list, and every day's CKZX
-    // list once the clock has moved past ClientState().lastRefresh.
+    // list once the clock has moved past the state's lastRefresh.
     void ExpireChannelLists(DateTime now);
 
     // The stored list of the selected day or month (nullptr when that cell was never filled).
@@ -81,13 +83,14 @@ private:
     void LoadQzxx(StringGrid& grid);
     void LoadJchg(StringGrid& grid);
 
+    TDe& m_state;
     ChannelStores m_stores;
     FeedReader m_reader;
     std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
     std::string m_body;
 };
 
-// The process-wide instance.
+// The instance of the run, over the process-wide state.
 ChannelLists& Channels();
 
 // Empties the grid to one empty row.

@@ -1,5 +1,7 @@
 #include "channels/frame_qzxx.h"
 
+#include "core/session.h"
+
 #include "channels/channel_descriptions.h"
 #include "core/client_state.h"
 #include "widgets/lss_calendar.h"
@@ -89,7 +91,7 @@ void TframeQZXX::rztabemonthChange(int index)
     } else {
         Calendar->SetMonth(month);
     }
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     const QDate date = Calendar->Date();
     state.selectedDate = FromQDate(date);
     state.selectedYear = date.year();

@@ -1,5 +1,7 @@
 #include "channels/frame_search.h"
 
+#include "core/session.h"
+
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "grid/frm_notice.h"
@@ -17,7 +19,6 @@
 #include "grid/string_grid.h"
 #include "grid/ticked_selection.h"
 #include "web/web_pane.h"
-#include "grid/workspace_state.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -129,13 +130,13 @@ void TframeSearch::InitGridTitle()
 
 void TframeSearch::SearchByInput(const QString& text)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     GbString reply;
     {
         WaitCursor wait;
         m_grid->ClearCells();
         try {
-            reply = Trim(SendCommand(Http(), state.commandBase,
+            reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
                                      command::Search(state.user.uid, ToGb(text)),
                                      SendOptions{.setReadTimeout = true}));
         } catch (const std::exception&) {
@@ -164,7 +165,7 @@ void TframeSearch::SearchByInput(const QString& text)
 
 void TframeSearch::AdGridClickCell(int row, int col)
 {
-    ClientState().currentCallKind = 0;
+    m_host.Session().state.currentCallKind = 0;
     ToggleCheck(col, row, *m_grid);
     Load_SearchHtml(row);
 }
@@ -174,19 +175,19 @@ void TframeSearch::Load_SearchHtml(int row)
     if (row < m_grid->FixedRows())
         return;
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
-    const std::vector<TCollect>& results = ClientState().user.searchList;
+    const std::vector<TCollect>& results = m_host.Session().state.user.searchList;
     const int index = row - 1;
     if (!channel || index < 0 || index >= static_cast<int>(results.size()))
         return;
     Swb2->Navigate(QString::fromStdString(
-        ContentPageUrl(ClientState().settings.serviceHost, *channel, results[static_cast<std::size_t>(index)].id)));
+        ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, results[static_cast<std::size_t>(index)].id)));
 }
 
 bool TframeSearch::OneTickedResult()
 {
     const std::vector<int> rows = TickedRows(*m_grid);
     if (!rows.empty())
-        Workspace().selectedItemIndex = rows.back() - 1;
+        m_host.Session().workspace.selectedItemIndex = rows.back() - 1;
     if (rows.empty()) {
         ui::Info(this, QStringLiteral("需要选择一条进行编辑!"));
         return false;
@@ -207,17 +208,17 @@ void TframeSearch::bsSkinSpeedButton1Click()
 void TframeSearch::bsSkinSpeedButton2Click()
 {
     if (OneTickedResult())
-        CollectCheckedItems(this, *m_grid,
-                            CollectListLookup(ClientState().user.searchList, std::nullopt));
+        CollectCheckedItems(m_host.Session(), this, *m_grid,
+                            CollectListLookup(m_host.Session().state.user.searchList, std::nullopt));
 }
 
 void TframeSearch::NoticeAddSearch()
 {
-    TfrmNotice& dialog = frmNotice();
+    TfrmNotice& dialog = frmNotice(m_host.Session());
     dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
-    WorkspaceState& workspace = Workspace();
+    WorkspaceState& workspace = m_host.Session().workspace;
     workspace.pendingSelection.clear();
-    const std::vector<TCollect>& results = ClientState().user.searchList;
+    const std::vector<TCollect>& results = m_host.Session().state.user.searchList;
     const TickedSelection ticked = CollectTicked(*m_grid, CollectListLookup(results, std::nullopt));
     const int chosen = workspace.selectedItemIndex;
     if (!ticked.Empty() && chosen >= 0 && chosen < static_cast<int>(results.size()))
@@ -228,7 +229,7 @@ void TframeSearch::NoticeAddSearch()
         return;
     }
     if (dialog.ShowModalFor(this) == QDialog::Accepted)
-        ClientState().user.remindersLoaded = false; // the reminder list shows the new one
+        m_host.Session().state.user.remindersLoaded = false; // the reminder list shows the new one
 }
 
 void TframeSearch::btnSearchClick()

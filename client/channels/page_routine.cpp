@@ -5,20 +5,20 @@
 #include "core/client_state.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_state.h"
+#include "core/session.h"
 
 #include <QPointer>
 
 namespace kx {
 
-void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress,
-                    const Navigate& navigate)
+void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
+                    ProgressIndicator* progress, const Navigate& navigate)
 {
-    TDe& state = ClientState();
+    TDe& state = session.state;
     const int row = grid.CurrentRow();
     if (row < 0 || row == state.shownRow)
         return;
-    Workspace().selectedItemIndex = row;
+    session.workspace.selectedItemIndex = row;
     const bool ckzx = kind == ChannelKind::ckzx;
     if (ckzx && progress) {
         progress->SetTotal(100);
@@ -27,7 +27,7 @@ void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progr
     const std::optional<InfoItem> item = Channels().ItemOfRow(kind, grid, row);
     if (item) {
         if (navigate)
-            navigate(ContentPageUrl(ClientState().settings.serviceHost, kind, item->id));
+            navigate(ContentPageUrl(state.settings.serviceHost, kind, item->id));
         grid.SetPicture(kReadMarkColumn, row, kOpenedPicture);
         if (ckzx) {
             state.shownRow = row;
@@ -41,7 +41,7 @@ void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progr
         progress->SetCompleted(0);
 }
 
-void TWebShow_Thread::Start(StringGrid* grid, Navigate navigate, int kind,
+void TWebShow_Thread::Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
                             ProgressIndicator* progress)
 {
     const std::optional<ChannelKind> channel = ChannelKindOf(kind);
@@ -50,8 +50,8 @@ void TWebShow_Thread::Start(StringGrid* grid, Navigate navigate, int kind,
     QPointer<ProgressIndicator> indicator(progress);
     QMetaObject::invokeMethod(
         grid,
-        [grid, navigate = std::move(navigate), channel, indicator] {
-            RunPageRoutine(*channel, *grid, indicator.data(), navigate);
+        [&session, grid, navigate = std::move(navigate), channel, indicator] {
+            RunPageRoutine(session, *channel, *grid, indicator.data(), navigate);
         },
         Qt::QueuedConnection);
 }

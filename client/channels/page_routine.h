@@ -10,6 +10,7 @@
 
 namespace kx {
 
+struct ClientSession;
 class ProgressIndicator;
 class StringGrid;
 
@@ -21,14 +22,15 @@ using Navigate = std::function<void(const std::string& url)>;
 // row whose page was opened last (shownRow). CKZX and JCHG remember the row in shownRow, so a
 // second click on it does nothing; TZRL and QZXX open it again. CKZX drives the progress
 // indicator and always leaves it at 0. A row without a stored item opens nothing.
-void RunPageRoutine(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress,
-                    const Navigate& navigate);
+void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
+                    ProgressIndicator* progress, const Navigate& navigate);
 
 class TWebShow_Thread {
 public:
     // Hands the page routine to the window thread's event queue; the routine reads the grid's
     // current row when it runs. Dropped when the grid is gone by then.
-    static void Start(StringGrid* grid, Navigate navigate, int kind, ProgressIndicator* progress);
+    static void Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
+                      ProgressIndicator* progress);
 
     TWebShow_Thread() = delete;
 };

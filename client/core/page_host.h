@@ -60,6 +60,8 @@ class QWidget;
 
 namespace kx {
 
+struct ClientSession;
+
 // The pages of the work area, in page-control order.
 enum class PageId : int {
     Welcome = 0, // TabFrameWelcome
@@ -116,6 +118,8 @@ public:
 
     // The main window itself, e.g. as the owner of dialogs.
     virtual QWidget* MainWindow() = 0;
+    // The run's state, connection and shared grid selection (core/session.h).
+    virtual ClientSession& Session() = 0;
 
     // Chooses a page as its channel button or menu entry does (trigger ChannelButton for the
     // four channels, Menu for the others). Used to jump to a channel item.
@@ -181,9 +185,6 @@ public:
     void OnTimer1(HostHook hook);
     // Runs on every Timer2 tick (30 s), after the exit request was cleared.
     void OnTimer2(HostHook hook);
-    // Replaces the SMS balance refresh that follows the SMS assistant (the shell's own
-    // refresh asks get_smsnum and stores both numbers).
-    void OnSmsBalanceRefresh(HostHook hook);
 
     // The maker of the small service page; without one the top band leaves its panel empty.
     void SetServicePageFactory(ServicePageFactory factory);
@@ -193,8 +194,6 @@ public:
     void RunStarted(PageHost& host) const;
     void RunTimer1(PageHost& host) const;
     void RunTimer2(PageHost& host) const;
-    // False when no refresh is registered.
-    bool RunSmsBalanceRefresh(PageHost& host) const;
 
     // Forgets everything (tests).
     void Clear();
@@ -205,7 +204,6 @@ private:
     std::vector<HostHook> m_started;
     std::vector<HostHook> m_timer1;
     std::vector<HostHook> m_timer2;
-    HostHook m_smsRefresh;
     ServicePageFactory m_servicePage;
 };
 

@@ -29,7 +29,6 @@ void PageRegistry::OnLogin(HostHook hook) { m_login.push_back(std::move(hook)); 
 void PageRegistry::OnStarted(HostHook hook) { m_started.push_back(std::move(hook)); }
 void PageRegistry::OnTimer1(HostHook hook) { m_timer1.push_back(std::move(hook)); }
 void PageRegistry::OnTimer2(HostHook hook) { m_timer2.push_back(std::move(hook)); }
-void PageRegistry::OnSmsBalanceRefresh(HostHook hook) { m_smsRefresh = std::move(hook); }
 void PageRegistry::SetServicePageFactory(ServicePageFactory factory) { m_servicePage = std::move(factory); }
 
 namespace {
@@ -45,14 +44,6 @@ void PageRegistry::RunStarted(PageHost& host) const { RunAll(m_started, host); }
 void PageRegistry::RunTimer1(PageHost& host) const { RunAll(m_timer1, host); }
 void PageRegistry::RunTimer2(PageHost& host) const { RunAll(m_timer2, host); }
 
-bool PageRegistry::RunSmsBalanceRefresh(PageHost& host) const
-{
-    if (!m_smsRefresh)
-        return false;
-    m_smsRefresh(host);
-    return true;
-}
-
 void PageRegistry::Clear()
 {
     for (PageFactory& f : m_factories)
@@ -61,7 +52,6 @@ void PageRegistry::Clear()
     m_started.clear();
     m_timer1.clear();
     m_timer2.clear();
-    m_smsRefresh = nullptr;
     m_servicePage = nullptr;
 }
 

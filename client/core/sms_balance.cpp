@@ -1,6 +1,7 @@
 #include "core/sms_balance.h"
 
 #include "core/client_state.h"
+#include "core/session.h"
 #include "service/http_client.h"
 #include "platform/network_info.h"
 #include "service/reply_text.h"
@@ -27,21 +28,21 @@ bool ReadSmsReply(std::string_view reply, TUser& user)
     }
 }
 
-bool get_smsnum()
+bool get_smsnum(ClientSession& session)
 {
     if (!IsOnline())
         return false;
-    TDe& state = ClientState();
+    TDe& state = session.state;
     bool updated = false;
     try {
         const std::optional<GbString> reply =
-            WorkspaceRequest(command::GetSmsNumber(state.user.uid));
+            WorkspaceRequest(session, command::GetSmsNumber(state.user.uid));
         if (reply)
             updated = ReadSmsReply(*reply, state.user);
     } catch (const std::exception&) {
         // the numbers stay as they were
     }
-    Http().Disconnect();
+    session.http.Disconnect();
     return updated;
 }
 

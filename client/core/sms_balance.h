@@ -6,6 +6,7 @@
 
 namespace kx {
 
+struct ClientSession;
 struct TUser;
 
 // Reads a "quota^balance" reply into the user record. A reply without "^", with fewer than
@@ -14,8 +15,8 @@ struct TUser;
 bool ReadSmsReply(std::string_view reply, TUser& user);
 
 // Asks the service for the logged-in user's numbers when a connection exists and stores them
-// in ClientState; the connection is closed afterwards. Failures are ignored and keep the
+// in the user record; the connection is closed afterwards. Failures are ignored and keep the
 // previous numbers. Answers whether they were refreshed.
-bool get_smsnum();
+bool get_smsnum(ClientSession& session);
 
 } // namespace kx

@@ -10,13 +10,15 @@
 
 namespace kx {
 
+struct ClientSession;
+
 struct WorkspaceRequestOptions {
     bool checkOnline = true; // send nothing when IsOnline() is false
 };
 
 // Answers the trimmed reply, or nothing when the online check stopped the request. Request
 // errors raise HttpError to the caller, which decides what a failure does.
-std::optional<GbString> WorkspaceRequest(const ServiceCommand& command,
+std::optional<GbString> WorkspaceRequest(ClientSession& session, const ServiceCommand& command,
                                          WorkspaceRequestOptions options = {});
 
 } // namespace kx

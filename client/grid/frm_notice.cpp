@@ -1,11 +1,12 @@
 #include "grid/frm_notice.h"
 
+#include "core/session.h"
+
 #include "core/client_state.h"
 #include "widgets/message_box.h"
 #include "core/qt_dates.h"
 #include "core/sms_balance.h"
 #include "core/workspace_request.h"
-#include "grid/workspace_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,9 +46,10 @@ QDateEdit* MakeDatePicker(QWidget* parent)
 
 } // namespace
 
-TfrmNotice::TfrmNotice(QWidget* owner)
+TfrmNotice::TfrmNotice(ClientSession& session, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint)
+                         | Qt::WindowCloseButtonHint),
+      m_session(session)
 {
     setObjectName(QStringLiteral("frmNotice"));
     setWindowTitle(QStringLiteral("提醒设置"));
@@ -229,8 +231,8 @@ void TfrmNotice::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     EnableRepeatLine(xpCheckBox1->isChecked());
-    get_smsnum();
-    lblSmsBalance->setText(QString::number(ClientState().user.smsBalance));
+    get_smsnum(m_session);
+    lblSmsBalance->setText(QString::number(m_session.state.user.smsBalance));
 }
 
 void TfrmNotice::xpCheckBox1Click()
@@ -242,7 +244,7 @@ void TfrmNotice::xpCheckBox2Click()
 {
     RzGroupBox1->setTitle(xpCheckBox1->isChecked() ? QStringLiteral("开始时间")
                                                    : QStringLiteral("提醒时间"));
-    if (xpCheckBox2->isChecked() && ClientState().user.smsBalance < 1) {
+    if (xpCheckBox2->isChecked() && m_session.state.user.smsBalance < 1) {
         ui::Info(this, QStringLiteral("您的短信余额已经用完，请及时充值!"));
         xpCheckBox2->setChecked(false);
     }
@@ -262,8 +264,8 @@ void TfrmNotice::btnOKClick()
         break;
     }
     const ServiceCommand command = command::AddNotice(
-        ClientState().user.uid, Workspace().pendingSelection, BuildNoticePlan(form));
-    const bool sent = ui::ReportErrors(this, [&] { WorkspaceRequest(command); });
+        m_session.state.user.uid, m_session.workspace.pendingSelection, BuildNoticePlan(form));
+    const bool sent = ui::ReportErrors(this, [&] { WorkspaceRequest(m_session, command); });
     if (!sent)
         return; // the error was shown; the dialog stays open
     accept();
@@ -275,19 +277,19 @@ void TfrmNotice::btnCancelClick()
     reject();
 }
 
-TfrmNotice& frmNotice()
+TfrmNotice& frmNotice(ClientSession& session)
 {
     QPointer<TfrmNotice>& dialog = Instance();
     if (!dialog)
-        dialog = new TfrmNotice(nullptr);
+        dialog = new TfrmNotice(session, nullptr);
     return *dialog;
 }
 
-void CreateNoticeDialog(QWidget* owner)
+void CreateNoticeDialog(ClientSession& session, QWidget* owner)
 {
     QPointer<TfrmNotice>& dialog = Instance();
     if (!dialog)
-        dialog = new TfrmNotice(owner);
+        dialog = new TfrmNotice(session, owner);
 }
 
 } // namespace kx

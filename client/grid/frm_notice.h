@@ -19,11 +19,13 @@ class QTreeWidget;
 
 namespace kx {
 
+struct ClientSession;
+
 class TfrmNotice : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmNotice(QWidget* owner = nullptr);
+    explicit TfrmNotice(ClientSession& session, QWidget* owner = nullptr);
     ~TfrmNotice() override;
 
     // Puts the values into the controls.
@@ -63,13 +65,14 @@ private:
     void BuildControls();
     void EnableRepeatLine(bool enabled);
 
+    ClientSession& m_session;
     QList<QWidget*> m_repeatLine; // the repeat count, unit list, end date and their labels
     DateTime m_endDateTime = 0;   // the end picker's whole value; the control shows its date
 };
 
 // The dialog that lives for the run; made on first use (or by CreateNoticeDialog).
-TfrmNotice& frmNotice();
-// Makes the process-wide dialog with the main window as its owner.
-void CreateNoticeDialog(QWidget* owner);
+TfrmNotice& frmNotice(ClientSession& session);
+// Makes the dialog of the run with the main window as its owner.
+void CreateNoticeDialog(ClientSession& session, QWidget* owner);
 
 } // namespace kx

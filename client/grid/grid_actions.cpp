@@ -2,12 +2,12 @@
 
 #include "grid/check_column.h"
 #include "core/client_state.h"
+#include "core/session.h"
 #include "grid/frm_notice.h"
 #include "widgets/message_box.h"
 #include "grid/notice_form.h"
 #include "grid/string_grid.h"
 #include "core/workspace_request.h"
-#include "grid/workspace_state.h"
 
 #include <exception>
 
@@ -18,18 +18,18 @@ QString NothingTickedMessage()
     return QStringLiteral("请勾选需要提醒的信息!小技巧：可以选择最上部的选择框进行全选!");
 }
 
-void CollectCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
 {
-    WorkspaceState& workspace = Workspace();
+    WorkspaceState& workspace = session.workspace;
     workspace.pendingSelection.clear();
     workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
     if (workspace.pendingSelection.empty()) {
         ui::Info(parent, NothingTickedMessage());
         return;
     }
-    TDe& state = ClientState();
+    TDe& state = session.state;
     ui::ReportErrors(parent, [&] {
-        const std::optional<GbString> reply = WorkspaceRequest(
+        const std::optional<GbString> reply = WorkspaceRequest(session, 
             command::AddCollect(state.user.uid, state.user.orgId, workspace.pendingSelection));
         if (!reply)
             return; // no connection: nothing sent, nothing said
@@ -38,12 +38,12 @@ void CollectCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLook
     });
 }
 
-void RemindCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
 {
     try {
-        TfrmNotice& dialog = frmNotice();
+        TfrmNotice& dialog = frmNotice(session);
         dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
-        WorkspaceState& workspace = Workspace();
+        WorkspaceState& workspace = session.workspace;
         workspace.pendingSelection.clear();
         workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
         if (workspace.pendingSelection.empty()) {
@@ -51,13 +51,13 @@ void RemindCheckedItems(QWidget* parent, const StringGrid& grid, const ItemLooku
             return;
         }
         if (dialog.ShowModalFor(parent) == QDialog::Accepted)
-            ClientState().user.remindersLoaded = false;
+            session.state.user.remindersLoaded = false;
     } catch (const std::exception&) {
         // the action ends silently
     }
 }
 
-std::optional<int> SingleTickRule(QWidget* parent, const StringGrid& grid)
+std::optional<int> SingleTickRule(ClientSession& session, QWidget* parent, const StringGrid& grid)
 {
     const std::vector<int> rows = TickedRows(grid);
     if (rows.empty()) {
@@ -69,11 +69,12 @@ std::optional<int> SingleTickRule(QWidget* parent, const StringGrid& grid)
         return std::nullopt;
     }
     const int index = ItemIndexOfRow(rows.front(), grid.FixedRows());
-    Workspace().selectedItemIndex = index;
+    session.workspace.selectedItemIndex = index;
     return index;
 }
 
-DeleteOutcome DeleteTicked(QWidget* parent, const StringGrid& grid, const ItemLookup& lookup,
+DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const StringGrid& grid,
+                           const ItemLookup& lookup,
                            const std::function<ServiceCommand(std::string_view ids)>& command,
                            DeleteTickedOptions options)
 {
@@ -83,7 +84,7 @@ DeleteOutcome DeleteTicked(QWidget* parent, const StringGrid& grid, const ItemLo
     if (selection.Empty())
         return DeleteOutcome::NothingTicked;
     try {
-        return WorkspaceRequest(command(selection.ids)) ? DeleteOutcome::Sent
+        return WorkspaceRequest(session, command(selection.ids)) ? DeleteOutcome::Sent
                                                          : DeleteOutcome::Offline;
     } catch (const std::exception& e) {
         if (options.reportErrors)

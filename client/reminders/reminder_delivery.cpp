@@ -1,5 +1,7 @@
 #include "reminders/reminder_delivery.h"
 
+#include "core/session.h"
+
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
 #include "service/gb_qstring.h"
@@ -50,7 +52,7 @@ ReminderHooks ReminderDelivery::Hooks()
     hooks.isOnline = [] { return IsOnline(); };
     hooks.poll = [this] {
         // The read time-out stays as the last request left it.
-        return SendCommand(Http(), m_state.commandBase, command::GetCall(m_state.user.uid));
+        return SendCommand(m_host.Session().http, m_state.commandBase, command::GetCall(m_state.user.uid));
     };
     hooks.startUpdater = [](const std::string& path) {
         desktop::StartProgram(QString::fromStdString(path)); // a missing updater is ignored
@@ -87,7 +89,7 @@ void RegisterReminderDelivery(PageRegistry& pages)
 {
     pages.OnStarted([](PageHost& host) {
         delete Current().data();
-        Current() = new ReminderDelivery(host, ClientState(), host.MainWindow());
+        Current() = new ReminderDelivery(host, host.Session().state, host.MainWindow());
     });
     pages.OnTimer2([](PageHost&) {
         if (ReminderDelivery* delivery = Current())

@@ -18,6 +18,7 @@
 #include "service/send_command.h"
 #include "core/sendora_library.h"
 #include "shell/pages_loader.h"
+#include "core/sms_balance.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,7 +135,8 @@ QLabel* Placeholder(PageId page, QWidget* parent)
 
 TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, PageRegistry& pages,
                    QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_http(http), m_sendora(sendora), m_pages(pages)
+    : QMainWindow(parent), m_state(state), m_http(http), m_session{state, http, {}},
+      m_sendora(sendora), m_pages(pages)
 {
     setObjectName(QStringLiteral("TfrmMain"));
     resize(1016, 683);
@@ -597,28 +599,7 @@ void TfrmMain::SmsAssistantClick()
     RefreshSmsBalance();
 }
 
-void TfrmMain::RefreshSmsBalance()
-{
-    if (m_pages.RunSmsBalanceRefresh(*this) || !IsOnline())
-        return;
-    try {
-        const GbString reply = SendCommand(m_http, m_state.commandBase,
-                                           command::GetSmsNumber(m_state.user.uid),
-                                           {.setReadTimeout = true});
-        if (reply.find(kFieldSeparator) != GbString::npos) {
-            const std::vector<GbString> f = SplitDelimited(EscapeReply(reply), kFieldSeparator);
-            if (f.size() >= 2) {
-                const int quota = ReplyInt(UnescapeField(f[0]));
-                const int balance = ReplyInt(UnescapeField(f[1]));
-                m_state.user.smsQuota = quota;
-                m_state.user.smsBalance = balance;
-            }
-        }
-    } catch (const std::exception&) {
-        // The balance stays as it was.
-    }
-    m_http.Disconnect();
-}
+void TfrmMain::RefreshSmsBalance() { get_smsnum(m_session); }
 
 TFrmProxySet* TfrmMain::ProxyDialog()
 {

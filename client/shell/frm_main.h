@@ -5,6 +5,7 @@
 // the tray, and only the tray menu's "退出" ends the program.
 
 #include "core/page_host.h"
+#include "core/session.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -70,6 +71,7 @@ public:
 
     // PageHost
     QWidget* MainWindow() override { return this; }
+    ClientSession& Session() override { return m_session; }
     void ShowPage(PageId page) override;
     QWidget* Frame(PageId page) const override;
     void RestoreMainWindow() override;
@@ -126,6 +128,7 @@ private:
 
     TDe& m_state;
     HttpClient& m_http;
+    ClientSession m_session;
     const SendoraLibrary& m_sendora;
     PageRegistry& m_pages;
 

@@ -1,5 +1,7 @@
 #include "workspace/frame_gzrz.h"
 
+#include "core/session.h"
+
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "workspace/frm_note_add.h"
@@ -119,7 +121,7 @@ void TframeGZRZ::YiBanList() { LoadList(true); }
 
 void TframeGZRZ::LoadList(bool done)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     TUser& user = state.user;
     bool& loaded = done ? user.yibanLoaded : user.daibanLoaded;
     std::vector<TUserInfo>& list = done ? user.doneList : user.todoList;
@@ -130,7 +132,7 @@ void TframeGZRZ::LoadList(bool done)
         try {
             const ServiceCommand command = done ? command::GetDone(user.uid, state.selectedDayText)
                                                 : command::GetTodo(user.uid, state.selectedDayText);
-            reply = WorkspaceRequest(command, {.checkOnline = false}).value_or(GbString());
+            reply = WorkspaceRequest(m_host.Session(), command, {.checkOnline = false}).value_or(GbString());
             fetched = true;
         } catch (const std::exception&) {
             reply.clear(); // a failed fetch shows an empty list
@@ -158,20 +160,20 @@ void TframeGZRZ::sgYbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_do
 
 void TframeGZRZ::btnDbSetNoticeClick()
 {
-    RemindCheckedItems(this, *m_todo, WorkLogLookup(ClientState().user.todoList, kTodoType));
+    RemindCheckedItems(m_host.Session(), this, *m_todo, WorkLogLookup(m_host.Session().state.user.todoList, kTodoType));
 }
 
 void TframeGZRZ::btnDbAddClick()
 {
-    ClientState().noteType = kTodoType;
-    frmNoteAdd().OpenForAdding(this);
+    m_host.Session().state.noteType = kTodoType;
+    frmNoteAdd(m_host.Session()).OpenForAdding(this);
     DaiBanList();
 }
 
 void TframeGZRZ::btnYbAddClick()
 {
-    ClientState().noteType = kDoneType;
-    frmNoteAdd().OpenForAdding(this);
+    m_host.Session().state.noteType = kDoneType;
+    frmNoteAdd(m_host.Session()).OpenForAdding(this);
     YiBanList();
 }
 
@@ -180,7 +182,7 @@ void TframeGZRZ::btnYbUndoneClick() { MoveTicked(*m_done, false); }
 
 void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     const std::vector<TUserInfo>& list = toDone ? state.user.todoList : state.user.doneList;
     GbString ids;
     for (int row : TickedRows(grid)) {
@@ -194,7 +196,7 @@ void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
     }
     // No connection check: a failure shows in the error box and nothing reloads.
     if (!ui::ReportErrors(this, [&] {
-            WorkspaceRequest(MoveCommand(state.user.uid, toDone, ids), {.checkOnline = false});
+            WorkspaceRequest(m_host.Session(), MoveCommand(state.user.uid, toDone, ids), {.checkOnline = false});
         }))
         return;
     state.user.daibanLoaded = false;
@@ -213,7 +215,7 @@ void TframeGZRZ::btnYbDeleteClick() { DeleteTickedEntries(true); }
 
 void TframeGZRZ::DeleteTickedEntries(bool done)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     // The done list asks through the standard confirmation dialog.
     if (done && ui::ShowMessage(this, QStringLiteral("确认"), QStringLiteral("删除信息，确认？"),
                                 ui::Icon::Question, true)
@@ -222,7 +224,7 @@ void TframeGZRZ::DeleteTickedEntries(bool done)
     const std::vector<TUserInfo>& list = done ? state.user.doneList : state.user.todoList;
     const command::UserInfoFlag flag =
         done ? command::UserInfoFlag::DeleteDone : command::UserInfoFlag::DeleteTodo;
-    const DeleteOutcome outcome = DeleteTicked(
+    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, done ? *m_done : *m_todo, WorkLogLookup(list, done ? kDoneType : kTodoType),
         [&state, flag](std::string_view ids) { return command::UpdateUserInfo(state.user.uid, flag, ids); },
         DeleteTickedOptions{.confirm = !done, .reportErrors = true});

@@ -1,5 +1,7 @@
 #include "workspace/frame_my_notice.h"
 
+#include "core/session.h"
+
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "grid/frm_notice.h"
@@ -13,7 +15,6 @@
 #include "grid/string_grid.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
-#include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QLabel>
@@ -69,14 +70,14 @@ void TframeMyNotice::PageShown(const PageRequest&)
 
 void TframeMyNotice::NoticeList()
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     TUser& user = state.user;
     if (!user.remindersLoaded) {
         ResetNoticeGrid(*m_grid, static_cast<int>(user.noticeList.size()));
         GbString reply;
         bool fetched = false;
         try {
-            reply = WorkspaceRequest(command::GetNotices(user.uid, state.selectedDayText),
+            reply = WorkspaceRequest(m_host.Session(), command::GetNotices(user.uid, state.selectedDayText),
                                      {.checkOnline = false})
                         .value_or(GbString());
             fetched = true;
@@ -100,17 +101,17 @@ void TframeMyNotice::NoticeList()
 
 void TframeMyNotice::NoticeAUpdate()
 {
-    const std::optional<int> chosen = SingleTickRule(this, *m_grid);
+    const std::optional<int> chosen = SingleTickRule(m_host.Session(), this, *m_grid);
     if (!chosen)
         return;
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     try {
         if (*chosen < 0 || *chosen >= static_cast<int>(state.user.noticeList.size()))
             return; // the ticked row shows no reminder
         const TNotice& notice = state.user.noticeList[static_cast<std::size_t>(*chosen)];
-        TfrmNotice& dialog = frmNotice();
+        TfrmNotice& dialog = frmNotice(m_host.Session());
         dialog.Preset(NoticeForm::FromNotice(notice));
-        Workspace().pendingSelection = SelectionText(kReminderType, std::to_string(notice.id));
+        m_host.Session().workspace.pendingSelection = SelectionText(kReminderType, std::to_string(notice.id));
         if (dialog.ShowModalFor(this) == QDialog::Accepted) {
             state.user.remindersLoaded = false;
             NoticeList();
@@ -132,8 +133,8 @@ void TframeMyNotice::btnSetNoticeClick()
 
 void TframeMyNotice::btnDeleteClick()
 {
-    TDe& state = ClientState();
-    const DeleteOutcome outcome = DeleteTicked(
+    TDe& state = m_host.Session().state;
+    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, *m_grid, NoticeListLookup(state.user.noticeList, kReminderType),
         [&state](std::string_view ids) { return command::DeleteNotices(state.user.uid, ids); });
     switch (outcome) {

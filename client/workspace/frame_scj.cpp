@@ -1,5 +1,7 @@
 #include "workspace/frame_scj.h"
 
+#include "core/session.h"
+
 #include "service/channel_addresses.h"
 #include "grid/check_column.h"
 #include "core/client_state.h"
@@ -15,7 +17,6 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
-#include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QSplitter>
@@ -81,7 +82,7 @@ void TframeSCJ::PageShown(const PageRequest&)
 
 void TframeSCJ::CollectList(const std::optional<GbString>& reply)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     TUser& user = state.user;
     ResetCollectGrid(*m_grid);
     if (!user.favouritesLoaded) {
@@ -91,7 +92,7 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
             text = *reply;
         } else {
             try {
-                text = WorkspaceRequest(command::GetCollects(user.uid, state.selectedDayText),
+                text = WorkspaceRequest(m_host.Session(), command::GetCollects(user.uid, state.selectedDayText),
                                         {.checkOnline = false})
                            .value_or(GbString());
                 fetched = true;
@@ -120,29 +121,29 @@ void TframeSCJ::sgSCJListClickCell(int row, int col)
 
 void TframeSCJ::sgSCJListDblClick(int row)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     if (row < m_grid->FixedRows() || row == state.shownRow)
         return;
     const int index = row - 1;
-    Workspace().selectedItemIndex = index;
+    m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
     const std::vector<TCollect>& list = state.user.collectList;
     if (channel && index < static_cast<int>(list.size()))
         Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(ClientState().settings.serviceHost, *channel, list[static_cast<std::size_t>(index)].id)));
+            ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, list[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 
 void TframeSCJ::btnSetNoticeClick()
 {
-    RemindCheckedItems(this, *m_grid, CollectListLookup(ClientState().user.collectList, kFavouriteType));
+    RemindCheckedItems(m_host.Session(), this, *m_grid, CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
 }
 
 void TframeSCJ::btnDeleteClick()
 {
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     const TickedSelection ticked =
         CollectTicked(*m_grid, CollectListLookup(state.user.collectList, kFavouriteType));
     if (ticked.Empty()) {
@@ -152,7 +153,7 @@ void TframeSCJ::btnDeleteClick()
     std::optional<GbString> reply;
     // A failure shows in the error box; the grid and the loaded flag stay as they are.
     if (!ui::ReportErrors(this, [&] {
-            reply = WorkspaceRequest(command::DeleteCollects(state.user.uid, ticked.ids));
+            reply = WorkspaceRequest(m_host.Session(), command::DeleteCollects(state.user.uid, ticked.ids));
         }))
         return;
     if (!reply)

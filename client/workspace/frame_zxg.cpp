@@ -1,5 +1,7 @@
 #include "workspace/frame_zxg.h"
 
+#include "core/session.h"
+
 #include "service/channel_addresses.h"
 #include "grid/check_column.h"
 #include "core/client_state.h"
@@ -16,7 +18,6 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
-#include "grid/workspace_state.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QSplitter>
@@ -98,10 +99,10 @@ void TframeZXG::PageShown(const PageRequest& request)
 
 void TframeZXG::UserStockList()
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     GbString reply;
     try {
-        reply = WorkspaceRequest(command::GetUserStocks(state.user.uid), {.checkOnline = false})
+        reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
                     .value_or(GbString());
     } catch (const std::exception&) {
         reply.clear(); // a failed fetch shows an empty list
@@ -121,16 +122,16 @@ void TframeZXG::UserStockList()
 
 void TframeZXG::loadZXG()
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     const int index = m_stocks->CurrentRow() - 1;
-    Workspace().selectedItemIndex = index;
+    m_host.Session().workspace.selectedItemIndex = index;
     ClearStockInfoGrid(*m_info);
     if (index < 0 || index >= static_cast<int>(state.user.stockList.size()))
         return;
     const GbString word = Trim(state.user.stockList[static_cast<std::size_t>(index)].stockcode);
     GbString reply;
     try {
-        reply = WorkspaceRequest(command::Search(state.user.uid, word), {.checkOnline = false})
+        reply = WorkspaceRequest(m_host.Session(), command::Search(state.user.uid, word), {.checkOnline = false})
                     .value_or(GbString());
     } catch (const std::exception&) {
         return; // the information grid stays empty
@@ -151,17 +152,17 @@ void TframeZXG::loadZXG()
 
 void TframeZXG::openZXGWeb(int row)
 {
-    TDe& state = ClientState();
+    TDe& state = m_host.Session().state;
     state.currentCallKind = 0;
     if (row < m_info->FixedRows() || row == state.shownRow)
         return;
     const int index = row - 1;
-    Workspace().selectedItemIndex = index;
+    m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
     const std::vector<TCollect>& items = state.user.searchList;
     if (channel && index < static_cast<int>(items.size()))
         Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(ClientState().settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));
+            ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 
@@ -179,20 +180,20 @@ void TframeZXG::AdsgClickCell(int row, int col)
 
 void TframeZXG::btnSetNoticeClick()
 {
-    RemindCheckedItems(this, *m_stocks, StockListLookup(ClientState().user.stockList, 5));
+    RemindCheckedItems(m_host.Session(), this, *m_stocks, StockListLookup(m_host.Session().state.user.stockList, 5));
 }
 
 void TframeZXG::btnAddClick()
 {
-    ClientState().noteType = 5;
-    frmNoteAdd().OpenForAdding(this);
+    m_host.Session().state.noteType = 5;
+    frmNoteAdd(m_host.Session()).OpenForAdding(this);
     UserStockList();
 }
 
 void TframeZXG::btnDeleteClick()
 {
-    TDe& state = ClientState();
-    const DeleteOutcome outcome = DeleteTicked(
+    TDe& state = m_host.Session().state;
+    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, *m_stocks, StockListLookup(state.user.stockList, 5),
         [&state](std::string_view ids) { return command::DeleteUserStocks(state.user.uid, ids); },
         DeleteTickedOptions{.confirm = true, .reportErrors = false});

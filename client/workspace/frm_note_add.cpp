@@ -1,5 +1,7 @@
 #include "workspace/frm_note_add.h"
 
+#include "core/session.h"
+
 #include "core/client_state.h"
 #include "service/date_time.h"
 #include "service/gb_qstring.h"
@@ -34,9 +36,10 @@ constexpr int kStockNote = 5;
 
 } // namespace
 
-TFrmNoteAdd::TFrmNoteAdd(QWidget* owner)
+TFrmNoteAdd::TFrmNoteAdd(ClientSession& session, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint)
+                         | Qt::WindowCloseButtonHint),
+      m_session(session)
 {
     setObjectName(QStringLiteral("FrmNoteAdd"));
     setWindowTitle(QStringLiteral("信息添加"));
@@ -124,7 +127,7 @@ void TFrmNoteAdd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QString caption = QStringLiteral("信息添加");
-    if (ClientState().noteType == kStockNote)
+    if (m_session.state.noteType == kStockNote)
         caption += QStringLiteral("(添加股票名称或股票代码,不能同时输入股票名称+代码)");
     setWindowTitle(caption);
     Edit5->setFocus();
@@ -132,7 +135,7 @@ void TFrmNoteAdd::showEvent(QShowEvent* event)
 
 void TFrmNoteAdd::btnOKClick()
 {
-    TDe& state = ClientState();
+    TDe& state = m_session.state;
     NoteEntry entry;
     entry.type = state.noteType;
     entry.time = NoteTime(state, FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(),
@@ -147,7 +150,7 @@ void TFrmNoteAdd::btnOKClick()
     remark.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     entry.remark = NoteRemark(ToGb(remark));
     // A failure is reported by the default error box; the dialog stays open with its fields.
-    if (!ui::ReportErrors(this, [&] { PostNote(Http(), state, entry); }))
+    if (!ui::ReportErrors(this, [&] { PostNote(m_session.http, state, entry); }))
         return;
     ui::Info(this, QStringLiteral("您的笔记已经编辑成功!"));
     accept();
@@ -162,19 +165,19 @@ void TFrmNoteAdd::btnCancelClick()
     reject();
 }
 
-TFrmNoteAdd& frmNoteAdd()
+TFrmNoteAdd& frmNoteAdd(ClientSession& session)
 {
     QPointer<TFrmNoteAdd>& dialog = Instance();
     if (!dialog)
-        dialog = new TFrmNoteAdd(nullptr);
+        dialog = new TFrmNoteAdd(session, nullptr);
     return *dialog;
 }
 
-void CreateNoteDialog(QWidget* owner)
+void CreateNoteDialog(ClientSession& session, QWidget* owner)
 {
     QPointer<TFrmNoteAdd>& dialog = Instance();
     if (!dialog)
-        dialog = new TFrmNoteAdd(owner);
+        dialog = new TFrmNoteAdd(session, owner);
 }
 
 } // namespace kx

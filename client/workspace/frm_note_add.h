@@ -15,11 +15,13 @@ class QSpinBox;
 
 namespace kx {
 
+struct ClientSession;
+
 class TFrmNoteAdd : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmNoteAdd(QWidget* owner = nullptr);
+    explicit TFrmNoteAdd(ClientSession& session, QWidget* owner = nullptr);
     ~TFrmNoteAdd() override;
 
     // Sets the date to today and the hour and minute to now, then shows the dialog modally,
@@ -42,11 +44,13 @@ protected:
 
 private:
     void BuildControls();
+
+    ClientSession& m_session;
 };
 
 // The dialog that lives for the run; made on first use (or by CreateNoteDialog).
-TFrmNoteAdd& frmNoteAdd();
-// Makes the process-wide dialog with the main window as its owner.
-void CreateNoteDialog(QWidget* owner);
+TFrmNoteAdd& frmNoteAdd(ClientSession& session);
+// Makes the dialog of the run with the main window as its owner.
+void CreateNoteDialog(ClientSession& session, QWidget* owner);
 
 } // namespace kx

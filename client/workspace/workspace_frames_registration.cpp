@@ -23,7 +23,7 @@ void RegisterWorkspaceFrames(PageRegistry& pages)
     pages.Register(PageId::GZRZ, [](PageHost& host, QWidget* parent) -> QWidget* {
         return new TframeGZRZ(host, parent);
     });
-    pages.OnStarted([](PageHost& host) { CreateNoteDialog(host.MainWindow()); });
+    pages.OnStarted([](PageHost& host) { CreateNoteDialog(host.Session(), host.MainWindow()); });
 }
 
 } // namespace kx

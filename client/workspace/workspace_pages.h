@@ -1,6 +1,6 @@
 #pragma once
 // Registers what the workspace supplies to the main window: the tick pictures prepared at
-// login, the reminder dialog made once the window exists, and the SMS balance refresh.
+// login and the reminder dialog made once the window exists.
 
 namespace kx {
 

@@ -3,7 +3,7 @@
 
 #include "channels/page_routine.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_state.h"
+#include "test_session.h"
 
 #include <QCoreApplication>
 
@@ -26,7 +26,7 @@ protected:
     {
         std::vector<std::string> pages;
         grid.SetCurrentRow(row);
-        RunPageRoutine(kind, grid, progress, [&](const std::string& url) { pages.push_back(url); });
+        RunPageRoutine(test::TestSession(), kind, grid, progress, [&](const std::string& url) { pages.push_back(url); });
         return pages;
     }
 
@@ -44,7 +44,7 @@ TEST_F(PageRoutine, CkzxOpensARowOnceAndMarksItOpened)
     EXPECT_EQ(pages[0], "http://" + server.Host() + ":10021/content/html/ckzx/102.html");
     EXPECT_EQ(grid.Picture(2, 1), kOpenedPicture);
     EXPECT_EQ(ClientState().shownRow, 1);
-    EXPECT_EQ(Workspace().selectedItemIndex, 1);
+    EXPECT_EQ(test::TestSession().workspace.selectedItemIndex, 1);
     EXPECT_EQ(progress.total, 100);
     EXPECT_EQ(progress.history, (std::vector<int>{0, 50, 0}));
 
@@ -125,7 +125,7 @@ TEST_F(PageRoutine, TheWorkerReadsTheCurrentRowWhenItRuns)
     Load(0);
     std::vector<std::string> pages;
     grid.SetCurrentRow(0);
-    TWebShow_Thread::Start(&grid, [&](const std::string& url) { pages.push_back(url); }, 0, nullptr);
+    TWebShow_Thread::Start(test::TestSession(), &grid, [&](const std::string& url) { pages.push_back(url); }, 0, nullptr);
     grid.SetCurrentRow(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(pages.size(), 1u);

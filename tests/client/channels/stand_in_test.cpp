@@ -2,6 +2,7 @@
 // the day's items from the content server, and collecting a ticked item and setting a reminder
 // for it reach the service's lists.
 #include "fake_page_host.h"
+#include "test_session.h"
 
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
@@ -98,18 +99,18 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     ASSERT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的信息已经收藏成功!"));
     const TDe& state = ClientState();
     const std::optional<GbString> favourites =
-        WorkspaceRequest(command::GetCollects(state.user.uid, state.selectedDayText));
+        WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, state.selectedDayText));
     ASSERT_TRUE(favourites);
     EXPECT_NE(favourites->find(std::to_string(first->id) + "^1^"), GbString::npos) << *favourites;
 
     QTimer::singleShot(200, [] {
-        if (frmNotice().isVisible())
-            QTest::mouseClick(frmNotice().btnOK, Qt::LeftButton);
+        if (frmNotice(test::TestSession()).isVisible())
+            QTest::mouseClick(frmNotice(test::TestSession()).btnOK, Qt::LeftButton);
     });
     frame.btnSetNoticeClick();
     EXPECT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的提醒已经设置成功!"));
     const std::optional<GbString> reminders =
-        WorkspaceRequest(command::GetNotices(state.user.uid, state.selectedDayText));
+        WorkspaceRequest(test::TestSession(), command::GetNotices(state.user.uid, state.selectedDayText));
     ASSERT_TRUE(reminders);
     // the reminder carries the item's title, with spaces in their escaped form
     const GbString title = ReplaceAll(first->title, " ", "kong");

@@ -3,6 +3,7 @@
 // outside links open only as web addresses, the tip slides into the corner without taking the
 // focus and can be dragged and closed, and the desktop notification goes to the session bus.
 #include "fake_notifications.h"
+#include "test_session.h"
 #include "fake_page_host.h"
 #include "stand_in_login.h"
 
@@ -120,7 +121,7 @@ protected:
     {
         TDe& state = ClientState();
         const std::vector<TCollect> favourites = ReadCollects(
-            WorkspaceRequest(command::GetCollects(state.user.uid, "")).value_or(""),
+            WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, "")).value_or(""),
             [](std::string_view f) { return ClientState().ReplyDate(f); });
         if (favourites.empty())
             return {};
@@ -133,7 +134,7 @@ protected:
         plan.per = 4;
         plan.etime = FormatDateTime(NowDateTime() + 7, "yyyy-MM-dd");
         const TCollect& item = favourites.front();
-        WorkspaceRequest(command::AddNotice(state.user.uid,
+        WorkspaceRequest(test::TestSession(), command::AddNotice(state.user.uid,
                                             SelectionText(item.type, std::to_string(item.id)), plan));
         return item;
     }

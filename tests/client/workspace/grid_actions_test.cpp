@@ -9,7 +9,7 @@
 #include "core/qt_dates.h"
 #include "recording_server.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_state.h"
+#include "test_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +53,7 @@ protected:
         state.user.smsBalance = 5;
         SetOnlineOverride(true);
         ui::TakeShownMessages();
-        Workspace() = WorkspaceState{};
+        test::TestSession().workspace = WorkspaceState{};
         grid.SetRowCount(3);
     }
     void TearDown() override
@@ -82,24 +82,24 @@ protected:
 TEST_F(GridActions, CollectSendsTheTickedItemsAndMarksFavouritesStale)
 {
     Tick({0, 2});
-    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     EXPECT_EQ(Targets(), std::vector<std::string>{
                              "/u/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=3%26type=1"
                              "%26infoid=11,33"});
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
     EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("您的信息已经收藏成功!")});
-    EXPECT_EQ(Workspace().pendingSelection, "type=1%26infoid=11,33");
+    EXPECT_EQ(test::TestSession().workspace.pendingSelection, "type=1%26infoid=11,33");
 }
 
 TEST_F(GridActions, CollectWithNothingTickedOrOffline)
 {
-    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
     EXPECT_TRUE(ClientState().user.favouritesLoaded);
 
     Tick({1});
     SetOnlineOverride(false);
-    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     EXPECT_TRUE(ui::TakeShownMessages().empty());
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(ClientState().user.favouritesLoaded);
@@ -109,7 +109,7 @@ TEST_F(GridActions, CollectFailureShowsTheErrorAndChangesNothing)
 {
     server.SetReply({503, "Service Unavailable", "", {}});
     Tick({1});
-    CollectCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
@@ -120,12 +120,12 @@ TEST_F(GridActions, SingleTickRule)
 {
     StringGrid list(5, 1);
     list.SetRowCount(4);
-    EXPECT_EQ(SingleTickRule(nullptr, list), std::nullopt);
+    EXPECT_EQ(SingleTickRule(test::TestSession(), nullptr, list), std::nullopt);
     ToggleCheck(1, 2, list);
-    EXPECT_EQ(SingleTickRule(nullptr, list), 1);
-    EXPECT_EQ(Workspace().selectedItemIndex, 1);
+    EXPECT_EQ(SingleTickRule(test::TestSession(), nullptr, list), 1);
+    EXPECT_EQ(test::TestSession().workspace.selectedItemIndex, 1);
     ToggleCheck(1, 3, list);
-    EXPECT_EQ(SingleTickRule(nullptr, list), std::nullopt);
+    EXPECT_EQ(SingleTickRule(test::TestSession(), nullptr, list), std::nullopt);
     EXPECT_EQ(Texts(ui::TakeShownMessages()),
               (QStringList{QStringLiteral("需要选择一条进行编辑!"),
                            QStringLiteral("不能对多条进行编辑，请选择一条进行编辑!")}));
@@ -138,7 +138,7 @@ TEST_F(GridActions, DeleteTicked)
     };
     Tick({0, 1});
     ui::QueueAnswer(ui::Answer::Cancel);
-    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
               DeleteOutcome::Cancelled);
     EXPECT_TRUE(server.Requests().empty());
     const auto asked = ui::TakeShownMessages();
@@ -146,18 +146,18 @@ TEST_F(GridActions, DeleteTicked)
     EXPECT_EQ(asked[0].title, QStringLiteral("询问"));
     EXPECT_EQ(asked[0].text, QStringLiteral("删除信息，确认？"));
 
-    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
               DeleteOutcome::Sent);
     EXPECT_EQ(Targets().back(),
               "/u/t/cmd.php?http=shttp.updateinfo_userinfo?uid=42%26flag=6%26infoid=11,22");
 
     StringGrid none(5, 0);
-    EXPECT_EQ(DeleteTicked(nullptr, none, CollectListLookup(kList, 7), command),
+    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, none, CollectListLookup(kList, 7), command),
               DeleteOutcome::NothingTicked);
 
     server.SetReply({500, "Internal Server Error", "", {}});
     ui::TakeShownMessages();
-    EXPECT_EQ(DeleteTicked(nullptr, grid, CollectListLookup(kList, 7), command),
+    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
               DeleteOutcome::Failed);
     EXPECT_EQ(ui::TakeShownMessages().back().icon, ui::Icon::Error);
 }
@@ -169,7 +169,7 @@ void WhenDialogShown(std::function<void(TfrmNotice&)> step)
     QElapsedTimer* clock = new QElapsedTimer;
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, step] {
-        TfrmNotice& dialog = frmNotice();
+        TfrmNotice& dialog = frmNotice(test::TestSession());
         if (!dialog.isVisible() && clock->elapsed() < 5000)
             return;
         timer->stop();
@@ -184,7 +184,7 @@ void WhenDialogShown(std::function<void(TfrmNotice&)> step)
 TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
 {
     // leave the dialog in another state first: the entry point must preset it anew
-    TfrmNotice& dialog = frmNotice();
+    TfrmNotice& dialog = frmNotice(test::TestSession());
     dialog.xpCheckBox1->setChecked(true);
     dialog.xpCheckBox2->setChecked(true);
     dialog.RzEdit1->setValue(5);
@@ -201,7 +201,7 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
     const DateTime before = NowDateTime();
-    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
 
     EXPECT_FALSE(shown.periodic);
     EXPECT_FALSE(shown.sms);
@@ -229,13 +229,13 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
 
 TEST_F(GridActions, RemindCheckedItemsWithNothingTickedOrCancelled)
 {
-    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
     EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
-    EXPECT_FALSE(frmNotice().isVisible());
+    EXPECT_FALSE(frmNotice(test::TestSession()).isVisible());
 
     Tick({0});
     WhenDialogShown([](TfrmNotice& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
-    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
     EXPECT_TRUE(ClientState().user.remindersLoaded);
     for (const auto& target : Targets())
         EXPECT_EQ(target.find("notice_add"), std::string::npos);
@@ -272,7 +272,7 @@ TEST_F(GridActions, ReminderDialogRefusals)
         QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
-    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], QStringList{QStringLiteral("请选择一种提醒方式!")});
     EXPECT_EQ(messages[1].size(), 1);
@@ -296,7 +296,7 @@ TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)
         stillOpen = d.isVisible();
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
-    RemindCheckedItems(nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     EXPECT_TRUE(stillOpen);
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);

@@ -3,6 +3,7 @@
 // deleted; favourites collected, opened and deleted; work-log entries moved both ways; and
 // what a failed write leaves on screen.
 #include "fake_page_host.h"
+#include "test_session.h"
 #include "modal_driver.h"
 #include "stand_in_login.h"
 
@@ -154,7 +155,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     ASSERT_EQ(stocks.RowCount(), 5);
     EXPECT_EQ(Text(stocks, 2, 4), QStringLiteral("中国人寿"));
     EXPECT_EQ(GbToUtf8(ClientState().user.stockList[3].info), "第一行\r\n第二行");
-    EXPECT_TRUE(frmNoteAdd().Edit5->text().isEmpty()) << "a posted note empties the editor";
+    EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty()) << "a posted note empties the editor";
 
     // A click on the tick cell both ticks the stock and lists its information.
     zxg->sgZxgClickCell(4, kCheckColumn);
@@ -394,8 +395,8 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
-    EXPECT_EQ(frmNoteAdd().Edit5->text(), QStringLiteral("明天开会"));
-    EXPECT_EQ(frmNoteAdd().Memo1->toPlainText(), QStringLiteral("带上报告"));
+    EXPECT_EQ(frmNoteAdd(test::TestSession()).Edit5->text(), QStringLiteral("明天开会"));
+    EXPECT_EQ(frmNoteAdd(test::TestSession()).Memo1->toPlainText(), QStringLiteral("带上报告"));
     EXPECT_TRUE(ClientState().user.daibanLoaded) << "the list is not marked stale";
 
     // The reminder dialog stays open with the values the user chose.

@@ -1,5 +1,6 @@
 // Workspace requests and the SMS balance query against a recording server on loopback.
 #include "core/client_state.h"
+#include "test_session.h"
 #include "service/http_client.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
@@ -33,7 +34,7 @@ protected:
 TEST_F(WorkspaceRequests, SendsWithSpacesEscapedAndAnswersTheTrimmedReply)
 {
     Reply("  done\r\n");
-    const auto reply = WorkspaceRequest(command::Search(42, "a b"));
+    const auto reply = WorkspaceRequest(test::TestSession(), command::Search(42, "a b"));
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, "done");
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -46,16 +47,16 @@ TEST_F(WorkspaceRequests, OfflineSendsNothingUnlessTold)
 {
     SetOnlineOverride(false);
     Reply("x");
-    EXPECT_FALSE(WorkspaceRequest(command::GetSmsNumber(42)));
+    EXPECT_FALSE(WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42)));
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_TRUE(WorkspaceRequest(command::GetSmsNumber(42), {.checkOnline = false}));
+    EXPECT_TRUE(WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42), {.checkOnline = false}));
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(WorkspaceRequests, ErrorsReachTheCaller)
 {
     server.SetReply({500, "Internal Server Error", "oops", {}});
-    EXPECT_THROW(WorkspaceRequest(command::GetSmsNumber(42)), HttpError);
+    EXPECT_THROW(WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42)), HttpError);
 }
 
 TEST_F(WorkspaceRequests, SmsBalance)
@@ -78,7 +79,7 @@ TEST_F(WorkspaceRequests, SmsBalance)
     };
     for (const Case& c : cases) {
         Reply(c.reply);
-        EXPECT_EQ(get_smsnum(), c.updated) << c.reply;
+        EXPECT_EQ(get_smsnum(test::TestSession()), c.updated) << c.reply;
         EXPECT_EQ(user.smsQuota, c.quota) << c.reply;
         EXPECT_EQ(user.smsBalance, c.balance) << c.reply;
     }
@@ -87,10 +88,10 @@ TEST_F(WorkspaceRequests, SmsBalance)
 
     // failures and no connection keep the numbers
     server.SetReply({404, "Not Found", "", {}});
-    EXPECT_FALSE(get_smsnum());
+    EXPECT_FALSE(get_smsnum(test::TestSession()));
     SetOnlineOverride(false);
     const std::size_t before = server.Requests().size();
-    EXPECT_FALSE(get_smsnum());
+    EXPECT_FALSE(get_smsnum(test::TestSession()));
     EXPECT_EQ(server.Requests().size(), before);
     EXPECT_EQ(user.smsBalance, 0);
 }

@@ -2,6 +2,7 @@
 // user's lists as the service sends them, a note that lands in its list, and what the note
 // post leaves on the shared client.
 #include "stand_in_login.h"
+#include "test_session.h"
 
 #include "core/client_state.h"
 #include "workspace/collect_list.h"
@@ -43,7 +44,7 @@ protected:
 
     GbString Fetch(const ServiceCommand& command)
     {
-        return WorkspaceRequest(command, {.checkOnline = false}).value_or(GbString());
+        return WorkspaceRequest(test::TestSession(), command, {.checkOnline = false}).value_or(GbString());
     }
     std::function<DateTime(std::string_view)> Dates()
     {
@@ -96,7 +97,7 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     plan.pernum = "2";
     plan.per = 4;
     plan.etime = "2030-01-09";
-    ASSERT_TRUE(WorkspaceRequest(command::AddNotice(uid, SelectionText(item.type, std::to_string(item.id)), plan)));
+    ASSERT_TRUE(WorkspaceRequest(test::TestSession(), command::AddNotice(uid, SelectionText(item.type, std::to_string(item.id)), plan)));
     const NoticeRead notices = ReadNotices(Fetch(command::GetNotices(uid, state.selectedDayText)), Dates());
     ASSERT_EQ(notices.list.size(), 1u);
     EXPECT_EQ(notices.list[0].title, item.title);

@@ -1,7 +1,7 @@
 #include "channel_fixture.h"
 
 #include "channels/channel_state.h"
-#include "grid/workspace_state.h"
+#include "test_session.h"
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +44,7 @@ void ChannelTest::SetUp()
     Channels().Reset();
     Channels().Reader().SetTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(3000));
     SharedChannelState() = ChannelState{};
-    Workspace() = WorkspaceState{};
+    test::TestSession().workspace = WorkspaceState{};
 }
 
 void ChannelTest::TearDown()

@@ -3,6 +3,7 @@
 // frames of a registry, and offers a progress bar and grid pictures.
 
 #include "core/page_host.h"
+#include "test_session.h"
 
 #include <QMap>
 #include <QProgressBar>
@@ -18,6 +19,7 @@ public:
     ~FakePageHost() override;
 
     QWidget* MainWindow() override { return &m_window; }
+    ClientSession& Session() override { return TestSession(); }
     void ShowPage(PageId page) override;
     QWidget* Frame(PageId page) const override { return m_frames.value(page, nullptr); }
     void RestoreMainWindow() override { ++restores; }
