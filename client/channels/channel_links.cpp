@@ -37,8 +37,8 @@ void FollowLink(const QString& address)
     if (!host)
         return;
     const TDe& state = host->Session().state;
-    const int kind = state.currentCallKind;
-    if (kind == 9) {
+    const CallKind kind = state.currentCallKind;
+    if (kind == CallKind::OutsidePage) {
         host->SetSiteLink(address);
         host->OpenSiteLink();
         return;
@@ -48,7 +48,7 @@ void FollowLink(const QString& address)
     // any other kind: the click stays consumed and nothing opens
 }
 
-void OpenChannelItem(const QString& idText, int callKind)
+void OpenChannelItem(const QString& idText, CallKind callKind)
 {
     const std::optional<ChannelKind> channel = ChannelOfCallKind(callKind);
     const std::optional<std::int32_t> id = StrictDecimal(idText.trimmed().toStdString());

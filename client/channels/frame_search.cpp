@@ -165,7 +165,7 @@ void TframeSearch::SearchByInput(const QString& text)
 
 void TframeSearch::AdGridClickCell(int row, int col)
 {
-    m_host.Session().state.currentCallKind = 0;
+    m_host.Session().state.currentCallKind = CallKind::None;
     ToggleCheck(col, row, *m_grid);
     Load_SearchHtml(row);
 }

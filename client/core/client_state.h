@@ -2,6 +2,7 @@
 // The client's one piece of process-wide state, `ClientState`, and the records it holds.
 // Texts are GB2312 byte strings; date-times are days since 1899-12-30 (date_time.h).
 
+#include "service/channel_kind.h"
 #include "service/date_time.h"
 #include "text/gb_text.h"
 #include "service/proxy_settings.h"
@@ -61,7 +62,7 @@ struct TUserInfo {
 
 // One due reminder as the service delivers it.
 struct TCall {
-    std::int32_t kind = 0; // 5 jchg, 6 ckzx, 7 tzrl, 8 qzxx, 9 an outside page
+    CallKind kind = CallKind::None;
     GbString target;
     GbString html;
 };
@@ -183,7 +184,7 @@ struct TDe {
     bool loggedIn = false;
     CallQueue callQueue;
     TCall currentCall;
-    std::int32_t currentCallKind = 0;
+    CallKind currentCallKind = CallKind::None;
     bool dateReorder = false;
     DateFormat dateFormat; // the desktop's formats, read at start
     bool loginPending = true;

@@ -18,7 +18,7 @@ std::optional<TCall> ReadCallReply(std::string_view reply)
         return std::nullopt;
     TCall call;
     try {
-        call.kind = ReplyInt(fields.fields[0]);
+        call.kind = static_cast<CallKind>(ReplyInt(fields.fields[0]));
     } catch (const ReplyFormatError&) {
         return std::nullopt;
     }

@@ -20,13 +20,13 @@ std::string_view ChannelFolder(ChannelKind kind)
     return {};
 }
 
-std::optional<ChannelKind> ChannelOfCallKind(int callKind)
+std::optional<ChannelKind> ChannelOfCallKind(CallKind callKind)
 {
     switch (callKind) {
-    case 5: return ChannelKind::jchg;
-    case 6: return ChannelKind::ckzx;
-    case 7: return ChannelKind::tzrl;
-    case 8: return ChannelKind::qzxx;
+    case CallKind::Jchg: return ChannelKind::jchg;
+    case CallKind::Ckzx: return ChannelKind::ckzx;
+    case CallKind::Tzrl: return ChannelKind::tzrl;
+    case CallKind::Qzxx: return ChannelKind::qzxx;
     default: return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The four calendar channels, by the numbers the frames pass to the list and page workers.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -21,8 +22,18 @@ std::optional<ChannelKind> ChannelKindOf(int value);
 // The folder of the channel's feeds and pages on the content server: "tzrl", "ckzx", ...
 std::string_view ChannelFolder(ChannelKind kind);
 
-// The channel a reminder of this kind jumps to (5 jchg, 6 ckzx, 7 tzrl, 8 qzxx); nothing for
-// any other kind.
-std::optional<ChannelKind> ChannelOfCallKind(int callKind);
+// What a due reminder from the service opens (the first field of its reply), by the numbers
+// the service sends; any other number opens nothing.
+enum class CallKind : std::int32_t {
+    None = 0,        // no reminder shown yet (or one that opens nothing)
+    Jchg = 5,        // an item of 精彩回顾
+    Ckzx = 6,        // an item of 参考资讯
+    Tzrl = 7,        // an item of 投资日历
+    Qzxx = 8,        // an item of 前瞻信息
+    OutsidePage = 9, // an address outside the service, opened in the browser
+};
+
+// The channel a reminder of this kind jumps to; nothing for any other kind.
+std::optional<ChannelKind> ChannelOfCallKind(CallKind callKind);
 
 } // namespace kx

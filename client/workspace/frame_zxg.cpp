@@ -153,7 +153,7 @@ void TframeZXG::loadZXG()
 void TframeZXG::openZXGWeb(int row)
 {
     TDe& state = m_host.Session().state;
-    state.currentCallKind = 0;
+    state.currentCallKind = CallKind::None;
     if (row < m_info->FixedRows() || row == state.shownRow)
         return;
     const int index = row - 1;

@@ -222,7 +222,7 @@ TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
     server.Set("/content/html/ckzx/4711.html", "<html><body>4711</body></html>", "text/html");
     TDe& state = ClientState();
     state.currentCall.target = "4711";
-    state.currentCallKind = 6;
+    state.currentCallKind = CallKind::Ckzx;
     FollowLink(QStringLiteral("http://elsewhere/ignored"));
     EXPECT_EQ(host.restores, 1);
     ASSERT_EQ(host.shownPages, QList<PageId>{PageId::CKZX});
@@ -235,12 +235,12 @@ TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
     state.currentCall.target = "4711/../../x";
     FollowLink(QString());
     state.currentCall.target = "4711";
-    state.currentCallKind = 0;
+    state.currentCallKind = CallKind::None;
     FollowLink(QString());
     EXPECT_EQ(host.restores, 1);
 
-    // kind 9: the address goes to the site link
-    state.currentCallKind = 9;
+    // an outside page: the address goes to the site link
+    state.currentCallKind = CallKind::OutsidePage;
     FollowLink(QStringLiteral("http://127.0.0.1:10009/news.html"));
     EXPECT_EQ(host.openedSiteLinks, QStringList{QStringLiteral("http://127.0.0.1:10009/news.html")});
 }

@@ -25,7 +25,7 @@ protected:
         SetChannelPageHost(&host);
         SetTipWindowCloser([this] { ++tipCloses; });
         ClientState().appDir = std::string(KX_BIN_DIR) + "/";
-        ClientState().currentCallKind = 9;
+        ClientState().currentCallKind = CallKind::OutsidePage;
         view.resize(600, 400);
         PrepareWebView(&view);
         LinkClickFilter(&view);

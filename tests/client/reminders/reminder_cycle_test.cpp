@@ -10,7 +10,7 @@ TEST(ReadCallReplyTest, ReadsDueRemindersAndIgnoresTheRest)
 {
     auto call = ReadCallReply("  6^1234^\xCC\xE1\xD0\xD1kong\xC4\xDA\xC8\xDD huiche^x\r\n");
     ASSERT_TRUE(call);
-    EXPECT_EQ(call->kind, 6);
+    EXPECT_EQ(call->kind, CallKind::Ckzx);
     EXPECT_EQ(call->target, "1234");
     EXPECT_EQ(call->html, "\xCC\xE1\xD0\xD1kong\xC4\xDA\xC8\xDDkonghuiche"); // still escaped
     for (const char* nothing : {"", "0", "6^1234", "x^1^2", "   \r\n"})
@@ -80,7 +80,7 @@ TEST(ReminderCycleTest, PollThenShowOnTheNextTick)
     EXPECT_EQ(rec.polls, 1);
     ASSERT_EQ(rec.tips.size(), 1u);
     EXPECT_EQ(rec.tips[0], "first one");
-    EXPECT_EQ(state.currentCallKind, 7);
+    EXPECT_EQ(state.currentCallKind, CallKind::Tzrl);
     EXPECT_EQ(state.currentCall.target, "11");
     EXPECT_EQ(rec.siteLinks.back(), "http://127.0.0.5/");
     EXPECT_FALSE(state.user.remindersLoaded);
@@ -92,7 +92,7 @@ TEST(ReminderCycleTest, PollThenShowOnTheNextTick)
     cycle.Tick(); // shown, 60 seconds after the first
     ASSERT_EQ(rec.tips.size(), 2u);
     EXPECT_EQ(rec.siteLinks.back(), "http://s.cn/");
-    EXPECT_EQ(state.currentCallKind, 9);
+    EXPECT_EQ(state.currentCallKind, CallKind::OutsidePage);
 
     rec.online = false;
     for (int i = 0; i < 5; ++i)

@@ -159,7 +159,7 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     Tick(); // shows it, without polling
     EXPECT_EQ(state.callQueue.Count(), 0);
     ASSERT_TRUE(tip->isVisible());
-    EXPECT_EQ(state.currentCallKind, 6);
+    EXPECT_EQ(state.currentCallKind, CallKind::Ckzx);
     EXPECT_FALSE(state.user.remindersLoaded) << "the reminder list is fetched again when shown";
     const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     EXPECT_EQ(host.siteLink, page);
@@ -222,8 +222,8 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
 TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
 {
     TDe& state = ClientState();
-    state.currentCallKind = 9;
-    state.currentCall = TCall{9, "0", ""};
+    state.currentCallKind = CallKind::OutsidePage;
+    state.currentCall = TCall{CallKind::OutsidePage, "0", ""};
     const std::string site = "http://" + service.Host() + ":10009/stock.jsp?code=600036";
     const GbString body = Utf8ToGb("自选股提醒<br/><a id=\"web\" href=\"" + site + "\">查看</a> "
                                    "<a id=\"script\" href=\"javascript:alert(1)\">脚本</a> "
@@ -248,7 +248,7 @@ TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
     }
 
     // A reminder of a work-log entry (kind 0) opens nothing; the press only closes the tip.
-    state.currentCallKind = 0;
+    state.currentCallKind = CallKind::None;
     desktop::ClearActions();
     tip->ShowTip(Utf8ToGb("温馨提示"), body);
     tip->FinishSlide();

@@ -35,7 +35,7 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     state.user = TUser{};
     state.shownRow = -1;
     state.selectedDayText = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
-    state.currentCallKind = 0;
+    state.currentCallKind = CallKind::None;
     state.updaterTick = 0;
     state.callQueue.Clear();
     CreateHttpClient(ProxySettings{}, state.settings.headers);

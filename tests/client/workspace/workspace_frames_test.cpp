@@ -170,9 +170,9 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
                                                                  : ChannelKind::qzxx;
     const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, first.id));
 
-    ClientState().currentCallKind = 6;
+    ClientState().currentCallKind = CallKind::Ckzx;
     zxg->AdsgClickCell(1, 1);
-    EXPECT_EQ(ClientState().currentCallKind, 0);
+    EXPECT_EQ(ClientState().currentCallKind, CallKind::None);
     EXPECT_EQ(zxg->Swb3->Address(), page);
     // the same row again opens nothing; after a reload it opens again
     zxg->Swb3->Navigate(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
