@@ -5,11 +5,13 @@
 #include "page_host.h"
 #include "reminder_delivery.h"
 #include "service_page_view.h"
+#include "web_view_rendering.h"
 #include "workspace_frames_registration.h"
 #include "workspace_pages.h"
 
 extern "C" __attribute__((visibility("default"))) void kx_register_pages(kx::PageRegistry* pages)
 {
+    kx::ChooseWebViewRendering();
     pages->SetServicePageFactory([](QWidget* parent) -> kx::ServicePage* {
         return new kx::ServicePageView(parent);
     });
