@@ -1,14 +1,22 @@
 #include "marquee_label.h"
 
+#include "on_screen_watch.h"
+
 #include <QEvent>
 #include <QPainter>
 
 namespace kx {
 
-MarqueeLabel::MarqueeLabel(QWidget* parent) : QWidget(parent)
+MarqueeLabel::MarqueeLabel(QWidget* parent) : QWidget(parent), m_onScreen(new OnScreenWatch(this))
 {
     m_timer.setInterval(30);
     connect(&m_timer, &QTimer::timeout, this, &MarqueeLabel::Step);
+    connect(m_onScreen, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen)
+            m_timer.start();
+        else
+            m_timer.stop();
+    });
 }
 
 void MarqueeLabel::setText(const QString& text)
@@ -77,9 +85,5 @@ void MarqueeLabel::resizeEvent(QResizeEvent* event)
         m_rendered = QPixmap();
     QWidget::resizeEvent(event);
 }
-
-void MarqueeLabel::showEvent(QShowEvent*) { m_timer.start(); }
-
-void MarqueeLabel::hideEvent(QHideEvent*) { m_timer.stop(); }
 
 } // namespace kx
