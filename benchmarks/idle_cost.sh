@@ -4,7 +4,8 @@
 #
 #   - processor share over SAMPLE seconds of kestrix and of its web processes
 #     (QtWebEngineProcess), with the main window shown on 参考资讯 and untouched, then hidden to
-#     the tray; target: at most 3 % of one core shown, kestrix and web processes together;
+#     the tray, then covered in full by another window; target: at most 3 % of one core shown,
+#     kestrix and web processes together;
 #   - resident and proportional (PSS) memory of kestrix and its web processes after the login and
 #     after every channel and workspace page has been opened once, against a bare QWebEngineView
 #     window (benchmarks/idle/bare_web_view.cpp) showing a content page of the same stand-in;
@@ -14,7 +15,8 @@
 #     target).
 #
 # The X server stands in for the desktop as far as needed: benchmarks/idle/x_driver.cpp types the
-# keys, owns the tray selection and closes windows as a window manager's close button would.
+# keys, owns the tray selection, closes windows as a window manager's close button would and
+# puts a window over the screen.
 # The client runs from a program folder of its own (a copy of the program, the build's pictures
 # and modules) with its own settings, home and runtime folders, so nothing of the build or of the
 # user is touched.
@@ -46,6 +48,7 @@ start_stand_in idle_cost "$service"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-idle-XXXXXX")
 xvfb_pid=
 tray_pid=
+cover_pid=
 client_pid=
 bare_pid=
 stop_group() { [ -n "$1" ] && kill -TERM -- "-$1" 2>/dev/null || true; }
@@ -53,6 +56,7 @@ cleanup() {
   stop_group "$client_pid"
   stop_group "$bare_pid"
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
+  [ -n "$cover_pid" ] && kill "$cover_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   stop_stand_in
   rm -rf "$work"
@@ -164,24 +168,29 @@ cpu() {
       <(echo "$before") <(echo "$after"))
 }
 
-# memory ROOT: sets main_rss, main_pss, web_rss, web_pss (MiB) and web_count.
+# memory ROOT: sets main_rss, main_pss, main_uss, web_rss, web_pss, web_uss (MiB) and web_count
+# for ROOT and its descendants. PSS shares each shared page among the processes that map it
+# (other programs using the same libraries included); USS counts only private pages.
 memory() {
-  local root=$1 p rss pss
+  local root=$1 p line
   local -a lines=()
   for p in $(tree "$root"); do
-    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$p/status" 2>/dev/null) || continue
-    pss=$(awk '/^Pss:/ { print $2 }' "/proc/$p/smaps_rollup" 2>/dev/null) || continue
-    lines+=("$p ${rss:-0} ${pss:-0}")
+    line=$(awk -v p="$p" '/^Pss:/ { pss = $2 } /^Private_(Clean|Dirty):/ { uss += $2 }
+                          END { if (pss != "") print p, pss, uss }' "/proc/$p/smaps_rollup" 2>/dev/null) || continue
+    [ -n "$line" ] || continue
+    lines+=("$line $(awk '/^VmRSS:/ { print $2 }' "/proc/$p/status" 2>/dev/null)")
   done
-  read -r main_rss main_pss web_rss web_pss web_count < <(printf '%s\n' "${lines[@]}" | awk -v root="$root" '
-    $1 == root { mr = $2; mp = $3; next }
-    { wr += $2; wp += $3; n++ }
-    END { printf "%.1f %.1f %.1f %.1f %d\n", mr / 1024, mp / 1024, wr / 1024, wp / 1024, n }')
+  read -r main_rss main_pss main_uss web_rss web_pss web_uss web_count < <(printf '%s\n' "${lines[@]}" | awk -v root="$root" '
+    $1 == root { mp = $2; mu = $3; mr = $4; next }
+    { wp += $2; wu += $3; wr += $4; n++ }
+    END { printf "%.1f %.1f %.1f %.1f %.1f %.1f %d\n", mr / 1024, mp / 1024, mu / 1024, wr / 1024, wp / 1024, wu / 1024, n }')
+  total_pss=$(awk -v a="$main_pss" -v b="$web_pss" 'BEGIN { print a + b }')
+  total_uss=$(awk -v a="$main_uss" -v b="$web_uss" 'BEGIN { print a + b }')
 }
 
 show_memory() {
-  printf '  %-26s kestrix RSS %6.1f MiB PSS %6.1f MiB; %d web processes RSS %6.1f MiB PSS %6.1f MiB; total PSS %6.1f MiB\n' \
-    "$1" "$main_rss" "$main_pss" "$web_count" "$web_rss" "$web_pss" "$(awk -v a="$main_pss" -v b="$web_pss" 'BEGIN { print a + b }')"
+  printf '  %-19s %s RSS %5.1f PSS %5.1f USS %5.1f; %d web processes RSS %5.1f PSS %5.1f USS %5.1f; total PSS %5.1f USS %5.1f MiB\n' \
+    "$1" "$2" "$main_rss" "$main_pss" "$main_uss" "$web_count" "$web_rss" "$web_pss" "$web_uss" "$total_pss" "$total_uss"
 }
 
 # Where the main window shows the first row of the 参考资讯 list (window coordinates).
@@ -201,8 +210,9 @@ read -r login_ms main_window < <("$driver" login "$client_pid" "$login_window" "
 
 sleep "$settle"
 memory "$client_pid"
-login_total_pss=$(awk -v a="$main_pss" -v b="$web_pss" 'BEGIN { print a + b }')
-show_memory_login=$(show_memory "after the login:")
+login_pss=$total_pss
+login_uss=$total_uss
+show_memory_login=$(show_memory "after the login:" kestrix)
 
 cpu "$client_pid" "$sample"
 shown=("$main_cpu" "$web_cpu" "$x_cpu")
@@ -218,10 +228,25 @@ sleep 2
 cpu "$client_pid" "$sample"
 hidden=("$main_cpu" "$web_cpu" "$x_cpu")
 
-# A second start brings the window back; then every channel and workspace page is opened once
-# through the menus: Vantelo (four channels), 信息查询, 个人理财 (four workspace pages).
+# A second start brings the window back; another window then covers the whole screen.
 ( setsid "$app/kestrix" >/dev/null 2>&1 ) || true
 main_window=$("$driver" window "$client_pid" 1000 20000) || fail "the main window did not come back"
+"$driver" cover >"$work/cover.out" 2>&1 &
+cover_pid=$!
+for _ in $(seq 100); do
+  grep -q ready "$work/cover.out" && break
+  sleep 0.05
+done
+sleep 2
+cpu "$client_pid" "$sample"
+covered=("$main_cpu" "$web_cpu" "$x_cpu")
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null || true
+cover_pid=
+sleep 1
+
+# Every channel and workspace page is opened once through the menus: Vantelo (four channels),
+# 信息查询, 个人理财 (four workspace pages).
 open_page() {
   "$driver" keys "$main_window" Alt "$@" Return pause pause
 }
@@ -236,8 +261,9 @@ open_page Right Right Down Down Down Down # 工作日志
 open_page Down Down Down            # 参考资讯 again
 sleep "$settle"
 memory "$client_pid"
-pages_total_pss=$(awk -v a="$main_pss" -v b="$web_pss" 'BEGIN { print a + b }')
-show_memory_pages=$(show_memory "after every page:")
+pages_pss=$total_pss
+pages_uss=$total_uss
+show_memory_pages=$(show_memory "after every page:" kestrix)
 stop_group "$client_pid"
 client_pid=
 
@@ -245,9 +271,9 @@ client_pid=
 read -r bare_ms bare_pid < <("$driver" start 0 0 0 0 60000 "$bare" "$page") || fail "the bare web view showed no page"
 sleep "$settle"
 memory "$bare_pid"
-bare_total_pss=$(awk -v a="$main_pss" -v b="$web_pss" 'BEGIN { print a + b }')
-show_memory_bare=$(show_memory "bare web view:")
-show_memory_bare=${show_memory_bare//kestrix/program}
+bare_pss=$total_pss
+bare_uss=$total_uss
+show_memory_bare=$(show_memory "bare web view:" "program")
 cpu "$bare_pid" "$sample"
 bare_cpu=("$main_cpu" "$web_cpu" "$x_cpu")
 stop_group "$bare_pid"
@@ -256,19 +282,21 @@ bare_pid=
 awk -v s="$sample" -v t="$cpu_target" \
     -v km="${shown[0]}" -v kw="${shown[1]}" -v kx="${shown[2]}" \
     -v hm="${hidden[0]}" -v hw="${hidden[1]}" -v hx="${hidden[2]}" \
+    -v cm="${covered[0]}" -v cw="${covered[1]}" -v cx="${covered[2]}" \
     -v bm="${bare_cpu[0]}" -v bw="${bare_cpu[1]}" -v bx="${bare_cpu[2]}" 'BEGIN {
   printf "processor share over %d s (percent of one core; the X server apart):\n", s
   printf "  main window shown:   kestrix %5.2f %%, web processes %5.2f %%, together %5.2f %% (X server %5.2f %%)\n", km, kw, km + kw, kx
   printf "  hidden in the tray:  kestrix %5.2f %%, web processes %5.2f %%, together %5.2f %% (X server %5.2f %%)\n", hm, hw, hm + hw, hx
+  printf "  covered by a window: kestrix %5.2f %%, web processes %5.2f %%, together %5.2f %% (X server %5.2f %%)\n", cm, cw, cm + cw, cx
   printf "  bare web view:       program %5.2f %%, web processes %5.2f %%, together %5.2f %% (X server %5.2f %%)\n", bm, bw, bm + bw, bx
 }'
-echo "memory (the bare view shows $page):"
+echo "memory in MiB (the bare view shows $page):"
 echo "$show_memory_login"
 echo "$show_memory_pages"
 echo "$show_memory_bare"
-awk -v l="$login_total_pss" -v p="$pages_total_pss" -v b="$bare_total_pss" -v t="$memory_target" \
-    -v lm="$login_ms" -v bm="$bare_ms" 'BEGIN {
-  printf "  PSS against the bare view: %.2f after the login, %.2f after every page (target at most %.1f after the login)\n", l / b, p / b, t
+awk -v lp="$login_pss" -v pp="$pages_pss" -v bp="$bare_pss" -v lu="$login_uss" -v pu="$pages_uss" -v bu="$bare_uss" \
+    -v t="$memory_target" -v lm="$login_ms" -v bm="$bare_ms" 'BEGIN {
+  printf "  against the bare view: PSS %.2f after the login, %.2f after every page (target at most %.1f after the login); USS %.2f and %.2f\n", lp / bp, pp / bp, t, lu / bu, pu / bu
   printf "time: Return to the main window with today'"'"'s list %.0f ms; bare view start to its page %.0f ms; ratio %.2f\n", lm, bm, lm / bm
 }'
 
@@ -281,7 +309,7 @@ if [ "$quick" != 1 ]; then
     echo "idle processor share $together % (target at most $cpu_target %): missed"
     status=1
   fi
-  ratio=$(awk -v l="$login_total_pss" -v b="$bare_total_pss" 'BEGIN { printf "%.2f", l / b }')
+  ratio=$(awk -v l="$login_pss" -v b="$bare_pss" 'BEGIN { printf "%.2f", l / b }')
   if awk -v v="$ratio" -v t="$memory_target" 'BEGIN { exit !(v <= t) }'; then
     echo "memory ratio $ratio (target at most $memory_target): met"
   else

@@ -23,6 +23,8 @@
 //       running.
 //   idle_x_driver close WINDOW
 //       Asks WINDOW to close, as a window manager's close button does (WM_DELETE_WINDOW).
+//   idle_x_driver cover
+//       Maps a window over the whole screen (prints "ready") and keeps it there until it is ended.
 //   idle_x_driver mapped WINDOW
 //       Exits 0 when WINDOW is mapped (viewable), 1 when it is not.
 //
@@ -312,6 +314,22 @@ int Tray()
     return 0;
 }
 
+int Cover()
+{
+    const xcb_window_t window = xcb_generate_id(g_c);
+    const uint32_t values[] = {g_screen->white_pixel};
+    xcb_create_window(g_c, XCB_COPY_FROM_PARENT, window, g_screen->root, 0, 0, g_screen->width_in_pixels,
+                      g_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(g_c, window);
+    std::free(xcb_get_input_focus_reply(g_c, xcb_get_input_focus(g_c), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(g_c))
+        std::free(event);
+    return 0;
+}
+
 int Close(xcb_window_t window)
 {
     xcb_client_message_event_t message {};
@@ -399,7 +417,7 @@ int Start(int argc, char** argv)
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s tray|window|keys|login|start|close|mapped ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s tray|window|keys|login|start|close|cover|mapped ...\n", argv[0]);
         return 2;
     }
     int screenNumber = 0;
@@ -433,6 +451,8 @@ int main(int argc, char* argv[])
         status = Start(argc, argv);
     } else if (command == "close" && argc >= 3) {
         status = Close(ParseWindow(argv[2]));
+    } else if (command == "cover") {
+        status = Cover();
     } else if (command == "mapped" && argc >= 3) {
         const xcb_window_t w = ParseWindow(argv[2]);
         Reply<xcb_get_window_attributes_reply_t> a(
