@@ -29,16 +29,19 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void Step();
     const QPixmap& Rendered();
+    const QPixmap& Background();
 
     QString m_text;
     QTimer m_timer;
     OnScreenWatch* m_onScreen;
     QPixmap m_rendered;
+    QPixmap m_background;
     int m_offset = 0;
 };
 

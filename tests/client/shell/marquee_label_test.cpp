@@ -6,6 +6,8 @@
 #include "marquee_label.h"
 
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -16,6 +18,19 @@ namespace {
 
 enum class Away { Hidden, Minimised, PageNotShown };
 
+// A status bar of its own look: a gradient from top to bottom, as the main window's has.
+class Strip final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, QColor(0xf4, 0x60, 0x20));
+        shade.setColorAt(1, QColor(0x20, 0x60, 0xf4));
+        p.fillRect(rect(), shade);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Away)
@@ -24,6 +39,21 @@ class MarqueeLabelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The pane paints all of itself: where there is no text it shows what its parent paints
+    // beneath it, as if it were not there.
+    void showsWhatItsParentPaintsBeneathIt()
+    {
+        Strip strip;
+        strip.resize(400, 30);
+        auto* marquee = new MarqueeLabel(&strip);
+        marquee->setGeometry(120, 6, 200, 18);
+        marquee->setText(QStringLiteral("国内首款前瞻资讯平台")); // enters from the right: not in yet
+        const QImage with = strip.grab().toImage();
+        marquee->hide();
+        const QImage without = strip.grab().toImage();
+        QCOMPARE(with, without);
+    }
+
     void stepsOnlyWhileItCanBeSeen_data()
     {
         QTest::addColumn<Away>("away");
