@@ -14,6 +14,7 @@
 #include "core/app_title.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "widgets/on_screen_watch.h"
 #include "service/reply_text.h"
 #include "service/send_command.h"
 #include "core/sendora_library.h"
@@ -37,6 +38,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kx {
 namespace {
@@ -149,6 +152,11 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
     m_Timer2->setObjectName(QStringLiteral("Timer2"));
     m_Timer2->setInterval(kTimer2Ms);
     connect(m_Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    m_onScreen = new OnScreenWatch(this);
+    connect(m_onScreen, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && std::exchange(m_servicePageDue, false) && m_wbkf)
+            m_wbkf->Navigate(ServicePageUrl());
+    });
 
     m_siteLink = QString::fromStdString(m_state.settings.website);
     // The channel pictures' paths; the pictures themselves load with the window's controls.
@@ -652,8 +660,12 @@ void TfrmMain::OpenSiteLink() { desktop::OpenWebAddress(m_siteLink); }
 
 void TfrmMain::Timer1Timer()
 {
-    if (m_wbkf)
+    // Nobody sees the service page of a hidden, minimised or covered window: it is loaded again
+    // when the window can next be seen.
+    if (m_wbkf && m_onScreen->IsOnScreen())
         m_wbkf->Navigate(ServicePageUrl());
+    else if (m_wbkf)
+        m_servicePageDue = true;
     m_pages.RunTimer1(*this);
 }
 

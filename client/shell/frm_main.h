@@ -29,6 +29,7 @@ struct TDe;
 class BitmapButton;
 class HttpClient;
 class MarqueeLabel;
+class OnScreenWatch;
 class SendoraLibrary;
 class TFrmLogin;
 class TFrmProxySet;
@@ -137,6 +138,9 @@ private:
     bool m_quitRequested = false;
     bool m_hideOnMinimize = false;
     bool m_uiBuilt = false;
+    // Whether the window can be seen, and a reload of the service page that waits until it can.
+    OnScreenWatch* m_onScreen = nullptr;
+    bool m_servicePageDue = false;
 
     BitmapButton* m_BtnQzxx = nullptr;
     BitmapButton* m_BtnTzrl = nullptr;

@@ -74,6 +74,23 @@ public:
     std::vector<PageRequest> requests;
 };
 
+// A service page that counts the addresses it is sent to.
+class CountingServicePage final : public QWidget, public ServicePage {
+public:
+    explicit CountingServicePage(QWidget* parent) : QWidget(parent) {}
+    QWidget* Widget() override { return this; }
+    void Navigate(const QUrl& url) override
+    {
+        m_url = url;
+        ++loads;
+    }
+    QUrl Url() const override { return m_url; }
+    int loads = 0;
+
+private:
+    QUrl m_url;
+};
+
 } // namespace
 
 class ShellWindowsTest : public QObject {
@@ -149,6 +166,7 @@ private slots:
     void cleanup()
     {
         TfrmMain::SetLoginRunner(nullptr);
+        TfrmMain::SetServicePageEnabled(false);
         SetOnlineOverride(std::nullopt);
     }
 
@@ -426,6 +444,42 @@ private slots:
         QVERIFY(m_state->loginPending);
         QVERIFY(!main->Timer1()->isActive());
         QVERIFY(!main->Timer2()->isActive());
+    }
+
+    void servicePageReloadWaitsUntilTheWindowCanBeSeen()
+    {
+        CountingServicePage* page = nullptr;
+        m_pages.SetServicePageFactory([&page](QWidget* parent) {
+            page = new CountingServicePage(parent);
+            return page;
+        });
+        TfrmMain::SetServicePageEnabled(true); // back off in cleanup()
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTRY_VERIFY(page && page->loads == 1);
+        QCOMPARE(page->Url(), main->ServicePageUrl());
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 2);
+
+        // Hidden in the tray, then minimised: the reload waits for the window to come back.
+        QVERIFY(!main->close());
+        main->Timer1Timer();
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 2);
+        main->TrayShowClick();
+        QTRY_COMPARE(page->loads, 3);
+        main->showMinimized();
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 3);
+        main->showNormal();
+        QTRY_COMPARE(page->loads, 4);
+        // Shown without a reload due, it loads nothing more.
+        QVERIFY(!main->close());
+        main->TrayShowClick();
+        QTest::qWait(50);
+        QCOMPARE(page->loads, 4);
     }
 
     void menuEntriesOpenHelpSiteAndTools()
