@@ -1,5 +1,6 @@
 #include "channels/channel_frame.h"
 
+#include "channels/cell_styles.h"
 #include "channels/channel_cell_delegate.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_state.h"
@@ -99,6 +100,7 @@ void ChannelFrame::BuildControls()
     sgDB->setShowGrid(true);
     sgDB->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->SetColWidths({20, m_kind == ChannelKind::jchg ? 0 : 25, 28, 310, 0});
+    m_grid->SetTitleWrap(kChannelTitleWrap);
 
     RzSizePanel6 = new QWidget(leftSplit);
     auto* calendarBox = new QVBoxLayout(RzSizePanel6);

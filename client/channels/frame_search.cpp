@@ -12,6 +12,7 @@
 #include "service/channel_addresses.h"
 #include "service/reply_text.h"
 #include "channels/search_cell_delegate.h"
+#include "channels/cell_styles.h"
 #include "grid/search_results.h"
 #include "service/send_command.h"
 #include "grid/string_grid.h"
@@ -88,6 +89,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
+    m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);
     browserBox->setContentsMargins(0, 0, 0, 0);
