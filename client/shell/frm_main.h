@@ -1,8 +1,8 @@
 #pragma once
 // The main window: four channel buttons, the menus, the search box, the small service page,
-// the work area whose pages hold the channel and workspace frames (page_host.h), the status
-// bar, the tray icon and the two timers. Its creation runs the login; closing it hides it in
-// the tray, and only the tray menu's "退出" ends the program.
+// the work area whose pages hold the channel and workspace frames (WorkArea, page_host.h), the
+// status bar, the tray icon (TrayIcon) and the two timers. Its creation runs the login;
+// closing it hides it in the tray, and only the tray menu's "退出" ends the program.
 
 #include "core/page_host.h"
 
@@ -18,8 +18,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
-class QSystemTrayIcon;
 class QTimer;
 
 namespace kx {
@@ -33,6 +31,8 @@ class TFrmLogin;
 class TFrmProxySet;
 class TFrm_Ini;
 class TfrmPersonalInfo;
+class TrayIcon;
+class WorkArea;
 
 class TfrmMain final : public QMainWindow, public PageHost {
     Q_OBJECT
@@ -118,10 +118,8 @@ private:
     void BuildTray();
     bool SetChannelBitmaps(PageId page);
     void ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText = {});
-    QWidget* EnsureFrame(PageId page, bool& created);
     void EnsureServicePage();
     void RefreshSmsBalance();
-    bool TrayAvailable() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TDe& m_state;
@@ -145,17 +143,14 @@ private:
     QPushButton* m_btnSearch = nullptr;
     QWidget* m_kfPanel = nullptr;
     kx::ServicePage* m_wbkf = nullptr;
-    QStackedWidget* m_PgcWorkArea = nullptr;
-    QWidget* m_pages_[kPageCount] = {};
-    QWidget* m_frames[kPageCount] = {};
+    WorkArea* m_PgcWorkArea = nullptr;
     QLabel* m_statusPanes[4] = {};
     MarqueeLabel* m_Mq15 = nullptr;
     QProgressBar* m_RzProgressStatus1 = nullptr;
     MarqueeLabel* m_RzMarqueeStatus1 = nullptr;
     QPixmap m_imageList5;
     QAction* m_smsAction = nullptr;
-    QSystemTrayIcon* m_RzTrayIcon1 = nullptr;
-    QMenu* m_trayMenu = nullptr;
+    TrayIcon* m_tray = nullptr;
     QTimer* m_Timer1 = nullptr;
     QTimer* m_Timer2 = nullptr;
     std::unique_ptr<TFrm_Ini> m_progress;
