@@ -262,7 +262,7 @@ void ChannelFrame::sgDBSelectCell(int col, int row)
     }
 }
 
-void ChannelFrame::sgDBClickCell(int row, int col)
+void ChannelFrame::sgDBClickCell(int col, int row)
 {
     QPointer<WebPane> pane(Swb1);
     TWebShow_Thread::Start(

@@ -42,7 +42,7 @@ public:
     void xpComboBox1Change(int index);
     virtual void xpComboBox2Change(int index);
     void sgDBSelectCell(int col, int row);
-    void sgDBClickCell(int row, int col);
+    void sgDBClickCell(int col, int row);
     void btnSetNoticeClick();
     void btnCollectClick();
     void btnRefClick();

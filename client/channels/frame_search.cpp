@@ -164,7 +164,7 @@ void TframeSearch::SearchByInput(const QString& text)
     }
 }
 
-void TframeSearch::AdGridClickCell(int row, int col)
+void TframeSearch::AdGridClickCell(int col, int row)
 {
     ClientState().currentCallKind = 0;
     ToggleCheck(col, row, *m_grid);

@@ -33,7 +33,7 @@ public:
     void SearchByInput(const QString& text);
     void Load_SearchHtml(int row);
 
-    void AdGridClickCell(int row, int col);
+    void AdGridClickCell(int col, int row);
     void bsSkinSpeedButton1Click(); // 设置提醒
     void bsSkinSpeedButton2Click(); // 加入收藏
     void btnSearchClick();

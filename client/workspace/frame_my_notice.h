@@ -30,7 +30,7 @@ public:
     // Changes the one ticked reminder (设置提醒).
     void NoticeAUpdate();
 
-    void sgMyNoticeListClickCell(int row, int col);
+    void sgMyNoticeListClickCell(int col, int row);
     void btnSetNoticeClick();
     void btnDeleteClick();
 

@@ -33,7 +33,7 @@ public:
     // when it is stale.
     void CollectList(const std::optional<GbString>& reply = std::nullopt);
 
-    void sgSCJListClickCell(int row, int col);
+    void sgSCJListClickCell(int col, int row);
     void sgSCJListDblClick(int row);
     void btnSetNoticeClick(); // 设置提醒
     void btnDeleteClick();    // 删除

@@ -34,8 +34,8 @@ public:
     // Opens the content page of the item in that row of Adsg.
     void openZXGWeb(int row);
 
-    void sgZxgClickCell(int row, int col);
-    void AdsgClickCell(int row, int col);
+    void sgZxgClickCell(int col, int row);
+    void AdsgClickCell(int col, int row);
     void btnSetNoticeClick(); // 设置提醒
     void btnAddClick();       // 增加
     void btnDeleteClick();    // 删除
