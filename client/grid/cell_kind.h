@@ -9,7 +9,7 @@ enum class CellKind {
     Number,      // the row number: one line, centred
     Tick,        // the tick picture, centred on the grid background
     Wrapped,     // a long title: word-wrapped from the top
-    Highlighted, // the title of the channel grids' highlighted row: selection colour, one line at (2, 8)
+    Highlighted, // the channel grids' highlighted title: selection colour, one line at (2, 8)
     Picture,     // the cell's picture (the read mark), centred on the grid background
     Plain,       // one line, left-aligned
 };

@@ -14,7 +14,8 @@ constexpr int kTextPadding = 2;
 }
 
 WorkspaceCellDelegate::WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent)
-    : CellDelegate(Look{.textPadding = kTextPadding, .plainTopAligned = look.bodyTopAligned}, parent)
+    : CellDelegate(Look{.textPadding = kTextPadding, .plainTopAligned = look.bodyTopAligned},
+                   parent)
     , m_look(look)
 {
 }

@@ -39,7 +39,8 @@ namespace {
                 ASSERT_EQ(cell.date, c.firstShown.AddDays(i)) << c.why << ", cell " << i;
                 EXPECT_EQ(cell.dayOfWeek, i % 7) << c.why << ", cell " << i;
                 EXPECT_EQ(cell.otherMonth, cell.date.month != c.month) << c.why << ", cell " << i;
-                const bool shown = MonthGrid::InRange(cell.date) && (!cell.otherMonth || c.showBackMonth);
+                const bool shown
+                    = MonthGrid::InRange(cell.date) && (!cell.otherMonth || c.showBackMonth);
                 EXPECT_EQ(cell.shown, shown) << c.why << ", cell " << i;
                 EXPECT_EQ(cell.lunarText.empty(), !shown) << c.why << ", cell " << i;
             }
