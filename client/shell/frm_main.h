@@ -138,21 +138,22 @@ private:
     BitmapButton* m_BtnCkzx = nullptr;
     BitmapButton* m_btnJCHG = nullptr;
     QString m_bitmapPaths[4][2]; // [channel][0 normal, 1 pressed]
-    QMenu* m_helpMenus[4] = {};
+    QMenu* m_helpMenus[4] = {}; // the channel buttons' context menus with "帮助"
     QLineEdit* m_edtSearchKey = nullptr;
     QPushButton* m_btnSearch = nullptr;
-    QWidget* m_kfPanel = nullptr;
-    kx::ServicePage* m_wbkf = nullptr;
-    WorkArea* m_PgcWorkArea = nullptr;
+    QWidget* m_kfPanel = nullptr;          // frame of the small service page (kf: 客服, support)
+    kx::ServicePage* m_wbkf = nullptr;     // the small service page (wbkf: web 客服)
+    WorkArea* m_PgcWorkArea = nullptr;     // the page control with the frames
+    // Mq11 date and week, Mq12 lunar date, Mq13 sexagenary names, Mq14 zodiac sign.
     QLabel* m_statusPanes[4] = {};
-    MarqueeLabel* m_Mq15 = nullptr;
-    QProgressBar* m_RzProgressStatus1 = nullptr;
-    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;
-    QPixmap m_imageList5;
+    MarqueeLabel* m_Mq15 = nullptr;          // the day's festivals, scrolling
+    QProgressBar* m_RzProgressStatus1 = nullptr; // progress of a channel list load
+    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;  // scrolling support line and slogan
+    QPixmap m_imageList5; // the grid pictures (read marks), 32 pixels each side by side
     QAction* m_smsAction = nullptr;
     TrayIcon* m_tray = nullptr;
-    QTimer* m_Timer1 = nullptr;
-    QTimer* m_Timer2 = nullptr;
+    QTimer* m_Timer1 = nullptr; // every 2 minutes: service page reload, list expiry
+    QTimer* m_Timer2 = nullptr; // every 30 seconds: reminder poll
     std::unique_ptr<TFrm_Ini> m_progress;
     TFrmProxySet* m_proxyDialog = nullptr;
     TfrmPersonalInfo* m_accountWindow = nullptr;

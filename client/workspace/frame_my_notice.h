@@ -36,7 +36,7 @@ public:
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
     QLabel* lblHint = nullptr;

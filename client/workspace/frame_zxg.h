@@ -45,13 +45,13 @@ public:
 
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the stock grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
-    ItemGridView* sgZxg = nullptr;
-    ItemGridView* Adsg = nullptr;
-    WebPane* Swb3 = nullptr;
+    ItemGridView* sgZxg = nullptr;      // the self-selected stocks (zxg: 自选股)
+    ItemGridView* Adsg = nullptr;       // information about the chosen stock
+    WebPane* Swb3 = nullptr;            // browser showing the chosen information's page
 
 private:
     PageHost& m_host;
