@@ -14,6 +14,7 @@
 #include "service/channel_addresses.h"
 #include "service/reply_text.h"
 #include "channels/search_cell_delegate.h"
+#include "channels/cell_styles.h"
 #include "grid/search_results.h"
 #include "service/send_command.h"
 #include "grid/string_grid.h"
@@ -89,6 +90,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
+    m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);
     browserBox->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +165,7 @@ void TframeSearch::SearchByInput(const QString& text)
     }
 }
 
-void TframeSearch::AdGridClickCell(int row, int col)
+void TframeSearch::AdGridClickCell(int col, int row)
 {
     m_host.Session().state.currentCallKind = CallKind::None;
     ToggleCheck(col, row, *m_grid);

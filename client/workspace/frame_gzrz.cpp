@@ -155,8 +155,8 @@ void TframeGZRZ::LoadList(bool done)
     state.shownRow = -1;
 }
 
-void TframeGZRZ::sgDbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_todo); }
-void TframeGZRZ::sgYbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_done); }
+void TframeGZRZ::sgDbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_todo); }
+void TframeGZRZ::sgYbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_done); }
 
 void TframeGZRZ::btnDbSetNoticeClick()
 {

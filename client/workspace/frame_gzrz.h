@@ -32,8 +32,8 @@ public:
     void DaiBanList();
     void YiBanList();
 
-    void sgDbsxClickCell(int row, int col);
-    void sgYbsxClickCell(int row, int col);
+    void sgDbsxClickCell(int col, int row);
+    void sgYbsxClickCell(int col, int row);
     // To-do tool bar.
     void btnDbSetNoticeClick(); // 设置提醒
     void btnDbAddClick();       // 增加信息

@@ -121,7 +121,7 @@ void TframeMyNotice::NoticeAUpdate()
     }
 }
 
-void TframeMyNotice::sgMyNoticeListClickCell(int row, int col)
+void TframeMyNotice::sgMyNoticeListClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_grid);
 }

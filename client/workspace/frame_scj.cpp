@@ -114,7 +114,7 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
     state.shownRow = -1;
 }
 
-void TframeSCJ::sgSCJListClickCell(int row, int col)
+void TframeSCJ::sgSCJListClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_grid);
 }

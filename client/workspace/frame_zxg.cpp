@@ -166,14 +166,14 @@ void TframeZXG::openZXGWeb(int row)
     state.shownRow = row;
 }
 
-void TframeZXG::sgZxgClickCell(int row, int col)
+void TframeZXG::sgZxgClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_stocks);
     m_stocks->SetCurrentRow(row);
     loadZXG();
 }
 
-void TframeZXG::AdsgClickCell(int row, int col)
+void TframeZXG::AdsgClickCell(int col, int row)
 {
     openZXGWeb(row);
 }

@@ -34,8 +34,8 @@ public:
     // Opens the content page of the item in that row of Adsg.
     void openZXGWeb(int row);
 
-    void sgZxgClickCell(int row, int col);
-    void AdsgClickCell(int row, int col);
+    void sgZxgClickCell(int col, int row);
+    void AdsgClickCell(int col, int row);
     void btnSetNoticeClick(); // 设置提醒
     void btnAddClick();       // 增加
     void btnDeleteClick();    // 删除
@@ -45,13 +45,13 @@ public:
 
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the stock grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
-    ItemGridView* sgZxg = nullptr;
-    ItemGridView* Adsg = nullptr;
-    WebPane* Swb3 = nullptr;
+    ItemGridView* sgZxg = nullptr;      // the self-selected stocks (zxg: 自选股)
+    ItemGridView* Adsg = nullptr;       // information about the chosen stock
+    WebPane* Swb3 = nullptr;            // browser showing the chosen information's page
 
 private:
     PageHost& m_host;

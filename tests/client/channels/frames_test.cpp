@@ -128,7 +128,7 @@ TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
     QTest::mouseRelease(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(SharedChannelState().highlightRow, 1);
     EXPECT_EQ(ChannelCellStyle(*tzrl.Grid(), 3, 1, SharedChannelState().highlightRow),
-              CellStyle::Highlighted);
+              CellKind::Highlighted);
     // a press outside the title column leaves it
     const QRect number = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
     QTest::mouseClick(ckzx.sgDB->viewport(), Qt::LeftButton, {}, number.center());

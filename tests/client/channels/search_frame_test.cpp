@@ -89,7 +89,7 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_EQ(ClientState().user.listCount, 4);
 
     server.Set("/content/html/tzrl/1021.html", "<html><body>1021</body></html>", "text/html");
-    frame.AdGridClickCell(1, 2);
+    frame.AdGridClickCell(2, 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return frame.Swb2->Address()
@@ -100,8 +100,8 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
 
     // a category without a channel page, and the header row, open nothing
     const QString shown = frame.Swb2->Address();
-    frame.AdGridClickCell(3, 2);
-    frame.AdGridClickCell(0, 1);
+    frame.AdGridClickCell(2, 3);
+    frame.AdGridClickCell(1, 0);
     QTest::qWait(200);
     EXPECT_EQ(frame.Swb2->Address(), shown);
     EXPECT_EQ(GbToUtf8(grid.Cell(1, 0)), "提醒") << "the header's tick caption stays";
@@ -116,7 +116,7 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("需要选择一条进行编辑!")});
 
     frame.AdGridClickCell(1, 1);
-    frame.AdGridClickCell(2, 1);
+    frame.AdGridClickCell(1, 2);
     frame.bsSkinSpeedButton2Click();
     frame.bsSkinSpeedButton1Click();
     EXPECT_EQ(Messages(), QStringList(2, QStringLiteral("对于查询出来的结果您只能选择一条进行编辑!")));

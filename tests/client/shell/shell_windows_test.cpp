@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -480,6 +481,34 @@ private slots:
         main->TrayShowClick();
         QTest::qWait(50);
         QCOMPARE(page->loads, 4);
+    }
+
+    void theTrayMenuAndADoubleClickReachTheWindow()
+    {
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        auto* icon = main->findChild<QSystemTrayIcon*>(QStringLiteral("RzTrayIcon1"));
+        QVERIFY(icon && icon->isVisible());
+        QMenu* menu = icon->contextMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("显示窗口"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("退出"));
+
+        QVERIFY(!main->isVisible());
+        actions[0]->trigger();
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->close());
+        emit icon->activated(QSystemTrayIcon::Trigger); // a single click does nothing
+        QVERIFY(!main->isVisible());
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(main->isVisible());
+
+        ui::QueueAnswer(ui::Answer::Cancel);
+        actions[1]->trigger();
+        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QVERIFY(main->isVisible());
     }
 
     void menuEntriesOpenHelpSiteAndTools()

@@ -158,7 +158,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty()) << "a posted note empties the editor";
 
     // A click on the tick cell both ticks the stock and lists its information.
-    zxg->sgZxgClickCell(4, kCheckColumn);
+    zxg->sgZxgClickCell(kCheckColumn, 4);
     EXPECT_TRUE(IsTicked(stocks, 4));
     StringGrid& info = *zxg->InfoGrid();
     ASSERT_GT(info.RowCount(), 2);
@@ -178,7 +178,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     zxg->Swb3->Navigate(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
     zxg->AdsgClickCell(1, 1);
     EXPECT_NE(zxg->Swb3->Address(), page);
-    zxg->sgZxgClickCell(4, 2);
+    zxg->sgZxgClickCell(2, 4);
     zxg->AdsgClickCell(1, 1);
     EXPECT_EQ(zxg->Swb3->Address(), page);
 
@@ -296,7 +296,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     scj->btnDeleteClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("请勾选相应的数据!"));
 
-    scj->sgSCJListClickCell(itemRow, kCheckColumn);
+    scj->sgSCJListClickCell(kCheckColumn, itemRow);
     const int fetches = Count(test::AccessLog(service), "getinfo_collect");
     ui::QueueAnswer(ui::Answer::Ok);
     scj->btnDeleteClick();
@@ -319,14 +319,14 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     ASSERT_EQ(done.RowCount(), 2);
     EXPECT_EQ(Text(done, 2, 1), QStringLiteral("阅读年度报告摘要"));
 
-    gzrz->sgDbsxClickCell(1, kCheckColumn);
-    gzrz->sgDbsxClickCell(2, kCheckColumn);
+    gzrz->sgDbsxClickCell(kCheckColumn, 1);
+    gzrz->sgDbsxClickCell(kCheckColumn, 2);
     gzrz->btnDbDoneClick();
     EXPECT_TRUE(todo.Cell(2, 1).empty()) << "both to-do entries moved";
     EXPECT_EQ(done.RowCount(), 4);
     EXPECT_FALSE(IsTicked(todo, 1));
 
-    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    gzrz->sgYbsxClickCell(kCheckColumn, 1);
     gzrz->btnYbUndoneClick();
     EXPECT_EQ(todo.RowCount(), 2);
     EXPECT_FALSE(todo.Cell(2, 1).empty());
@@ -337,7 +337,7 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"), std::string::npos);
 
     // The done list asks through the standard confirmation dialog.
-    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    gzrz->sgYbsxClickCell(kCheckColumn, 1);
     ui::QueueAnswer(ui::Answer::Ok);
     gzrz->btnYbDeleteClick();
     const std::vector<ui::ShownMessage> asked = ui::TakeShownMessages();
@@ -429,7 +429,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
     EXPECT_TRUE(ClientState().user.remindersLoaded);
 
-    gzrz->sgDbsxClickCell(1, kCheckColumn);
+    gzrz->sgDbsxClickCell(kCheckColumn, 1);
     gzrz->btnDbDoneClick();
     shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
@@ -489,7 +489,7 @@ TEST_F(CannedReplies, StockIdsThatAreNotNumbersStopTheLoad)
     Reply("<id>1</id><stockcode>A股</stockcode>|");
     zxg.UserStockList();
     Reply("1^abc^标题^2026-1-1|1^2^x^y||");
-    zxg.sgZxgClickCell(1, 2);
+    zxg.sgZxgClickCell(2, 1);
     EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
     EXPECT_TRUE(zxg.InfoGrid()->Cell(1, 1).empty());
     // a failed fetch: an empty stock list and no message

@@ -276,11 +276,11 @@ TEST(WorkspaceGrids, LongTitlesWrapInTallerRows)
     FillStockInfoGrid(grid, read.list, read.elements, read.parsed, kDashes);
     EXPECT_EQ(grid.RowHeight(1), 40);
     EXPECT_EQ(grid.RowHeight(2), 50) << "Adsg wraps titles over 27 bytes in 50-pixel rows";
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 2), WorkspaceCell::Wrapped);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 1), WorkspaceCell::Plain);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 0, 1), WorkspaceCell::Number);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockGridLook, 1, 1), WorkspaceCell::Tick);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 0), WorkspaceCell::Header);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 2), CellKind::Wrapped);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 1), CellKind::Plain);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 0, 1), CellKind::Number);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockGridLook, 1, 1), CellKind::Tick);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 0), CellKind::Header);
 }
 
 TEST(WorkspaceDates, MidnightShowsTheDateAlone)
