@@ -28,7 +28,6 @@ protected:
         state.commandBase = commands.BaseUrl() + "/s/t/cmd.php?http=";
         state.user.uid = 42;
         state.user.orgId = 1;
-        state.dateReorder = false;
         state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
         SetOnlineOverride(true);
         SetChannelPageHost(&host);

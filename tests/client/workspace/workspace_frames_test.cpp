@@ -25,6 +25,9 @@
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "platform/system_formats.h"
+#include "service/date_text.h"
+#include "core/workspace_request.h"
 #include "recording_server.h"
 #include "grid/string_grid.h"
 #include "web/web_pane.h"
@@ -35,6 +38,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -357,6 +361,48 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     gzrz->btnYbAddClick();
     EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("请输入标题!")});
     EXPECT_EQ(done.RowCount(), 2);
+}
+
+TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
+{
+    ClientState().dateFormat = DateFormatOf(QLocale(QStringLiteral("en_US")));
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(gzrz);
+    const QDate day = QDate::currentDate().addDays(2);
+    test::WhenModal([day](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
+        if (!editor)
+            return;
+        editor->Edit5->setText(QStringLiteral("美股开盘"));
+        editor->RzDateTimePicker1->setDate(day);
+        editor->RzSpinEdit1->setValue(10);
+        editor->RzSpinEdit2->setValue(30);
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    gzrz->btnDbAddClick();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+
+    // The service keeps the time typed ...
+    const GbString kept = WorkspaceRequest(test::TestSession(), command::GetTodo(ClientState().user.uid, ""),
+                                           {.checkOnline = false})
+                              .value_or(GbString());
+    EXPECT_NE(kept.find(Utf8ToGb("美股开盘") + "^3^" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()
+                        + "kong10:30:00^"),
+              GbString::npos)
+        << GbToUtf8(kept);
+    // ... and the list shows it the desktop's way.
+    const StringGrid& todo = *gzrz->TodoGrid();
+    int row = -1;
+    for (int r = 1; r < todo.RowCount(); ++r) {
+        if (Text(todo, 2, r) == QStringLiteral("美股开盘"))
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    const DateTime due = EncodeDateTime(day.year(), day.month(), day.day(), 10, 30, 0);
+    EXPECT_EQ(Text(todo, 4, row), FromGb(StandardDateTimeText(due, ClientState().dateFormat)));
+    EXPECT_TRUE(Text(todo, 4, row).startsWith(QStringLiteral("%1/%2/").arg(day.month()).arg(day.day())));
 }
 
 TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
