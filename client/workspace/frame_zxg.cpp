@@ -126,6 +126,7 @@ void TframeZXG::loadZXG()
     const int index = m_stocks->CurrentRow() - 1;
     m_host.Session().workspace.selectedItemIndex = index;
     ClearStockInfoGrid(*m_info);
+    m_stockItems.clear();
     if (index < 0 || index >= static_cast<int>(state.user.stockList.size()))
         return;
     const GbString word = Trim(state.user.stockList[static_cast<std::size_t>(index)].stockcode);
@@ -145,8 +146,8 @@ void TframeZXG::loadZXG()
         ui::ShowError(this, QString::fromUtf8(e.what()));
         return;
     }
-    state.user.searchList = std::move(read.list);
-    FillStockInfoGrid(*m_info, state.user.searchList, read.elements, read.parsed, state.dateFormat);
+    m_stockItems = std::move(read.list);
+    FillStockInfoGrid(*m_info, m_stockItems, read.elements, read.parsed, state.dateFormat);
     state.shownRow = -1;
 }
 
@@ -159,7 +160,7 @@ void TframeZXG::openZXGWeb(int row)
     const int index = row - 1;
     m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
-    const std::vector<TCollect>& items = state.user.searchList;
+    const std::vector<TCollect>& items = m_stockItems;
     if (channel && index < static_cast<int>(items.size()))
         Swb3->Navigate(QString::fromStdString(
             ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));

@@ -13,6 +13,8 @@
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "channels/frame_ckzx.h"
+#include "channels/frame_search.h"
+#include "grid/search_results.h"
 #include "workspace/frame_gzrz.h"
 #include "workspace/frame_my_notice.h"
 #include "workspace/frame_scj.h"
@@ -168,7 +170,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     ASSERT_GT(info.RowCount(), 2);
     for (int row = 1; row + 1 < info.RowCount(); ++row)
         EXPECT_TRUE(Text(info, 1, row).contains(QStringLiteral("中国人寿"))) << row;
-    const TCollect first = ClientState().user.searchList.front();
+    const TCollect first = zxg->StockItems().front();
     const std::optional<ChannelKind> channel = first.type == 0   ? ChannelKind::tzrl
                                                : first.type == 1 ? ChannelKind::ckzx
                                                                  : ChannelKind::qzxx;
@@ -199,6 +201,42 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     const int fetches = Count(test::AccessLog(service), "getinfo_userstock");
     Show<TframeZXG>(PageId::ZXG);
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_userstock"), fetches);
+}
+
+TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
+{
+    auto* zxg = Show<TframeZXG>(PageId::ZXG);
+    ASSERT_TRUE(zxg);
+    ASSERT_EQ(Text(*zxg->StockGrid(), 2, 2), QStringLiteral("600036"));
+    TframeSearch search(host);
+    auto stockRowOne = [&] {
+        zxg->sgZxgClickCell(2, 2);
+        return zxg->StockItems().empty() ? TCollect{} : zxg->StockItems().front();
+    };
+    const TCollect stockItem = stockRowOne();
+    search.SearchByInput(QStringLiteral("宁德时代"));
+    ASSERT_FALSE(ClientState().user.searchList.empty());
+    const TCollect found = ClientState().user.searchList.front();
+    ASSERT_NE(found.id, stockItem.id);
+    EXPECT_EQ(search.Grid()->Cell(2, 1), found.title);
+
+    // Row 1 of the stock's list still opens the stock's item after a search ...
+    zxg->AdsgClickCell(1, 1);
+    const std::optional<ChannelKind> channel = SearchPageChannel(Text(*zxg->InfoGrid(), 2, 1));
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(zxg->Swb3->Address(),
+              QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, stockItem.id)));
+
+    // ... and row 1 of the search collects the search's item after a stock was listed.
+    ASSERT_EQ(stockRowOne().id, stockItem.id);
+    search.AdGridClickCell(1, kCheckColumn);
+    search.bsSkinSpeedButton2Click();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的信息已经收藏成功!")});
+    const std::string log = test::AccessLog(service);
+    EXPECT_NE(log.find("addinfo_collect?uid=10001&cpid=1&type=" + std::to_string(found.type)
+                       + "&infoid=" + std::to_string(found.id) + " "),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
