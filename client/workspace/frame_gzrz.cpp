@@ -103,12 +103,17 @@ TframeGZRZ::~TframeGZRZ() = default;
 
 void TframeGZRZ::PageShown(const PageRequest& request)
 {
-    if (!request.created)
-        return;
-    InitGridTitle(*m_todo);
-    InitGridTitle(*m_done);
-    YiBanList();
-    DaiBanList();
+    if (request.created) {
+        InitGridTitle(*m_todo);
+        InitGridTitle(*m_done);
+    }
+    // Later uses show the lists as they are, except one whose last load failed (the service
+    // was out of reach): its loaded flag is clear, and it is fetched again.
+    const TUser& user = m_host.Session().state.user;
+    if (request.created || !user.yibanLoaded)
+        YiBanList();
+    if (request.created || !user.daibanLoaded)
+        DaiBanList();
 }
 
 void TframeGZRZ::InitGridTitle(StringGrid& grid)

@@ -93,7 +93,8 @@ TframeZXG::~TframeZXG() = default;
 
 void TframeZXG::PageShown(const PageRequest& request)
 {
-    if (request.created)
+    // A list whose last load failed (the service was out of reach) is fetched again.
+    if (request.created || !m_host.Session().state.user.stocksLoaded)
         UserStockList();
 }
 
@@ -101,12 +102,15 @@ void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
     GbString reply;
+    bool fetched = false;
     try {
         reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
                     .value_or(GbString());
+        fetched = true;
     } catch (const std::exception&) {
         reply.clear(); // a failed fetch shows an empty list
     }
+    state.user.stocksLoaded = false;
     std::vector<TUserStock> list;
     try {
         list = ReadUserStocks(reply);
@@ -116,6 +120,7 @@ void TframeZXG::UserStockList()
         return;
     }
     state.user.stockList = std::move(list);
+    state.user.stocksLoaded = fetched;
     state.shownRow = -1;
     FillStockGrid(*m_stocks, state.user.stockList);
 }

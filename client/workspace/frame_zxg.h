@@ -27,7 +27,8 @@ public:
     explicit TframeZXG(PageHost& host, QWidget* parent = nullptr);
     ~TframeZXG() override;
 
-    // The stock list is fetched when the frame is made; later uses only show the page.
+    // The stock list is fetched when the frame is made; later uses only show the page, unless
+    // the last fetch failed (stocksLoaded clear): then it is fetched again.
     void PageShown(const PageRequest& request) override;
 
     // Fetches and shows the stock list.

@@ -443,6 +443,33 @@ TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
     EXPECT_TRUE(Text(todo, 4, row).startsWith(QStringLiteral("%1/%2/").arg(day.month()).arg(day.day())));
 }
 
+TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
+{
+    ASSERT_TRUE(service.Stop());
+    auto* zxg = Show<TframeZXG>(PageId::ZXG);
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(zxg && gzrz);
+    EXPECT_TRUE(zxg->StockGrid()->Cell(2, 1).empty());
+    EXPECT_TRUE(gzrz->TodoGrid()->Cell(2, 1).empty());
+    EXPECT_TRUE(gzrz->DoneGrid()->Cell(2, 1).empty());
+
+    ASSERT_TRUE(service.Start()) << service.Error();
+    Show<TframeZXG>(PageId::ZXG);
+    EXPECT_EQ(zxg->StockGrid()->RowCount(), 4) << "the demo user's three stocks";
+    Show<TframeGZRZ>(PageId::GZRZ);
+    EXPECT_EQ(gzrz->TodoGrid()->RowCount(), 3);
+    EXPECT_EQ(gzrz->DoneGrid()->RowCount(), 2);
+    EXPECT_EQ(Text(*gzrz->DoneGrid(), 2, 1), QStringLiteral("阅读年度报告摘要"));
+
+    // Loaded lists are not fetched again by a later use.
+    const std::string before = test::AccessLog(service);
+    Show<TframeZXG>(PageId::ZXG);
+    Show<TframeGZRZ>(PageId::GZRZ);
+    const std::string after = test::AccessLog(service);
+    for (const char* list : {"getinfo_userstock", "getinfo_daiban", "getinfo_yiban"})
+        EXPECT_EQ(Count(after, list), Count(before, list)) << list;
+}
+
 TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
 {
     auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
