@@ -1,5 +1,7 @@
 #include "account/frm_personal_info.h"
 
+#include "account/password_change.h"
+
 #include "core/client_state.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
@@ -200,10 +202,30 @@ void TfrmPersonalInfo::RzBitBtn1Click()
         ui::ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
-    if (reply == "0")
+    const PasswordChangeReply answer = ReadPasswordChangeReply(reply);
+    switch (answer.outcome) {
+    case PasswordChangeOutcome::Changed:
+        u.password = newPassword;
         ui::Info(this, QStringLiteral("新密码修改成功!"));
-    u.password = newPassword;
-    ClearPasswordFields();
+        ClearPasswordFields();
+        return;
+    case PasswordChangeOutcome::PasswordRefused:
+        // The old password still holds; only the refused new one is typed again.
+        ui::Info(this, QStringLiteral("新密码未被接受，密码没有修改!"));
+        m_RzMaskEdit1->clear();
+        m_RzMaskEdit2->clear();
+        m_RzMaskEdit1->setFocus();
+        return;
+    case PasswordChangeOutcome::ContactRefused:
+        ui::Info(this, QStringLiteral("手机号码或电子邮箱未被接受，密码没有修改!"));
+        return;
+    case PasswordChangeOutcome::Refused:
+        break;
+    }
+    QString text = QStringLiteral("密码修改失败，密码没有修改!");
+    if (!answer.reason.empty())
+        text += QStringLiteral("\n") + FromGb(answer.reason);
+    ui::Info(this, text);
 }
 
 void TfrmPersonalInfo::RzBitBtn2Click() { close(); }

@@ -12,6 +12,7 @@
 #include "shell/login_flow.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "recording_server.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 #include "platform/system_proxy.h"
@@ -78,8 +79,9 @@ private:
 
     QString NewName() { return QStringLiteral("acct%1x%2").arg(QCoreApplication::applicationPid()).arg(++m_serial); }
 
-    // Signs a fresh account up directly (partner: the script for cpid 7) and logs it in.
-    std::string SignUpAndLogin(bool partner = false)
+    // Signs a fresh account up directly (partner: the script for cpid 7) and logs it in
+    // (remembering the password in the settings file when asked).
+    std::string SignUpAndLogin(bool partner = false, bool remember = false)
     {
         const std::string name = NewName().toStdString();
         const std::string path = partner ? "/loginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc"
@@ -87,7 +89,7 @@ private:
         if (m_http->Get(m_service.Url(StandInService::kLoginPort, path)) != "1")
             return {};
         NullObserver observer;
-        if (RunLogin(*m_state, *m_http, LoginInput{name, "first1"}, observer) != LoginOutcome::Completed)
+        if (RunLogin(*m_state, *m_http, LoginInput{name, "first1", remember}, observer) != LoginOutcome::Completed)
             return {};
         return name;
     }
@@ -385,6 +387,54 @@ private slots:
         QCOMPARE(shown[0].icon, ui::Icon::Error);
         QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit1")->text(), QStringLiteral("third3"));
         QCOMPARE(m_state->user.password, std::string("second2"));
+    }
+
+    void refusedPasswordChangeSaysSoAndKeepsTheOldPassword()
+    {
+        const std::string name = SignUpAndLogin();
+        QVERIFY(!name.empty());
+        TfrmPersonalInfo window(*m_state, *m_http);
+        struct Case {
+            const char *fresh, *mobile, *mail, *message;
+            bool newFieldsCleared;
+        } cases[] = {
+            // the service takes passwords of 6 to 64 characters
+            {"abc", "13800000009", "", "新密码未被接受，密码没有修改!", true},
+            {"second2", "12345", "", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+            {"second2", "13800000009", "no-address", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+        };
+        for (const Case& c : cases) {
+            Child<QLineEdit>(&window, "FlatMaskEdit1")->setText(QStringLiteral("first1"));
+            Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QString::fromLatin1(c.fresh));
+            Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QString::fromLatin1(c.fresh));
+            Child<QLineEdit>(&window, "edtMobile")->setText(QString::fromLatin1(c.mobile));
+            Child<QLineEdit>(&window, "edtEMail")->setText(QString::fromLatin1(c.mail));
+            window.RzBitBtn1Click();
+            QCOMPARE(Shown(), QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(m_state->user.password, std::string("first1"));
+            QCOMPARE(Child<QLineEdit>(&window, "FlatMaskEdit1")->text(), QStringLiteral("first1"));
+            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit1")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit2")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(Child<QLineEdit>(&window, "edtMobile")->text(), QString::fromLatin1(c.mobile));
+            QCOMPARE(Child<QLineEdit>(&window, "edtEMail")->text(), QString::fromLatin1(c.mail));
+        }
+        // The old password still logs in, and the window still takes it as the old one.
+        TDe again;
+        m_env->LoadState(again);
+        NullObserver observer;
+        QCOMPARE(RunLogin(again, *m_http, LoginInput{name, "first1"}, observer), LoginOutcome::Completed);
+
+        // An answer in words of the service's own is shown with the refusal.
+        test::RecordingServer canned;
+        canned.Start();
+        canned.SetReply({200, "OK", Utf8ToGb("账户已冻结"), {}});
+        m_state->commandBase = canned.BaseUrl() + "/s/t/cmd.php?http=";
+        Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
+        Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
+        window.RzBitBtn1Click();
+        QCOMPARE(Shown(), QStringList{QStringLiteral("密码修改失败，密码没有修改!\n账户已冻结")});
+        QCOMPARE(m_state->user.password, std::string("first1"));
+        canned.Stop();
     }
 
     // --- sign-up
