@@ -206,6 +206,8 @@ void TfrmPersonalInfo::RzBitBtn1Click()
     switch (answer.outcome) {
     case PasswordChangeOutcome::Changed:
         u.password = newPassword;
+        // A password the settings file remembers must log in at the next start too.
+        RememberChangedPassword(m_state, newPassword);
         ui::Info(this, QStringLiteral("新密码修改成功!"));
         ClearPasswordFields();
         return;

@@ -1,11 +1,14 @@
 #pragma once
-// What the account window makes of the service's answer to a password change.
+// What the account window does with the service's answer to a password change, and keeping a
+// remembered password in step with the service.
 
 #include "text/gb_text.h"
 
 #include <string_view>
 
 namespace kx {
+
+struct TDe;
 
 enum class PasswordChangeOutcome {
     Changed,         // "0"
@@ -22,5 +25,10 @@ struct PasswordChangeReply {
 
 // Reads the trimmed reply of pw_edit.
 PasswordChangeReply ReadPasswordChangeReply(std::string_view reply);
+
+// After a change the service accepted: when the settings file remembers the password of the
+// logged-in user, the new password replaces it there, scrambled as the login stores it.
+// A password that was not remembered stays unremembered. Answers whether it wrote.
+bool RememberChangedPassword(const TDe& state, std::string_view newPassword);
 
 } // namespace kx

@@ -12,6 +12,7 @@
 #include "shell/login_flow.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "service/scramble.h"
 #include "recording_server.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
@@ -387,6 +388,37 @@ private slots:
         QCOMPARE(shown[0].icon, ui::Icon::Error);
         QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit1")->text(), QStringLiteral("third3"));
         QCOMPARE(m_state->user.password, std::string("second2"));
+    }
+
+    void changedPasswordIsRememberedWhereTheOldOneWas()
+    {
+        for (const bool remember : {true, false}) {
+            m_state = std::make_unique<TDe>();
+            m_env->LoadState(*m_state);
+            const std::string name = SignUpAndLogin(false, remember);
+            QVERIFY(!name.empty());
+            const std::string stored = m_env->ReadConfig("pw");
+            QCOMPARE(stored.empty(), !remember);
+            TfrmPersonalInfo window(*m_state, *m_http);
+            Child<QLineEdit>(&window, "FlatMaskEdit1")->setText(QStringLiteral("first1"));
+            Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
+            Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
+            window.RzBitBtn1Click();
+            QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
+
+            // The next start reads the password the service now holds, or none as before.
+            TDe next;
+            m_env->LoadState(next);
+            QCOMPARE(next.user.userName, name);
+            QCOMPARE(next.user.password, std::string(remember ? "second2" : ""));
+            QCOMPARE(m_env->ReadConfig("pw").empty(), !remember);
+            if (remember) {
+                QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("second2"));
+                NullObserver observer;
+                QCOMPARE(RunLogin(next, *m_http, LoginInput{name, next.user.password, true}, observer),
+                         LoginOutcome::Completed);
+            }
+        }
     }
 
     void refusedPasswordChangeSaysSoAndKeepsTheOldPassword()
