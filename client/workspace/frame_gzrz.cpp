@@ -9,6 +9,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
 #include "widgets/message_box.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "workspace/work_log_list.h"
@@ -152,7 +153,7 @@ void TframeGZRZ::LoadList(bool done)
         } catch (const ReplyFormatError& e) {
             list.clear();
             count = 0;
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
         }
     }
     FillWorkLogGrid(done ? *m_done : *m_todo, list, count, state.dateFormat,

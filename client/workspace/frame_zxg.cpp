@@ -11,6 +11,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
 #include "widgets/message_box.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/search_results.h"
 #include "workspace/stock_list.h"
@@ -116,7 +117,7 @@ void TframeZXG::UserStockList()
         list = ReadUserStocks(reply);
     } catch (const ReplyFormatError& e) {
         // the load stops here: the grid keeps its rows
-        ui::ShowError(this, QString::fromUtf8(e.what()));
+        ui::ShowError(this, ErrorText(e));
         return;
     }
     state.user.stockList = std::move(list);
@@ -148,7 +149,7 @@ void TframeZXG::loadZXG()
     try {
         read = ReadStockInfo(reply, ReplyDates(state));
     } catch (const ReplyFormatError& e) {
-        ui::ShowError(this, QString::fromUtf8(e.what()));
+        ui::ShowError(this, ErrorText(e));
         return;
     }
     m_stockItems = std::move(read.list);

@@ -156,6 +156,18 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is restored";
 }
 
+TEST_F(SearchFrame, AnUnreadableResultIsQuotedReadably)
+{
+    TframeSearch frame(host);
+    Reply("类^1021^央行降准^2012-03-05kong09:30:00||");
+    frame.SearchByInput(QStringLiteral("x"));
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("类"))) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter));
+}
+
 TEST_F(SearchFrame, SearchBoxPlaceholder)
 {
     TframeSearch frame(host);

@@ -654,6 +654,39 @@ TEST_F(CannedReplies, ListsOfTheOtherFrames)
     }
 }
 
+TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
+{
+    TframeZXG zxg(host);
+    TframeMyNotice notices(host);
+    TframeSCJ favourites(host);
+    TframeGZRZ worklog(host);
+    TUser& user = ClientState().user;
+    struct Case {
+        const char* reply;
+        const char* quoted; // the service's text the box must show
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
+        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(1, 2); }},
+        {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四", [&] { notices.NoticeList(); }},
+        {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},
+        {"1^待办^三类^2026-1-1^2026-1-1||", "三类", [&] { worklog.DaiBanList(); }},
+    };
+    Reply("<id>1</id><stockcode>A股</stockcode>|");
+    zxg.UserStockList(); // a stock to click for its information
+    for (const Case& c : cases) {
+        user.remindersLoaded = user.favouritesLoaded = user.daibanLoaded = false;
+        Reply(c.reply);
+        c.load();
+        const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1u) << c.reply;
+        EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.quoted))) << shown[0].text.toStdString();
+        EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter)) << shown[0].text.toStdString();
+    }
+}
+
 TEST_F(CannedReplies, CutOffCellTextsShowWholeInToolTips)
 {
     TframeMyNotice notices(host);
