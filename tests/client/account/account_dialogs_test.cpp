@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -547,6 +549,52 @@ private slots:
         QVERIFY(QFile::exists(QUrl(desktop::Actions()[0].target).toLocalFile()));
     }
 
+    void signUpFieldsTakeOnlyTheirCharactersWhateverBringsThem()
+    {
+        TFrmAddZephUser dialog(*m_state, *m_http);
+        dialog.show();
+        auto* name = Child<QLineEdit>(&dialog, "Edit1");
+        auto* mobile = Child<QLineEdit>(&dialog, "Edit5");
+        auto commit = [](QLineEdit* field, const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(field, &event);
+        };
+        auto paste = [](QLineEdit* field, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            field->paste();
+        };
+        struct Step {
+            QLineEdit* field;
+            bool byInputMethod; // else pasted
+            const char* text;
+            const char* result;
+        } steps[] = {
+            {name, true, "用户", ""},              // Chinese from an input method
+            {name, true, "ａｂ１", "ab1"},         // full-width letters and digits
+            {name, false, " x_y-z2 ", "ab1xyz2"},  // pasted with spaces and marks
+            {mobile, true, "一三八", ""},
+            {mobile, true, "１３８", "138"},
+            {mobile, false, "0013-8000", "13800138000"},
+            {mobile, false, "9", "13800138000"},   // no twelfth digit
+            {mobile, true, "９", "13800138000"},
+        };
+        for (const Step& step : steps) {
+            const QString text = QString::fromUtf8(step.text);
+            step.byInputMethod ? commit(step.field, text) : paste(step.field, text);
+            QCOMPARE(step.field->text(), QString::fromUtf8(step.result));
+        }
+
+        // The password's length is counted in GB2312 bytes: two Chinese characters are four.
+        auto* pw = Child<QLineEdit>(&dialog, "Edit2");
+        for (const auto& [typed, refused] : {std::pair{"密码", true}, std::pair{"密码好", false}}) {
+            pw->setText(QString::fromUtf8(typed));
+            dialog.Edit2Exit();
+            QCOMPARE(Shown(), refused ? QStringList{QStringLiteral("密码不得少于6位")} : QStringList{});
+            QCOMPARE(pw->text().isEmpty(), refused);
+        }
+    }
+
     void signUpCreatesTheAccountOnce()
     {
         const QString name = NewName();
@@ -560,14 +608,14 @@ private slots:
         };
         {
             TFrmAddZephUser dialog(*m_state, *m_http);
-            submit(dialog, QStringLiteral(" ") + name + QStringLiteral(" "));
+            submit(dialog, QStringLiteral(" ") + name + QStringLiteral(" ")); // pasted with spaces
             QCOMPARE(Shown(), QStringList{QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
             QVERIFY(dialog.SignedUp());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.NewPassword(), QStringLiteral("pass 123&x"));
             QCOMPARE(m_state->serverAddress, m_service.Host() + ":10012");
-            // The user name went untrimmed, spaces as "%20".
-            QVERIFY(!AccessLogLines(m_service.DataDir(), "/newloginZeph.php?ua=%20" + name.toStdString() + "%20&pw=").empty());
+            // The user name field took the letters and digits only.
+            QVERIFY(!AccessLogLines(m_service.DataDir(), "/newloginZeph.php?ua=" + name.toStdString() + "&pw=").empty());
             QCOMPARE(m_http->ReadTimeout(), 6000);
         }
         // The typed password arrived as typed: it logs in.
@@ -606,14 +654,15 @@ private slots:
         }
         m_state->cpid = "0";
         auto fill = [&](TFrmAddZephUser& dialog) {
-            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName());
+            // a name longer than the service keeps (32 letters and digits)
+            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName() + QString(32, QLatin1Char('n')));
             Child<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("p@mail.example"));
-            Child<QLineEdit>(&dialog, "Edit5")->setText(QStringLiteral("1391234567x"));
+            Child<QLineEdit>(&dialog, "Edit5")->setText(QStringLiteral("13912345678"));
         };
         {
-            // The service refuses the mobile number: any reply but 1 and 2.
+            // The service refuses the user name: any reply but 1 and 2.
             TFrmAddZephUser dialog(*m_state, *m_http);
             fill(dialog);
             dialog.btnZephSubmitClick();
