@@ -136,6 +136,7 @@ void TframeSearch::SearchByInput(const QString& text)
     {
         WaitCursor wait;
         m_grid->ClearCells();
+        InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
                                      command::Search(state.user.uid, ToGb(text)),
