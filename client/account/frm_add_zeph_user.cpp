@@ -7,6 +7,7 @@
 #include "service/http_client.h"
 #include "core/app_title.h"
 #include "widgets/message_box.h"
+#include "widgets/password_style.h"
 #include "service/send_command.h"
 #include "text/url_codec.h"
 #include "widgets/url_label.h"
@@ -103,8 +104,8 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     }
     m_Edit1->setValidator(new AsciiEntryFilter(false, 0, m_Edit1));
     m_Edit5->setValidator(new AsciiEntryFilter(true, kMobileLength, m_Edit5));
-    m_Edit2->setEchoMode(QLineEdit::Password);
-    m_Edit3->setEchoMode(QLineEdit::Password);
+    ShowPasswordAsStars(m_Edit2); // "*" for each character, whatever the owner's style sheet
+    ShowPasswordAsStars(m_Edit3);
     m_CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_RzURLLabel3->setObjectName(QStringLiteral("RzURLLabel3"));
     m_btnZephSubmit->setObjectName(QStringLiteral("btnZephSubmit"));
@@ -112,8 +113,7 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     m_CheckBox1->setChecked(true);
     m_btnZephSubmit->setDefault(true);
     m_Button2->setAutoDefault(false);
-    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
-                                 "QLabel[role=\"hint\"] { color: #7a7a7a; }"
+    setStyleSheet(QStringLiteral("QLabel[role=\"hint\"] { color: #7a7a7a; }"
                                  "QLabel[role=\"star\"] { color: #333333; }"));
 
     auto* welcome = new QLabel(QStringLiteral("欢迎注册QuorvelVantelo，注册成功即可免费使用！"), this);

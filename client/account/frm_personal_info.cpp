@@ -7,6 +7,7 @@
 #include "service/http_client.h"
 #include "core/app_title.h"
 #include "widgets/message_box.h"
+#include "widgets/password_style.h"
 #include "service/send_command.h"
 
 #include <QGridLayout>
@@ -39,7 +40,9 @@ QLineEdit* MaskedEdit(const char* name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
+    // "*" for each character, as in the login window; a style sheet's password character is
+    // lost once the window's owner has a style sheet of its own.
+    ShowPasswordAsStars(edit);
     return edit;
 }
 
@@ -69,7 +72,6 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
         "QGroupBox { font-weight: bold; border: 1px solid #9db5d4; border-radius: 3px;"
         " margin-top: 10px; padding-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #1f4e8c; }"
-        "QLineEdit { lineedit-password-character: 42; }"
         "QLabel[role=\"value\"] { color: #1a1a1a; }"
         "QLabel[role=\"caption\"] { color: #50596a; }"));
 

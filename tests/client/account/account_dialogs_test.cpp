@@ -305,6 +305,28 @@ private slots:
         QVERIFY(!partner.findChild<QLabel*>(QStringLiteral("value3"))->isVisible());
     }
 
+    void passwordFieldsShowStars()
+    {
+        // Owned, as they are in the client, by a window with a style sheet of its own.
+        QWidget owner;
+        owner.setStyleSheet(QStringLiteral("#topBand { background: white; }"));
+        auto* account = new TfrmPersonalInfo(*m_state, *m_http, &owner);
+        auto* signUp = new TFrmAddZephUser(*m_state, *m_http, &owner);
+        owner.show();
+        account->show();
+        signUp->show();
+        const std::pair<QWidget*, const char*> fields[] = {
+            {account, "FlatMaskEdit1"}, {account, "RzMaskEdit1"}, {account, "RzMaskEdit2"},
+            {signUp, "Edit2"}, {signUp, "Edit3"},
+        };
+        for (const auto& [window, name] : fields) {
+            auto* field = Child<QLineEdit>(window, name);
+            field->setText(QStringLiteral("ab1"));
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QVERIFY2(field->displayText() == QStringLiteral("***"), name);
+        }
+    }
+
     void passwordChangeRefusalsSendNothing()
     {
         m_state->user.password = "Secret1";
