@@ -12,6 +12,7 @@
 #include "grid/item_grid_view.h"
 #include "widgets/message_box.h"
 #include "service/channel_addresses.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "channels/search_cell_delegate.h"
 #include "channels/cell_styles.h"
@@ -137,6 +138,7 @@ void TframeSearch::SearchByInput(const QString& text)
     {
         WaitCursor wait;
         m_grid->ClearCells();
+        InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
                                      command::Search(state.user.uid, ToGb(text)),
@@ -156,7 +158,7 @@ void TframeSearch::SearchByInput(const QString& text)
             read = ReadSearchReply(reply, state.user.searchList,
                                    [&state](std::string_view field) { return state.ReplyDate(field); });
         } catch (const std::exception& e) {
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
             return;
         }
         state.user.listCount = read.elements;

@@ -77,7 +77,6 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
 
     state.cpid = "0";
     state.dateFormat = facts.dateFormat;
-    state.dateReorder = DateReorderNeeded(facts.dateFormat);
     state.switches = CalendarSwitches{};
     state.loggedIn = false;
 

@@ -24,7 +24,7 @@ public:
     ~TframeGZRZ() override;
 
     // At creation both grids get their captions and both lists load; later uses only show
-    // the page.
+    // the page, fetching again a list whose last load failed.
     void PageShown(const PageRequest& request) override;
 
     void InitGridTitle(StringGrid& grid);

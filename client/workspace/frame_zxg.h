@@ -1,11 +1,14 @@
 #pragma once
 // TframeZXG, "自选股": the user's own list of stocks kept on the service and, for the stock
-// clicked, every information item the service's search finds for it; a click on an item opens
-// its content page beside the lists.
+// clicked, every information item the service's search finds for it (kept by the frame
+// itself); a click on an item opens its content page beside the lists.
 
+#include "core/client_state.h"
 #include "core/page_host.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QSplitter;
 class QToolBar;
@@ -24,7 +27,8 @@ public:
     explicit TframeZXG(PageHost& host, QWidget* parent = nullptr);
     ~TframeZXG() override;
 
-    // The stock list is fetched when the frame is made; later uses only show the page.
+    // The stock list is fetched when the frame is made; later uses only show the page, unless
+    // the last fetch failed (stocksLoaded clear): then it is fetched again.
     void PageShown(const PageRequest& request) override;
 
     // Fetches and shows the stock list.
@@ -42,6 +46,8 @@ public:
 
     StringGrid* StockGrid() const { return m_stocks; }
     StringGrid* InfoGrid() const { return m_info; }
+    // The information items Adsg shows, row r showing item r - 1.
+    const std::vector<TCollect>& StockItems() const { return m_stockItems; }
 
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
@@ -57,6 +63,9 @@ private:
     PageHost& m_host;
     StringGrid* m_stocks;
     StringGrid* m_info;
+    // The frame's own list: the search frame's results (TUser::searchList) are another list,
+    // so a row of either grid always means the item it shows.
+    std::vector<TCollect> m_stockItems;
 };
 
 } // namespace kx

@@ -28,7 +28,6 @@ protected:
         state.commandBase = commands.BaseUrl() + "/s/t/cmd.php?http=";
         state.user.uid = 42;
         state.user.orgId = 1;
-        state.dateReorder = false;
         state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
         SetOnlineOverride(true);
         SetChannelPageHost(&host);
@@ -145,16 +144,39 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
         EXPECT_EQ(frame.Grid()->RowCount(), 4) << "the row count stays";
         EXPECT_TRUE(frame.Grid()->Cell(2, 1).empty());
     }
+    // the header keeps its captions whatever ended the search
+    auto captions = [&frame] {
+        std::vector<std::string> texts;
+        for (int col = 0; col < 5; ++col)
+            texts.push_back(GbToUtf8(frame.Grid()->Cell(col, 0)));
+        return texts;
+    };
+    const std::vector<std::string> header = {"序号", "提醒", "信息主题", "信息类别", "发生时间"};
+    EXPECT_EQ(captions(), header) << "no result";
     commands.SetReply({500, "Internal Server Error", "", {}});
     frame.SearchByInput(QStringLiteral("y"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("没有查询到数据!")});
+    EXPECT_EQ(captions(), header) << "a failed request";
 
     Reply("0^abc^t^2012-03-05|zz");
     frame.SearchByInput(QStringLiteral("y"));
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(captions(), header) << "an unreadable reply";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is restored";
+}
+
+TEST_F(SearchFrame, AnUnreadableResultIsQuotedReadably)
+{
+    TframeSearch frame(host);
+    Reply("类^1021^央行降准^2012-03-05kong09:30:00||");
+    frame.SearchByInput(QStringLiteral("x"));
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("类"))) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter));
 }
 
 TEST_F(SearchFrame, SearchBoxPlaceholder)

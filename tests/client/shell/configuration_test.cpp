@@ -55,7 +55,8 @@ TEST_F(ConfigurationTest, EmptySettingsGiveTheDefaults)
     EXPECT_EQ(m_state.user.orgId, 3);
     EXPECT_EQ(m_state.commandBase, "http://127.0.0.1:10011/balance.php?http=");
     EXPECT_EQ(m_state.machineId, "");
-    EXPECT_TRUE(m_state.dateReorder);
+    EXPECT_EQ(m_state.dateFormat.shortDate, "yyyy/M/d");
+    EXPECT_EQ(m_state.ReplyDate("2010-01-01"), EncodeDateTime(2010, 1, 1)) << "whatever the desktop's order";
     EXPECT_TRUE(m_state.switches.wangge);
     EXPECT_TRUE(m_state.switches.jierixianshi);
     EXPECT_FALSE(m_state.switches.suixitong);

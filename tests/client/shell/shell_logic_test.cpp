@@ -92,7 +92,6 @@ struct LoginReplyFixture : ::testing::Test {
     void SetUp() override
     {
         state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
-        state.dateReorder = false;
         state.commandBase = "http://127.0.0.9:10012/login.php?http=";
     }
     static std::string Reply(const std::vector<std::string>& fields)
