@@ -3,7 +3,7 @@
 #     bash scripts/ci/package-test.sh [PACKAGE_DIR]        (default build/packages; needs root)
 #  1. checks the packages (lintian errors, desktop entries, AppStream entry, systemd unit),
 #  2. installs both with apt-get, so that their dependencies resolve,
-#  3. runs the installed service as its system user on 127.0.0.9 with its real data folder, and
+#  3. runs the installed service as its system user on 127.1.0.9 with its real data folder, and
 #     the installed client as another user (nobody) on a private X display: first start (the
 #     settings file comes from the template), then a keyboard login as demo that also ticks the
 #     start-with-the-desktop box, until the main window shows and the feeds have been fetched;
@@ -20,7 +20,7 @@ fi
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 packages=${1:-$root/build/packages}
-host=127.0.0.9
+host=127.1.0.9 # clear of 127.0.0.x (a developer's own service) and of the tests' 127.2-251.x.x
 user=nobody
 service_user=kestrix-service
 data=/var/lib/kestrix-service
@@ -84,6 +84,7 @@ cleanup() {
   if [ "$status" -eq 0 ]; then say "passed"; else say "failed"; fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 wait_for() { # seconds description command...: tries the command until it succeeds or time is up
   local seconds=$1 what=$2
@@ -250,8 +251,20 @@ service_pid=
 
 # 4. Purge ---------------------------------------------------------------------------------------
 dpkg -L kestrix kestrix-service >"$work/files.list"
-say "apt-get purge kestrix kestrix-service"
-apt-get purge -y -q kestrix kestrix-service >"$work/apt-purge.log" 2>&1 || fail "apt-get purge failed"
+# Removing keeps the service's data and options; only the purge deletes them.
+say "apt-get remove kestrix kestrix-service"
+apt-get remove -y -q kestrix kestrix-service >"$work/apt-remove.log" 2>&1 || fail "apt-get remove failed"
+if [ -e /usr/sbin/kestrix-service ] || [ -e /usr/lib/kestrix ]; then fail "apt-get remove left the programs"; fi
+[ -s "$data/kestrix.db" ] || fail "apt-get remove deleted the service's data"
+[ -f /etc/kestrix-service/kestrix-service.conf ] || fail "apt-get remove deleted the options file"
+# kestrix has no conffiles and is gone already; apt-get knows only what dpkg still lists.
+known=()
+for package in kestrix kestrix-service; do
+  if installed "$package"; then known+=("$package"); fi
+done
+[ "${#known[@]}" -gt 0 ] || fail "apt-get remove forgot the service's options file"
+say "apt-get purge ${known[*]}"
+apt-get purge -y -q "${known[@]}" >"$work/apt-purge.log" 2>&1 || fail "apt-get purge failed"
 for package in kestrix kestrix-service; do
   ! installed "$package" || fail "$package is still known to dpkg after the purge"
 done
@@ -266,6 +279,7 @@ done <"$work/files.list"
 [ "$left" -eq 0 ] || fail "files of the packages are left"
 for path in /usr/lib/kestrix /etc/kestrix-service "$data" /usr/share/doc/kestrix /usr/share/doc/kestrix-service \
             /etc/systemd/system/multi-user.target.wants/kestrix-service.service \
+            /etc/systemd/system/kestrix-service.service \
             /var/lib/systemd/deb-systemd-helper-enabled/kestrix-service.service.dsh-also \
             /var/lib/systemd/deb-systemd-helper-enabled/multi-user.target.wants/kestrix-service.service \
             /var/lib/systemd/deb-systemd-helper-masked/kestrix-service.service; do
