@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the full build (unit, integration, gui, web), then a
+# Builds everything and runs every test: the full build (unit, integration, gui, web), the Debian
+# packages made from it and tried on this machine (installed, run, purged; needs root), then a
 # sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) of what needs no display with
 # its unit and integration tests, then a short run of each benchmark program, then the
 # ThreadSanitizer check of the stand-in service and a short run of each fuzzer.
@@ -10,6 +11,10 @@ jobs=$(nproc)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+# The Debian packages from the dev build: installed, tried and purged again.
+bash scripts/package.sh build
+bash scripts/ci/package-test.sh build/packages
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
