@@ -229,7 +229,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
 
     // ... and row 1 of the search collects the search's item after a stock was listed.
     ASSERT_EQ(stockRowOne().id, stockItem.id);
-    search.AdGridClickCell(1, kCheckColumn);
+    search.AdGridClickCell(kCheckColumn, 1);
     search.bsSkinSpeedButton2Click();
     EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的信息已经收藏成功!")});
     const std::string log = test::AccessLog(service);
@@ -668,7 +668,7 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
     };
     const Case cases[] = {
         {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
-        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(1, 2); }},
+        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(2, 1); }},
         {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四", [&] { notices.NoticeList(); }},
         {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},
         {"1^待办^三类^2026-1-1^2026-1-1||", "三类", [&] { worklog.DaiBanList(); }},
