@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -93,6 +95,41 @@ int ItemGridView::GridRowAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? m_grid->GridRow(index) : -1;
+}
+
+void ItemGridView::FitColumnsToText(std::initializer_list<int> cols)
+{
+    const bool first = m_fitted.empty();
+    m_fitted.assign(cols);
+    if (first) {
+        connect(m_grid, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    FitColumns(from.row(), to.row());
+                });
+        connect(m_grid, &QAbstractItemModel::headerDataChanged, this, [this] { FitColumns(-1, -1); });
+    }
+    FitColumns(-1, m_grid->rowCount() - 1);
+}
+
+int ItemGridView::TextWidthNeeded(const QString& text) const
+{
+    constexpr int kRoom = 8; // the cell's padding on both sides and its grid line
+    return fontMetrics().horizontalAdvance(text) + kRoom;
+}
+
+void ItemGridView::FitColumns(int firstRow, int lastRow)
+{
+    for (const int col : m_fitted) {
+        if (m_grid->ColWidth(col) == 0)
+            continue; // hidden
+        const QString caption = m_grid->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        int needed = std::max(m_grid->ColWidth(col),
+                              horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 12);
+        for (int row = std::max(firstRow, 0); row <= lastRow && row < m_grid->rowCount(); ++row)
+            needed = std::max(needed,
+                              TextWidthNeeded(m_grid->index(row, col).data(Qt::DisplayRole).toString()));
+        m_grid->SetColWidth(col, needed);
+    }
 }
 
 void ItemGridView::ApplyColumnWidths()
