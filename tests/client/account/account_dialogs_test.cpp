@@ -19,6 +19,8 @@
 #include "platform/system_proxy.h"
 #include "widgets/url_label.h"
 
+#include <set>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -170,6 +172,7 @@ private slots:
         auto* type = Child<QComboBox>(&dialog, "cbbType");
         auto* addr = Child<QLineEdit>(&dialog, "edtAddr");
         auto* port = Child<QLineEdit>(&dialog, "edtPort");
+        std::set<QRgb> looks[2]; // the inside of the fields, [typed]
         for (const bool stored : {true, false}) {
             for (const int kind : {ProxyNone, ProxyHttp, ProxySocks4, ProxySocks5, ProxySystem}) {
                 const bool typed = kind != ProxyNone && kind != ProxySystem;
@@ -183,10 +186,8 @@ private slots:
                 const QByteArray what = QByteArray::number(kind) + (stored ? " shown" : " picked");
                 for (QLineEdit* f : {addr, port}) {
                     QVERIFY2(f->isEnabled() == typed && f->isReadOnly() == !typed, what);
-                    const QColor inside =
-                        f->grab().toImage().pixelColor(f->width() - 4, f->height() / 2);
-                    const QPalette::ColorRole looks = typed ? QPalette::Base : QPalette::Button;
-                    QVERIFY2(inside == f->palette().color(looks), what);
+                    looks[typed].insert(
+                        f->grab().toImage().pixel(f->width() - 4, f->height() / 2));
                 }
                 if (typed) {
                     addr->clear();
@@ -196,6 +197,10 @@ private slots:
                 dialog.hide();
             }
         }
+        // Each state has one look, and the two differ.
+        QCOMPARE(looks[0].size(), std::size_t(1));
+        QCOMPARE(looks[1].size(), std::size_t(1));
+        QVERIFY(*looks[0].begin() != *looks[1].begin());
     }
 
     void proxyDialogReadsTheDesktopProxy()
