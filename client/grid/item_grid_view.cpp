@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -97,10 +98,11 @@ int ItemGridView::GridRowAt(const QPoint& point) const
     return index.isValid() ? m_grid->GridRow(index) : -1;
 }
 
-void ItemGridView::FitColumnsToText(std::initializer_list<int> cols)
+void ItemGridView::FitColumnsToText(std::initializer_list<int> cols, bool keepInView)
 {
     const bool first = m_fitted.empty();
     m_fitted.assign(cols);
+    m_keepInView = keepInView;
     if (first) {
         connect(m_grid, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& from, const QModelIndex& to) {
@@ -129,6 +131,12 @@ void ItemGridView::FitColumns(int firstRow, int lastRow)
             needed = std::max(needed,
                               TextWidthNeeded(m_grid->index(row, col).data(Qt::DisplayRole).toString()));
         m_grid->SetColWidth(col, needed);
+    }
+    if (m_keepInView) {
+        int total = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        for (int col = 0; col < m_grid->ColCount(); ++col)
+            total += m_grid->ColWidth(col);
+        setMinimumWidth(total);
     }
 }
 

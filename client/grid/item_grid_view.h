@@ -25,7 +25,9 @@ public:
 
     // Columns that grow to hold their longest text, header included, never narrower than the
     // grid's width for them (dates and times, whose length the desktop's formats decide).
-    void FitColumnsToText(std::initializer_list<int> cols);
+    // `keepInView`: the view asks for room for all its columns, so that none hides beyond a
+    // splitter.
+    void FitColumnsToText(std::initializer_list<int> cols, bool keepInView = false);
     // The width a cell of the column needs to show `text` on one line.
     int TextWidthNeeded(const QString& text) const;
 
@@ -46,6 +48,7 @@ private:
 
     StringGrid* m_grid;
     std::vector<int> m_fitted;
+    bool m_keepInView = false;
 };
 
 } // namespace kx

@@ -35,8 +35,11 @@ HelpWindow* HelpWindow::Show(QWidget* owner, const QUrl& page)
 {
     auto* window = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)
                          : nullptr;
-    if (!window)
+    if (!window) {
         window = new HelpWindow(owner);
+        if (owner && owner->isVisible())
+            window->move(owner->frameGeometry().center() - window->rect().center());
+    }
     window->Navigate(page);
     window->show();
     window->raise();

@@ -203,6 +203,7 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_TRUE(view.isColumnHidden(1));
     EXPECT_EQ(view.columnWidth(2), 200);
+    EXPECT_EQ(view.minimumWidth(), 0) << "room for all columns only when asked";
     for (const int col : {3, 4}) {
         const QString caption = grid.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_LE(view.horizontalHeader()->fontMetrics().horizontalAdvance(caption),
@@ -213,6 +214,9 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
                 << text.toStdString();
         }
     }
+    // Asked to keep its columns in view, the view claims their width.
+    view.FitColumnsToText({3, 4}, true);
+    EXPECT_GE(view.minimumWidth(), 30 + 200 + view.columnWidth(3) + view.columnWidth(4));
 }
 
 } // namespace
