@@ -109,6 +109,13 @@ QRect CellDelegate::KindTextRect(CellKind kind, const QRect& cell, const QString
         const int lines = metrics.boundingRect(room, kWrappedFlags, text).height();
         return room.adjusted(0, std::clamp(cell.height() - lines, 0, kHighlightTop), 0, 0);
     }
+    case CellKind::Wrapped: {
+        // Into the padding above when the lines need it.
+        const QRect room = TextRect(cell);
+        const int lines = metrics.boundingRect(room, kWrappedFlags, text).height();
+        const int top = std::clamp(cell.height() - lines, 0, room.top() - cell.top());
+        return QRect(room.left(), cell.top() + top, room.width(), cell.bottom() + 1 - cell.top() - top);
+    }
     default:
         return TextRect(cell);
     }
@@ -140,8 +147,15 @@ bool CellDelegate::TextFits(const StringGrid& grid, const QModelIndex& index, co
     const QFontMetrics metrics(font);
     const QRect room = KindTextRect(kind, cell, text, metrics);
     const int flags = KindFlags(kind);
-    if (flags & Qt::TextWordWrap)
-        return metrics.boundingRect(room, flags, text).height() <= room.height();
+    if (flags & Qt::TextWordWrap) {
+        // The lines' ink (the last one without its leading) within what the cell shows below
+        // the text's top, and no word wider than the room.
+        const QRect box = metrics.boundingRect(room, flags, text);
+        const int step = std::max(1, metrics.lineSpacing());
+        const int lines = std::max(1, (box.height() + step / 2) / step);
+        const int ink = (lines - 1) * step + metrics.height();
+        return ink <= cell.bottom() + 1 - room.top() && box.width() <= room.width();
+    }
     return metrics.horizontalAdvance(text) <= room.width() && !text.contains(QLatin1Char('\n'));
 }
 

@@ -3,6 +3,8 @@
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
 
+#include <QHeaderView>
+
 
 namespace kx {
 
@@ -28,6 +30,8 @@ ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& l
     PrepareWorkspaceGrid(*grid, widths);
     auto* view = new ItemGridView(grid, parent);
     view->setItemDelegate(new WorkspaceCellDelegate(look, view));
+    if (look.wrapCol >= 0)
+        view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
 

@@ -180,6 +180,30 @@ TEST(CellDelegate, CutTextsShowWholeInToolTips)
     SharedChannelState().highlightRow = -1;
 }
 
+// A reminder's plan takes the width the notice list leaves and wraps there, whole in its
+// row instead of cut at the right edge.
+TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
+{
+    StringGrid grid(6, 1);
+    std::unique_ptr<ItemGridView> view(
+        MakeWorkspaceGridView(&grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, nullptr));
+    const QString plan =
+        QStringLiteral("2026/12/13 19:36:00至2026/12/20期间,每1天以弹出和短信方式进行提醒");
+    grid.BeginUpdate();
+    grid.SetRowCount(2);
+    grid.SetCell(5, 1, ToGb(plan));
+    grid.EndUpdate();
+    view->resize(1016, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QRect cell = view->visualRect(grid.IndexOf(5, 1));
+    EXPECT_GT(cell.width(), 101);
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_FALSE(QToolTip::isVisible()) << "the plan shows whole";
+}
+
 // Date and time columns grow to their longest text, header included, in whatever format the
 // desktop gives; hidden columns stay hidden and no column gets narrower than the grid says.
 TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
