@@ -1,6 +1,6 @@
 #include "account/about_box.h"
 
-#include "platform/desktop_actions.h"
+#include "widgets/address_box.h"
 #include "widgets/url_label.h"
 
 #include <QHBoxLayout>
@@ -72,6 +72,6 @@ TAboutBox::TAboutBox(const QString& website, const QString& appDir, QWidget* par
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::LinkClick() { desktop::OpenWebAddress(m_website); }
+void TAboutBox::LinkClick() { ui::OpenWebAddress(this, m_website); }
 
 } // namespace kx

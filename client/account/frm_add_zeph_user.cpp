@@ -2,7 +2,7 @@
 
 #include "account/account_checks.h"
 #include "core/client_state.h"
-#include "platform/desktop_actions.h"
+#include "widgets/address_box.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "core/app_title.h"
@@ -228,8 +228,8 @@ void TFrmAddZephUser::Edit3Exit()
 
 void TFrmAddZephUser::RzURLLabel3Click()
 {
-    desktop::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
-                                         + QStringLiteral("config/法律声明.txt")));
+    ui::OpenAddress(this, QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
+                                              + QStringLiteral("config/法律声明.txt")));
 }
 
 std::string TFrmAddZephUser::SignUpAddress(const TDe& state, const std::string& user,

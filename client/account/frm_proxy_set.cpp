@@ -54,7 +54,6 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     m_cbbType->addItems({QStringLiteral("不使用代理"), QStringLiteral("HTTP代理"),
                          QStringLiteral("SOCKS4代理"), QStringLiteral("SOCKS5代理"),
                          QStringLiteral("使用IE浏览器设置")});
-    m_edtAddr->setReadOnly(true);
     m_edtPort->setValidator(new QIntValidator(0, 65535, m_edtPort));
     m_edtPassword->setEchoMode(QLineEdit::Password);
     m_btnOK->setDefault(true);
@@ -64,6 +63,7 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     setStyleSheet(QStringLiteral(
         "QLineEdit { lineedit-password-character: 42; border: 1px solid #7f9db9; padding: 1px; }"
         "QLineEdit:enabled { background: palette(base); }"
+        "QLineEdit:read-only { background: palette(button); }"
         "QLineEdit:disabled { background: palette(button); color: palette(mid); }"));
 
     auto* grid = new QGridLayout;
@@ -94,8 +94,8 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    for (QLineEdit* f : {m_edtAddr, m_edtPort, m_edtUserName, m_edtPassword})
-        SetFieldEnabled(f, false);
+    UpdateAddressFields();
+    UpdateCredentialFields();
 
     connect(m_cbbType, &QComboBox::activated, this, [this] { cbbTypeChange(); });
     connect(m_chkIsCheck, &QCheckBox::clicked, this, [this] { chkIsCheckClick(); });
@@ -104,6 +104,18 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
 }
 
 void TFrmProxySet::SetFieldEnabled(QLineEdit* field, bool enabled) { field->setEnabled(enabled); }
+
+void TFrmProxySet::UpdateAddressFields()
+{
+    // Address and port are typed for a proxy of one's own; otherwise they only show what the
+    // stored settings or the desktop give.
+    const int type = m_cbbType->currentIndex();
+    const bool typed = type != ProxyNone && type != ProxySystem;
+    for (QLineEdit* f : {m_edtAddr, m_edtPort}) {
+        f->setReadOnly(!typed);
+        SetFieldEnabled(f, typed);
+    }
+}
 
 void TFrmProxySet::UpdateCredentialFields()
 {
@@ -153,31 +165,21 @@ void TFrmProxySet::FormShow()
         m_edtPassword->clear();
         m_chkIsCheck->setChecked(false);
         UpdateCredentialFields();
-        SetFieldEnabled(m_edtPort, false);
-        SetFieldEnabled(m_edtAddr, false);
     }
+    UpdateAddressFields();
 }
 
 void TFrmProxySet::cbbTypeChange()
 {
-    const int type = m_cbbType->currentIndex();
-    if (type == ProxyNone) {
-        SetFieldEnabled(m_edtPort, false);
-        SetFieldEnabled(m_edtAddr, false);
+    UpdateAddressFields();
+    if (m_cbbType->currentIndex() != ProxySystem)
         return;
-    }
-    if (type != ProxySystem) {
-        SetFieldEnabled(m_edtPort, true);
-        SetFieldEnabled(m_edtAddr, true);
-        return;
-    }
-    SetFieldEnabled(m_edtPort, false);
-    SetFieldEnabled(m_edtAddr, false);
     const ProxyAddress found = ReadHttpProxyFromList(SystemProxyListText());
     if (found.port == 0) {
         ui::Info(this, QStringLiteral("你的IE没有使用代理服务器"));
         const QSignalBlocker block(m_cbbType);
         m_cbbType->setCurrentIndex(ProxyNone);
+        UpdateAddressFields();
     } else {
         m_edtAddr->setText(QString::fromStdString(found.server));
     }

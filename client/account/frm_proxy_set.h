@@ -33,6 +33,7 @@ protected:
 
 private:
     void SetFieldEnabled(QLineEdit* field, bool enabled);
+    void UpdateAddressFields();
     void UpdateCredentialFields();
     void CentreOnOwner();
 

@@ -6,6 +6,7 @@
 #include "core/page_host.h"
 #include "core/pages_plugin.h"
 #include "reminders/reminder_delivery.h"
+#include "web/help_window.h"
 #include "web/service_page_view.h"
 #include "web/web_view_rendering.h"
 #include "workspace/workspace_frames_registration.h"
@@ -26,6 +27,8 @@ public:
         ChooseWebViewRendering();
         pages.SetServicePageFactory(
             [](QWidget* parent) -> ServicePage* { return new ServicePageView(parent); });
+        pages.SetHelpWindowFactory(
+            [](QWidget* owner, const QUrl& page) { HelpWindow::Show(owner, page); });
         RegisterWorkspacePages(pages);
         RegisterChannelPages(pages);
         RegisterWorkspaceFrames(pages);

@@ -91,6 +91,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
+    AdGrid->FitColumnsToText({3, 4}, true);
     m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);

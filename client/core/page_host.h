@@ -165,6 +165,8 @@ public:
 using PageFactory = std::function<QWidget*(PageHost& host, QWidget* parent)>;
 using ServicePageFactory = std::function<ServicePage*(QWidget* parent)>;
 using HostHook = std::function<void(PageHost& host)>;
+// Shows a local help page in the client's own help window, owned by `owner`.
+using HelpWindowFactory = std::function<void(QWidget* owner, const QUrl& page)>;
 
 // The pages and hooks other subsystems supply. One process-wide instance.
 class PageRegistry {
@@ -189,6 +191,9 @@ public:
     // The maker of the small service page; without one the top band leaves its panel empty.
     void SetServicePageFactory(ServicePageFactory factory);
     const ServicePageFactory& ServicePageMaker() const { return m_servicePage; }
+    // The help window; without one, help pages go to the desktop's browser.
+    void SetHelpWindowFactory(HelpWindowFactory factory) { m_helpWindow = std::move(factory); }
+    const HelpWindowFactory& HelpWindowMaker() const { return m_helpWindow; }
 
     void RunLogin(PageHost& host) const;
     void RunStarted(PageHost& host) const;
@@ -205,6 +210,7 @@ private:
     std::vector<HostHook> m_timer1;
     std::vector<HostHook> m_timer2;
     ServicePageFactory m_servicePage;
+    HelpWindowFactory m_helpWindow;
 };
 
 } // namespace kx

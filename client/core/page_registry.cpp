@@ -53,6 +53,7 @@ void PageRegistry::Clear()
     m_timer1.clear();
     m_timer2.clear();
     m_servicePage = nullptr;
+    m_helpWindow = nullptr;
 }
 
 } // namespace kx

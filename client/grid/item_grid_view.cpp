@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace kx {
 
@@ -93,6 +96,48 @@ int ItemGridView::GridRowAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? m_grid->GridRow(index) : -1;
+}
+
+void ItemGridView::FitColumnsToText(std::initializer_list<int> cols, bool keepInView)
+{
+    const bool first = m_fitted.empty();
+    m_fitted.assign(cols);
+    m_keepInView = keepInView;
+    if (first) {
+        connect(m_grid, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    FitColumns(from.row(), to.row());
+                });
+        connect(m_grid, &QAbstractItemModel::headerDataChanged, this, [this] { FitColumns(-1, -1); });
+    }
+    FitColumns(-1, m_grid->rowCount() - 1);
+}
+
+int ItemGridView::TextWidthNeeded(const QString& text) const
+{
+    constexpr int kRoom = 8; // the cell's padding on both sides and its grid line
+    return fontMetrics().horizontalAdvance(text) + kRoom;
+}
+
+void ItemGridView::FitColumns(int firstRow, int lastRow)
+{
+    for (const int col : m_fitted) {
+        if (m_grid->ColWidth(col) == 0)
+            continue; // hidden
+        const QString caption = m_grid->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        int needed = std::max(m_grid->ColWidth(col),
+                              horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 12);
+        for (int row = std::max(firstRow, 0); row <= lastRow && row < m_grid->rowCount(); ++row)
+            needed = std::max(needed,
+                              TextWidthNeeded(m_grid->index(row, col).data(Qt::DisplayRole).toString()));
+        m_grid->SetColWidth(col, needed);
+    }
+    if (m_keepInView) {
+        int total = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+        for (int col = 0; col < m_grid->ColCount(); ++col)
+            total += m_grid->ColWidth(col);
+        setMinimumWidth(total);
+    }
 }
 
 void ItemGridView::ApplyColumnWidths()

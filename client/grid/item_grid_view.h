@@ -5,6 +5,9 @@
 
 #include <QTableView>
 
+#include <initializer_list>
+#include <vector>
+
 namespace kx {
 
 class StringGrid;
@@ -20,6 +23,14 @@ public:
     // The grid row and column at a point of the viewport; -1 when there is no cell.
     int GridRowAt(const QPoint& point) const;
 
+    // Columns that grow to hold their longest text, header included, never narrower than the
+    // grid's width for them (dates and times, whose length the desktop's formats decide).
+    // `keepInView`: the view asks for room for all its columns, so that none hides beyond a
+    // splitter.
+    void FitColumnsToText(std::initializer_list<int> cols, bool keepInView = false);
+    // The width a cell of the column needs to show `text` on one line.
+    int TextWidthNeeded(const QString& text) const;
+
 signals:
     // A cell became the current one (sgDBSelectCell).
     void SelectCell(int col, int row);
@@ -33,8 +44,11 @@ private:
     void ApplyColumnWidths();
     void ApplyRowHeights();
     void OnPressed(const QModelIndex& index);
+    void FitColumns(int firstRow, int lastRow);
 
     StringGrid* m_grid;
+    std::vector<int> m_fitted;
+    bool m_keepInView = false;
 };
 
 } // namespace kx

@@ -18,7 +18,7 @@ CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look
         return CellKind::Number;
     if (look.tickColumn && col == 1)
         return CellKind::Tick;
-    if (col == look.titleCol && TitleWraps(grid, look, row))
+    if ((col == look.titleCol && TitleWraps(grid, look, row)) || col == look.wrapCol)
         return CellKind::Wrapped;
     return CellKind::Plain;
 }

@@ -18,6 +18,7 @@ struct WorkspaceGridLook {
     int wrappedHeight = 40;      // row height of a wrapped title
     bool bodyTopAligned = false; // other body cells at the top instead of vertically centred
     bool tickColumn = true;      // column 1 holds the tick boxes
+    int wrapCol = -1;            // a last column whose text wraps in the width the view leaves
 
     constexpr TitleWrap Wrap() const { return {titleCol, wrapBytes, wrappedHeight}; }
 };
@@ -27,7 +28,7 @@ inline constexpr int kNumberColumnWidth = 47;
 
 inline constexpr WorkspaceGridLook kStockGridLook{2, 50, 40, false, true};     // sgZxg
 inline constexpr WorkspaceGridLook kStockInfoGridLook{1, 27, 50, true, false}; // Adsg
-inline constexpr WorkspaceGridLook kNoticeGridLook{2, 50, 40, false, true};    // sgMyNoticeList
+inline constexpr WorkspaceGridLook kNoticeGridLook{2, 50, 40, false, true, 5}; // sgMyNoticeList
 inline constexpr WorkspaceGridLook kCollectGridLook{2, 30, 40, false, true};   // sgSCJList
 inline constexpr WorkspaceGridLook kTodoGridLook{2, 60, 40, true, true};       // sgDbsx
 inline constexpr WorkspaceGridLook kDoneGridLook{2, 50, 40, false, true};      // sgYbsx

@@ -9,6 +9,7 @@ namespace {
 
 struct TestState {
     bool on = false;
+    bool opens = true;
     std::vector<Action> actions;
 };
 
@@ -26,7 +27,7 @@ bool OpenUrl(const QUrl& url)
         return false;
     if (Test().on) {
         Test().actions.push_back({Action::Open, url.toString()});
-        return true;
+        return Test().opens;
     }
     return QDesktopServices::openUrl(url);
 }
@@ -61,8 +62,11 @@ bool StartProgram(const QString& path)
 void SetTestMode(bool on)
 {
     Test().on = on;
+    Test().opens = true;
     Test().actions.clear();
 }
+
+void SetTestOpenResult(bool opens) { Test().opens = opens; }
 
 const std::vector<Action>& Actions() { return Test().actions; }
 

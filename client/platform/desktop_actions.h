@@ -28,6 +28,9 @@ struct Action {
     QString target;
 };
 void SetTestMode(bool on);
+// What a recorded opening answers (true unless set): false stands for a desktop without a
+// program for the address.
+void SetTestOpenResult(bool opens);
 const std::vector<Action>& Actions();
 void ClearActions();
 

@@ -15,7 +15,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-constexpr int kCapabilitiesTimeoutMs = 1000;
+constexpr int kAnswerTimeoutMs = 5000;
 
 } // namespace
 
@@ -38,18 +38,6 @@ bool DesktopNotifier::Available() const
     return startable.isValid() && startable.value().contains(kService);
 }
 
-bool DesktopNotifier::BodyMarkup()
-{
-    if (!m_bodyMarkup) {
-        const QDBusMessage ask =
-            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
-        const QDBusMessage answer = m_bus.call(ask, QDBus::Block, kCapabilitiesTimeoutMs);
-        m_bodyMarkup = answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()
-                       && answer.arguments().front().toStringList().contains(QStringLiteral("body-markup"));
-    }
-    return *m_bodyMarkup;
-}
-
 QString DesktopNotifier::PlainText(const QString& html)
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText().trimmed();
@@ -57,27 +45,85 @@ QString DesktopNotifier::PlainText(const QString& html)
 
 bool DesktopNotifier::Notify(const QString& summary, const QString& htmlBody)
 {
-    if (!Available())
+    if (!m_bus.isConnected())
         return false;
-    QString body = PlainText(htmlBody);
-    // Servers that read markup in the body get the text escaped, so it shows as it is.
-    if (BodyMarkup())
-        body = body.toHtmlEscaped();
+    m_next = Message{summary, PlainText(htmlBody)}; // a later one replaces one not yet sent
+    if (!m_waiting)
+        SendNext();
+    return true;
+}
+
+void DesktopNotifier::SendNext()
+{
+    if (!m_next)
+        return;
+    m_waiting = true;
+    if (!m_bodyMarkup) {
+        // Servers that read markup in the body get the text escaped, so it shows as it is.
+        const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                                QStringLiteral("GetCapabilities"));
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kAnswerTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            const QDBusPendingReply<QStringList> reply = *w;
+            w->deleteLater();
+            if (reply.isValid())
+                m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            else
+                m_next.reset(); // no service: nothing to show the message in
+            Answered();
+        });
+        return;
+    }
+    const Message message = *m_next;
+    m_next.reset();
+    Send(message);
+}
+
+void DesktopNotifier::Send(const Message& message)
+{
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kestrix"));
-    call << QCoreApplication::applicationName() << m_lastId << QString() << summary << body
+    call << QCoreApplication::applicationName() << (m_shown ? m_lastId : 0u) << QString()
+         << message.summary << (*m_bodyMarkup ? message.body.toHtmlEscaped() : message.body)
          << QStringList() << hints << -1;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
-        if (reply.isValid())
-            m_lastId = reply.value();
         w->deleteLater();
+        m_shown = reply.isValid();
+        if (m_shown)
+            m_lastId = reply.value();
+        Answered();
     });
-    return true;
+}
+
+void DesktopNotifier::Answered()
+{
+    m_waiting = false;
+    if (m_closeWanted) {
+        m_closeWanted = false;
+        Close();
+    }
+    SendNext();
+}
+
+void DesktopNotifier::Close()
+{
+    m_next.reset();
+    if (m_waiting) {
+        m_closeWanted = true;
+        return;
+    }
+    if (!m_shown)
+        return;
+    m_shown = false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                       QStringLiteral("CloseNotification"));
+    call << m_lastId;
+    m_bus.asyncCall(call, kAnswerTimeoutMs); // nothing to do with its answer
 }
 
 } // namespace kx

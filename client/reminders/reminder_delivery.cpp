@@ -33,6 +33,8 @@ ReminderDelivery::ReminderDelivery(PageHost& host, TDe& state, QObject* parent)
     , m_notifier(new DesktopNotifier(QDBusConnection::sessionBus(), this))
     , m_cycle(state, Hooks())
 {
+    // The desktop's copy of a reminder goes with its tip.
+    connect(m_tip.data(), &TFrmTipInfo::closed, m_notifier, &DesktopNotifier::Close);
     // A link followed from any embedded browser closes the tip.
     SetTipWindowCloser([tip = m_tip] {
         if (tip)

@@ -118,6 +118,7 @@ void TFrmTipInfo::btnCloseClick()
 {
     m_slide.stop();
     hide();
+    emit closed();
 }
 
 void TFrmTipInfo::paintEvent(QPaintEvent* event)

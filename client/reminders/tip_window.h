@@ -45,6 +45,10 @@ public:
     QToolButton* btnClose = nullptr;
     WebPane* Swb = nullptr;            // the reminder's page
 
+signals:
+    // The tip was closed (its button, or a link followed from it).
+    void closed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,7 +2,7 @@
 
 #include "widgets/bitmap_button.h"
 #include "core/configuration.h"
-#include "platform/desktop_actions.h"
+#include "widgets/address_box.h"
 #include "account/frm_add_zeph_user.h"
 #include "shell/frm_ini.h"
 #include "service/gb_qstring.h"
@@ -349,7 +349,7 @@ void TFrmLogin::RzURLLabel2Click()
     }
     const QUrl url = ForgottenPasswordUrl(m_state.settings.serviceHost, m_FlatEdit1->text());
     m_RzURLLabel2->setUrl(url.toString(QUrl::FullyEncoded));
-    desktop::OpenUrl(url);
+    ui::OpenAddress(this, url);
 }
 
 void TFrmLogin::Image1Click()

@@ -1,6 +1,7 @@
 #include "shell/frm_main.h"
 
 #include "account/about_box.h"
+#include "widgets/address_box.h"
 #include "widgets/bitmap_button.h"
 #include "core/client_state.h"
 #include "platform/desktop_actions.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace kx {
@@ -56,11 +58,28 @@ std::function<int(TFrmLogin&)>& LoginRunner()
     static std::function<int(TFrmLogin&)> runner;
     return runner;
 }
+std::function<bool(const std::string&, PageRegistry&, QString*)>& PagesLoader()
+{
+    static std::function<bool(const std::string&, PageRegistry&, QString*)> loader;
+    return loader;
+}
+
 bool& ServicePageEnabled()
 {
     static bool enabled = true;
     return enabled;
 }
+
+} // namespace
+
+const TfrmMain::StatusPaneLook TfrmMain::kStatusPanes[4] = {
+    {"Mq11", 176, "2026年12月30日 星期三  第53周"},
+    {"Mq12", 150, "农历二〇二六年十一月廿九"},
+    {"Mq13", 214, "丙午(马)年庚子月甲子日"},
+    {"Mq14", 64, "摩羯座"},
+};
+
+namespace {
 
 // Channel pages in the order of the buttons, with their picture names and help topics.
 struct ChannelInfo {
@@ -170,6 +189,12 @@ void TfrmMain::SetLoginRunner(std::function<int(TFrmLogin&)> runner)
 
 void TfrmMain::SetServicePageEnabled(bool enabled) { ServicePageEnabled() = enabled; }
 
+void TfrmMain::SetPagesLoader(
+    std::function<bool(const std::string&, PageRegistry&, QString*)> loader)
+{
+    PagesLoader() = std::move(loader);
+}
+
 void TfrmMain::SetTrayAvailableOverride(std::optional<bool> available)
 {
     TrayIcon::SetAvailableOverride(available);
@@ -248,6 +273,10 @@ void TfrmMain::BuildMenus()
             [this] { BtnCkzxClick(); });
     connect(vantelo->addAction(QStringLiteral("精彩回顾")), &QAction::triggered, this,
             [this] { btnJCHGClick(); });
+    vantelo->addSeparator();
+    QAction* exit = vantelo->addAction(QStringLiteral("退出"));
+    exit->setObjectName(QStringLiteral("actExit"));
+    connect(exit, &QAction::triggered, this, [this] { TrayExitClick(); });
 
     QAction* search = bar->addAction(QStringLiteral("信息查询"));
     connect(search, &QAction::triggered, this, [this] { SearchMenuClick(); });
@@ -283,7 +312,8 @@ void TfrmMain::BuildMenus()
     QMenu* help = bar->addMenu(QStringLiteral("使用帮助"));
     connect(help->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
             [this] { HelpClick(); });
-    help->addAction(QStringLiteral("在线客服"));
+    connect(help->addAction(QStringLiteral("在线客服")), &QAction::triggered, this,
+            [this] { ui::OpenWebAddress(this, ServicePageUrl().toString()); });
     connect(help->addAction(QStringLiteral("Quorvel官网")), &QAction::triggered, this,
             [this] { WebsiteClick(); });
     connect(help->addAction(QStringLiteral("关于我们")), &QAction::triggered, this,
@@ -295,14 +325,15 @@ void TfrmMain::BuildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar2"));
     bar->setSizeGripEnabled(false);
-    const struct {
-        const char* name;
-        int width;
-    } panes[4] = {{"Mq11", 176}, {"Mq12", 150}, {"Mq13", 214}, {"Mq14", 64}};
     for (int i = 0; i < 4; ++i) {
+        const StatusPaneLook& look = kStatusPanes[i];
         m_statusPanes[i] = new QLabel(bar);
-        m_statusPanes[i]->setObjectName(QString::fromLatin1(panes[i].name));
-        m_statusPanes[i]->setFixedWidth(panes[i].width);
+        m_statusPanes[i]->setObjectName(QString::fromLatin1(look.name));
+        // At least as wide as the longest text the pane gets, in the font it is shown in.
+        const int needed = m_statusPanes[i]->fontMetrics().horizontalAdvance(
+                               QString::fromUtf8(look.longest))
+                           + kStatusPanePadding;
+        m_statusPanes[i]->setFixedWidth(std::max(look.width, needed));
         bar->addWidget(m_statusPanes[i]);
     }
     m_Mq15 = new MarqueeLabel(bar);
@@ -355,7 +386,12 @@ bool TfrmMain::FormCreate()
         // window shows.
         owner.loginAccepted = [this] {
             BuildUi();
-            LoadPagesModule(PagesModulePath(m_state.appDir), m_pages);
+            const std::string path = PagesModulePath(m_state.appDir);
+            QString error;
+            const bool loaded = PagesLoader() ? PagesLoader()(path, m_pages, &error)
+                                              : LoadPagesModule(path, m_pages, &error);
+            if (!loaded)
+                m_pagesError = error;
         };
         owner.createProgressWindow = [this] {
             m_progress = std::make_unique<TFrm_Ini>(m_state);
@@ -397,6 +433,15 @@ void TfrmMain::showEvent(QShowEvent* event)
         m_Timer2->start();
     // The web engine starts only now that its page is on screen.
     QTimer::singleShot(0, this, [this] { EnsureServicePage(); });
+    // Without the pages module no channel has content and no reminder comes: said once, over
+    // the window.
+    if (!m_pagesError.isEmpty()) {
+        QTimer::singleShot(0, this, [this, error = m_pagesError] {
+            ui::ShowError(this, error + QStringLiteral("\n\n各栏目的内容和提醒都无法显示，"
+                                                       "请重新安装本程序。"));
+        });
+        m_pagesError.clear();
+    }
 }
 
 QUrl TfrmMain::ServicePageUrl() const
@@ -519,20 +564,23 @@ void TfrmMain::AccountClick()
 
 void TfrmMain::ProxyClick() { ProxyDialog()->exec(); }
 
-void TfrmMain::HelpClick()
+void TfrmMain::ShowHelpPage(const QString& file)
 {
-    desktop::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
-                                         + QStringLiteral("app/help/index.html")));
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(m_state.appDir) + file);
+    if (m_pages.HelpWindowMaker())
+        m_pages.HelpWindowMaker()(this, page);
+    else
+        ui::OpenAddress(this, page);
 }
+
+void TfrmMain::HelpClick() { ShowHelpPage(QStringLiteral("app/help/index.html")); }
 
 void TfrmMain::LoadHelp(int topic)
 {
     static const char* const kTopics[4] = {"qzxx", "tzrl", "ckzx", "jchg"};
     if (topic < 0 || topic > 3)
         return;
-    desktop::OpenUrl(QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
-                                         + QStringLiteral("app/help/vtln/%1.html")
-                                               .arg(QString::fromLatin1(kTopics[topic]))));
+    ShowHelpPage(QStringLiteral("app/help/vtln/%1.html").arg(QString::fromLatin1(kTopics[topic])));
 }
 
 void TfrmMain::WebsiteClick()
@@ -550,7 +598,7 @@ void TfrmMain::AboutClick()
 
 void TfrmMain::SetSiteLink(const QString& address) { m_siteLink = address; }
 
-void TfrmMain::OpenSiteLink() { desktop::OpenWebAddress(m_siteLink); }
+void TfrmMain::OpenSiteLink() { ui::OpenWebAddress(this, m_siteLink); }
 
 void TfrmMain::Timer1Timer()
 {
@@ -565,6 +613,9 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::Timer2Timer()
 {
+    // A tray that went away must not keep the window hidden in it.
+    if (m_hideOnMinimize && !isVisible() && !TrayIcon::Available())
+        showMinimized();
     m_quitRequested = false;
     m_pages.RunTimer2(*this);
 }
@@ -599,12 +650,10 @@ void TfrmMain::TrayExitClick()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (!m_quitRequested) {
+    // With a tray the window hides in it; without one, closing the window is leaving.
+    if (!m_quitRequested && TrayIcon::Available()) {
         m_hideOnMinimize = true;
-        if (TrayIcon::Available())
-            hide();
-        else
-            showMinimized();
+        hide();
         event->ignore();
         return;
     }
@@ -628,6 +677,10 @@ void TfrmMain::SetStatusText(StatusPane pane, const QString& text)
         m_Mq15->setText(text);
     else
         m_statusPanes[static_cast<int>(pane)]->setText(text);
+    // Whatever a pane cannot show, its tool tip does.
+    QWidget* shown = pane == StatusPane::Mq15 ? static_cast<QWidget*>(m_Mq15)
+                                              : m_statusPanes[static_cast<int>(pane)];
+    shown->setToolTip(text.trimmed());
 }
 
 QString TfrmMain::StatusText(StatusPane pane) const

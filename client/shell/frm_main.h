@@ -2,7 +2,8 @@
 // The main window: four channel buttons, the menus, the search box, the small service page,
 // the work area whose pages hold the channel and workspace frames (WorkArea, page_host.h), the
 // status bar, the tray icon (TrayIcon) and the two timers. Its creation runs the login;
-// closing it hides it in the tray, and only the tray menu's "退出" ends the program.
+// closing it hides it in the tray; "退出" (tray menu and first menu) ends the program, and so
+// does closing it on a desktop without a tray, each after the same question.
 
 #include "core/page_host.h"
 #include "core/session.h"
@@ -68,7 +69,7 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void TrayShowClick();     // "显示窗口" and a double click on the tray icon
-    void TrayExitClick();     // "退出"
+    void TrayExitClick();     // "退出" (tray menu and the first menu)
 
     // PageHost
     QWidget* MainWindow() override { return this; }
@@ -98,10 +99,23 @@ public:
     QUrl ServicePageUrl() const;
 
     // Test seams: how the modal login window is run (default: exec()), whether the small
-    // service page is made at all, and whether a tray is there to hide into.
+    // service page is made at all, whether a tray is there to hide into, and how the pages
+    // module is loaded.
     static void SetLoginRunner(std::function<int(TFrmLogin&)> runner);
     static void SetServicePageEnabled(bool enabled);
     static void SetTrayAvailableOverride(std::optional<bool> available);
+    // How the pages module is loaded (default: LoadPagesModule).
+    static void SetPagesLoader(
+        std::function<bool(const std::string& path, PageRegistry& pages, QString* error)> loader);
+
+    // The four plain status panes: their least width and the longest text they are given.
+    struct StatusPaneLook {
+        const char* name;
+        int width;
+        const char* longest;
+    };
+    static const StatusPaneLook kStatusPanes[4];
+    static constexpr int kStatusPanePadding = 8; // the pane's frame and a little air
 
 signals:
     // The user confirmed leaving: the program ends.
@@ -122,6 +136,7 @@ private:
     bool SetChannelBitmaps(PageId page);
     void ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText = {});
     void EnsureServicePage();
+    void ShowHelpPage(const QString& file); // below the program folder
     void RefreshSmsBalance();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -136,6 +151,7 @@ private:
     bool m_quitRequested = false;
     bool m_hideOnMinimize = false;
     bool m_uiBuilt = false;
+    QString m_pagesError; // why the pages module did not load, until said
     // Whether the window can be seen, and a reload of the service page that waits until it can.
     OnScreenWatch* m_onScreen = nullptr;
     bool m_servicePageDue = false;

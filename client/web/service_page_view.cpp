@@ -1,29 +1,12 @@
 #include "web/service_page_view.h"
 
-#include "platform/desktop_actions.h"
+#include "web/outside_links_page.h"
 
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace kx {
 namespace {
-
-class LinksOutsidePage final : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (type == NavigationTypeLinkClicked) {
-            desktop::OpenWebAddress(url.toString());
-            return false;
-        }
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
 
 // Hides the scroll bars and the border once the page is complete.
 constexpr char kFinishPage[] =
@@ -36,7 +19,7 @@ constexpr char kFinishPage[] =
 ServicePageView::ServicePageView(QWidget* parent) : QWidget(parent), m_view(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("wbkf"));
-    m_view->setPage(new LinksOutsidePage(m_view));
+    m_view->setPage(new OutsideLinksPage(false, m_view));
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,8 @@ namespace kx {
 
 namespace {
 
+constexpr int kOneLineDayPixels = 8; // the smallest day number, on one line with its lunar text
+
     constexpr int kFirstYear = MonthGrid::kFirstYear;
     constexpr int kLastYear = MonthGrid::kLastYear;
     const char* const kWeekdayNames[7] = { "日", "一", "二", "三", "四", "五", "六" };
@@ -395,7 +397,31 @@ QString LssCalendar::HintText(const QDate& date) const
 
 QSize LssCalendar::sizeHint() const { return QSize(420, 260); }
 
-QSize LssCalendar::minimumSizeHint() const { return QSize(210, 120); }
+QSize LssCalendar::minimumSizeHint() const
+{
+    QFont day = font();
+    day.setPixelSize(kOneLineDayPixels);
+    day.setBold(true);
+    const int row = QFontMetrics(day).height() + 1 + static_cast<int>(std::ceil(m_verticalScale));
+    const int title = std::max(18, QFontMetrics(m_titleFont).height() + 8);
+    const int header = std::max(12, QFontMetrics(font()).height() + 2);
+    return QSize(210, std::max(120, title + header + 6 * row + 2));
+}
+
+QRect LssCalendar::DayRect(const QDate& date) const
+{
+    const qint64 index = FirstShownDay().daysTo(date);
+    const Layout l = ComputeLayout();
+    if (index < 0 || index >= l.rows * 7)
+        return {};
+    return CellRect(l, static_cast<int>(index)).toAlignedRect();
+}
+
+int LssCalendar::DayTextHeight() const
+{
+    const DayFonts fonts = ChooseDayFonts(ComputeLayout());
+    return QFontMetrics(fonts.day).height();
+}
 
 void LssCalendar::DrawStyledText(QPainter& painter, const QRectF& rect, int flags,
     const QString& text, const QColor& color, CalStyle style) const
@@ -519,8 +545,17 @@ LssCalendar::DayFonts LssCalendar::ChooseDayFonts(const Layout& l) const
         fonts.day.setPixelSize(static_cast<int>(std::clamp(cellH * 0.42, 11.0, 22.0)));
         fonts.lunar.setPixelSize(static_cast<int>(std::clamp(cellH * 0.33, 9.0, 14.0)));
     } else {
-        fonts.day.setPixelSize(static_cast<int>(std::clamp(cellH * 0.75, 8.0, 14.0)));
-        fonts.lunar.setPixelSize(static_cast<int>(std::clamp(cellH * 0.62, 7.0, 12.0)));
+        // As large as the cell allows, by the font's own line height.
+        int day = static_cast<int>(std::clamp(cellH * 0.75, double(kOneLineDayPixels), 14.0));
+        QFont bold = font();
+        bold.setBold(true);
+        for (; day > kOneLineDayPixels; --day) {
+            bold.setPixelSize(day);
+            if (QFontMetricsF(bold).height() <= cellH)
+                break;
+        }
+        fonts.day.setPixelSize(day);
+        fonts.lunar.setPixelSize(std::clamp(day - 2, 7, 12));
     }
     fonts.day.setBold(true);
     fonts.day = PaintFont(fonts.day);

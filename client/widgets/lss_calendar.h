@@ -107,7 +107,13 @@ public:
     // The day shown at a point, or a null date (blank cell, title bar, outside the range).
     QDate DayAt(const QPoint& point) const;
 
+    // The cell of a day of the shown grid (an empty rectangle for other days), and the height
+    // of the day numbers as they are drawn at the present size.
+    QRect DayRect(const QDate& date) const;
+    int DayTextHeight() const;
+
     QSize sizeHint() const override;
+    // Room for six weeks of days under the title bar and the weekday names.
     QSize minimumSizeHint() const override;
 
 signals:

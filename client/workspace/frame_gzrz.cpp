@@ -66,6 +66,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     btnDbDone = AddToolButton(tbDbsx, QStyle::SP_DialogApplyButton, QStringLiteral("标记完成"));
     btnDbDelete = AddToolButton(tbDbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
     sgDbsx = MakeWorkspaceGridView(m_todo, kTodoGridLook, {47, 37, 322, 129, 149}, gbDbsx);
+    sgDbsx->FitColumnsToText({3, 4});
     sgDbsx->setObjectName(QStringLiteral("sgDbsx"));
     gbDbsx->layout()->addWidget(tbDbsx);
     gbDbsx->layout()->addWidget(sgDbsx);
@@ -76,6 +77,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     btnYbUndone = AddToolButton(tbYbsx, QStyle::SP_ArrowBack, QStringLiteral("标记未完成"));
     btnYbDelete = AddToolButton(tbYbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
     sgYbsx = MakeWorkspaceGridView(m_done, kDoneGridLook, {47, 37, 327, 136, 145}, gbYbsx);
+    sgYbsx->FitColumnsToText({3, 4});
     sgYbsx->setObjectName(QStringLiteral("sgYbsx"));
     gbYbsx->layout()->addWidget(tbYbsx);
     gbYbsx->layout()->addWidget(sgYbsx);

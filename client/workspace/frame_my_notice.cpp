@@ -48,6 +48,7 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     bsSkinToolBar1->addWidget(lblHint);
 
     sgMyNoticeList = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
+    sgMyNoticeList->FitColumnsToText({3, 4});
     sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
     InitNoticeGridTitle(*m_grid);
 

@@ -47,6 +47,7 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
                                  QStringLiteral("设置提醒"));
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
     sgSCJList = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, pnlLeft);
+    sgSCJList->FitColumnsToText({3, 4});
     sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
     parts.leftColumn->addWidget(sgSCJList, 1);

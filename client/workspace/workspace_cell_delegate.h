@@ -1,8 +1,7 @@
 #pragma once
 // How the workspace grids paint their body cells (CellDelegate, workspace_grid_look.h): the
 // row number centred, the tick pictures, a long title word-wrapped from the top, everything
-// else on one line. The header row is the view's header, in bold. Text cut off by its cell
-// shows whole in the cell's tool tip.
+// else on one line. The header row is the view's header, in bold.
 
 #include "grid/cell_delegate.h"
 #include "grid/workspace_grid_look.h"
@@ -17,10 +16,6 @@ class WorkspaceCellDelegate final : public CellDelegate {
 
 public:
     explicit WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent = nullptr);
-
-    // A cell whose text does not fit shows the whole text as its tool tip.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
 
 protected:
     CellKind Kind(const StringGrid& grid, int col, int row) const override;

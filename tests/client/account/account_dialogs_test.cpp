@@ -19,6 +19,8 @@
 #include "platform/system_proxy.h"
 #include "widgets/url_label.h"
 
+#include <set>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -138,14 +140,10 @@ private slots:
         QCOMPARE(type->itemText(4), QStringLiteral("使用IE浏览器设置"));
         QCOMPARE(type->currentIndex(), 1);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtAddr")->text(), QStringLiteral("proxy.example"));
-        QVERIFY(Child<QLineEdit>(&dialog, "edtAddr")->isReadOnly());
         QCOMPARE(Child<QLineEdit>(&dialog, "edtPort")->text(), QStringLiteral("3128"));
         QVERIFY(Child<QCheckBox>(&dialog, "chkIsCheck")->isChecked());
         QVERIFY(Child<QLineEdit>(&dialog, "edtUserName")->isEnabled());
         QCOMPARE(Child<QLineEdit>(&dialog, "edtPassword")->echoMode(), QLineEdit::Password);
-        // At the first showing address and port are disabled whatever the type.
-        QVERIFY(!Child<QLineEdit>(&dialog, "edtAddr")->isEnabled());
-        QVERIFY(!Child<QLineEdit>(&dialog, "edtPort")->isEnabled());
         dialog.hide();
 
         m_state->proxy = ProxySettings{ProxyNone, "127.0.0.1", 10010, true, "user", "secret"};
@@ -163,6 +161,46 @@ private slots:
         QVERIFY(Child<QLineEdit>(&dialog, "edtAddr")->text().isEmpty());
         Child<QCheckBox>(&dialog, "chkIsCheck")->click();
         QVERIFY(Child<QLineEdit>(&dialog, "edtUserName")->isEnabled());
+    }
+
+    // A proxy of one's own has its address typed like its port; without a proxy or with the
+    // desktop's, both only show what is stored or found, and look so.
+    void proxyAddressIsTypedForOwnProxiesOnly()
+    {
+        SetSystemProxyOverride(std::string("http=web.proxy.example:3128"));
+        TFrmProxySet dialog(*m_state, *m_http);
+        auto* type = Child<QComboBox>(&dialog, "cbbType");
+        auto* addr = Child<QLineEdit>(&dialog, "edtAddr");
+        auto* port = Child<QLineEdit>(&dialog, "edtPort");
+        std::set<QRgb> looks[2]; // the inside of the fields, [typed]
+        for (const bool stored : {true, false}) {
+            for (const int kind : {ProxyNone, ProxyHttp, ProxySocks4, ProxySocks5, ProxySystem}) {
+                const bool typed = kind != ProxyNone && kind != ProxySystem;
+                if (stored) {
+                    m_state->proxy = ProxySettings{kind, "stored.example", 8080, false, "", ""};
+                    dialog.show();
+                } else {
+                    type->setCurrentIndex(kind);
+                    dialog.cbbTypeChange();
+                }
+                const QByteArray what = QByteArray::number(kind) + (stored ? " shown" : " picked");
+                for (QLineEdit* f : {addr, port}) {
+                    QVERIFY2(f->isEnabled() == typed && f->isReadOnly() == !typed, what);
+                    looks[typed].insert(
+                        f->grab().toImage().pixel(f->width() - 4, f->height() / 2));
+                }
+                if (typed) {
+                    addr->clear();
+                    QTest::keyClicks(addr, QStringLiteral("10.1.2.3"));
+                    QCOMPARE(addr->text(), QStringLiteral("10.1.2.3"));
+                }
+                dialog.hide();
+            }
+        }
+        // Each state has one look, and the two differ.
+        QCOMPARE(looks[0].size(), std::size_t(1));
+        QCOMPARE(looks[1].size(), std::size_t(1));
+        QVERIFY(*looks[0].begin() != *looks[1].begin());
     }
 
     void proxyDialogReadsTheDesktopProxy()

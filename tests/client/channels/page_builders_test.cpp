@@ -113,7 +113,7 @@ letter-spacing:1px;
 margin-top:-5px;
 }
 </style>
-<body style="margin:5px 0px 0px 5px;">
+<body style="margin:5px 5px 0px 5px;overflow-wrap:anywhere;">
 <div align="left" style="font-size:14px;"><strong>提醒</strong></div>
 <div style="font-size:12px;">&nbsp;&nbsp;&nbsp;&nbsp;<p>到期</p></div>
 </body>

@@ -10,9 +10,14 @@
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
+#include "service/gb_qstring.h"
 #include "workspace/workspace_cell_delegate.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 
@@ -132,6 +137,110 @@ TEST(CellDelegate, EachKindOfCellHasItsBackground)
         EXPECT_EQ(shown.Fill(c.col, c.row, c.selected), c.fill) << c.what;
     }
     SharedChannelState().highlightRow = -1;
+}
+
+// What a cell cannot show whole its tool tip shows: a long title that wraps into its
+// highlighted cell has none, one cut off has one, in every kind of grid.
+TEST(CellDelegate, CutTextsShowWholeInToolTips)
+{
+    const QString twoLines = QString(30, QChar(0x4FE1));  // two lines of 信 in 300 pixels
+    const QString tooLong = QString(120, QChar(0x4FE1));
+    struct Case {
+        const char* what;
+        GridKind kind;
+        int col;
+        int row; // grid row
+        QString text;
+        bool tip;
+    };
+    const Case cases[] = {
+        {"highlighted title on two lines", GridKind::Channel, kTitleColumn, 2, twoLines, false},
+        {"highlighted title too long", GridKind::Channel, kTitleColumn, 2, tooLong, true},
+        {"search type cut", GridKind::Search, 4, 1, QStringLiteral("2026-12-31 23:59:59"), true},
+        {"search short type", GridKind::Search, 4, 1, QStringLiteral("12"), false},
+        {"workspace time cut", GridKind::Workspace, 4, 1, QStringLiteral("2026-12-31 23:59:59"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SharedChannelState().highlightRow = c.row;
+        Shown shown(c.kind);
+        shown.grid->SetCell(c.col, c.row, ToGb(c.text));
+        shown.view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get())) << c.what;
+        const QRect cell = shown.view->visualRect(shown.grid->IndexOf(c.col, c.row));
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        shown.view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(shown.view->viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible(), c.tip) << c.what;
+        if (c.tip)
+            EXPECT_TRUE(QToolTip::text().contains(c.text)) << c.what;
+    }
+    QToolTip::hideText();
+    SharedChannelState().highlightRow = -1;
+}
+
+// A reminder's plan takes the width the notice list leaves and wraps there, whole in its
+// row instead of cut at the right edge.
+TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
+{
+    StringGrid grid(6, 1);
+    std::unique_ptr<ItemGridView> view(
+        MakeWorkspaceGridView(&grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, nullptr));
+    const QString plan =
+        QStringLiteral("2026/12/13 19:36:00至2026/12/20期间,每1天以弹出和短信方式进行提醒");
+    grid.BeginUpdate();
+    grid.SetRowCount(2);
+    grid.SetCell(5, 1, ToGb(plan));
+    grid.EndUpdate();
+    view->resize(1016, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QRect cell = view->visualRect(grid.IndexOf(5, 1));
+    EXPECT_GT(cell.width(), 101);
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_FALSE(QToolTip::isVisible()) << "the plan shows whole";
+}
+
+// Date and time columns grow to their longest text, header included, in whatever format the
+// desktop gives; hidden columns stay hidden and no column gets narrower than the grid says.
+TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
+{
+    StringGrid grid(5, 1);
+    ItemGridView view(&grid);
+    grid.SetColWidths({30, 0, 200, 40, 60});
+    view.FitColumnsToText({1, 3, 4});
+    grid.BeginUpdate();
+    grid.SetRowCount(4);
+    for (int col = 0; col < 5; ++col)
+        grid.SetCell(col, 0, Utf8ToGb("计划完成时间"));
+    const char* const times[] = {"2026-12-31 23:59:59", "12/31/2026 11:59:59 PM", "2026-1-1"};
+    for (int row = 1; row < 4; ++row) {
+        grid.SetCell(3, row, Utf8ToGb(times[row - 1]));
+        grid.SetCell(4, row, Utf8ToGb("1"));
+    }
+    grid.EndUpdate();
+    grid.SetCell(4, 2, Utf8ToGb("2026年12月31日 星期四 23:59"));  // one cell changed later
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_TRUE(view.isColumnHidden(1));
+    EXPECT_EQ(view.columnWidth(2), 200);
+    EXPECT_EQ(view.minimumWidth(), 0) << "room for all columns only when asked";
+    for (const int col : {3, 4}) {
+        const QString caption = grid.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_LE(view.horizontalHeader()->fontMetrics().horizontalAdvance(caption),
+                  view.columnWidth(col) - 8) << col;
+        for (int row = 1; row < 4; ++row) {
+            const QString text = grid.IndexOf(col, row).data().toString();
+            EXPECT_LE(view.fontMetrics().horizontalAdvance(text), view.columnWidth(col) - 4)
+                << text.toStdString();
+        }
+    }
+    // Asked to keep its columns in view, the view claims their width.
+    view.FitColumnsToText({3, 4}, true);
+    EXPECT_GE(view.minimumWidth(), 30 + 200 + view.columnWidth(3) + view.columnWidth(4));
 }
 
 } // namespace

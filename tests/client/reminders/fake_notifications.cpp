@@ -15,6 +15,7 @@ FakeNotifications::FakeNotifications()
 
 FakeNotifications::~FakeNotifications()
 {
+    Release();
     Unregister();
     m_thread.quit();
     m_thread.wait();
@@ -49,9 +50,37 @@ void FakeNotifications::Unregister()
     m_name.clear();
 }
 
+QList<uint> FakeNotifications::Closed() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_closed;
+}
+
+void FakeNotifications::Hold()
+{
+    QMutexLocker lock(&m_lock);
+    m_held = true;
+}
+
+void FakeNotifications::Release()
+{
+    QMutexLocker lock(&m_lock);
+    m_held = false;
+    m_released.wakeAll();
+}
+
 QStringList FakeNotifications::GetCapabilities()
 {
+    QMutexLocker lock(&m_lock);
+    while (m_held)
+        m_released.wait(&m_lock);
     return m_capabilities;
+}
+
+void FakeNotifications::CloseNotification(uint id)
+{
+    QMutexLocker lock(&m_lock);
+    m_closed.append(id);
 }
 
 uint FakeNotifications::Notify(const QString& appName, uint replacesId, const QString&,
@@ -59,6 +88,8 @@ uint FakeNotifications::Notify(const QString& appName, uint replacesId, const QS
                                const QVariantMap&, int)
 {
     QMutexLocker lock(&m_lock);
+    while (m_held)
+        m_released.wait(&m_lock);
     m_calls.append(Call{appName, replacesId, summary, body});
     return replacesId != 0 ? replacesId : m_nextId++;
 }

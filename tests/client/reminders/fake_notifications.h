@@ -1,10 +1,12 @@
 #pragma once
 // A notification service (org.freedesktop.Notifications) for tests: it records every Notify
-// call and answers with increasing ids. It answers from a thread of its own, as a separate
+// and CloseNotification call and answers with increasing ids; held, it answers nothing until
+// released. It answers from a thread of its own, as a separate
 // notification server would, so that callers may wait for its answers.
 
 #include <QDBusConnection>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QObject>
 #include <QThread>
 #include <QStringList>
@@ -32,16 +34,23 @@ public:
     void Unregister();
 
     QList<Call> Calls() const;
+    QList<uint> Closed() const;
+    void Hold();
+    void Release();
 
 public slots:
     QStringList GetCapabilities();
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
                 const QString& summary, const QString& body, const QStringList& actions,
                 const QVariantMap& hints, int expireTimeout);
+    void CloseNotification(uint id);
 
 private:
     mutable QMutex m_lock;
     QList<Call> m_calls;
+    QList<uint> m_closed;
+    QWaitCondition m_released;
+    bool m_held = false;
     QThread m_thread;
     QString m_name;
     QStringList m_capabilities;

@@ -259,6 +259,26 @@ TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
     EXPECT_TRUE(host.shownPages.isEmpty());
 }
 
+// However long the title, it stays clear of the tip's right border and nothing scrolls sideways.
+TEST_F(ReminderDelivery_, TheTitleStaysInsideTheTip)
+{
+    for (const char* title : {"温馨提示", "您设置的提醒时间已到请及时查看相关信息内容谢谢",
+                              "QuorvelVantelo2.0-ReminderForStock600519"}) {
+        tip->ShowTip(Utf8ToGb(title), Utf8ToGb("正文"));
+        tip->FinishSlide();
+        ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("正文"))) << title;
+        const QVariantList box =
+            Evaluate(tip->Swb->View(),
+                     QStringLiteral("(function(){var t=document.querySelector('strong')"
+                                    ".getBoundingClientRect();var d=document.documentElement;"
+                                    "return [t.right,d.clientWidth,d.scrollWidth];})()"))
+                .toList();
+        ASSERT_EQ(box.size(), 3) << title;
+        EXPECT_LE(box[0].toDouble(), box[1].toDouble() - 4) << title;
+        EXPECT_LE(box[2].toInt(), box[1].toInt()) << title;
+    }
+}
+
 TEST_F(ReminderDelivery_, TheTipIsDraggedByItsBorderAndClosedByItsButton)
 {
     tip->ShowTip(Utf8ToGb("温馨提示"), Utf8ToGb("拖动"));
@@ -299,7 +319,11 @@ TEST(DesktopNotifier, RemindersGoToTheSessionBusNotificationService)
     ASSERT_TRUE(client.isConnected());
     DesktopNotifier notifier(client);
     EXPECT_FALSE(notifier.Available()) << "nothing offers notifications yet";
-    EXPECT_FALSE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("x")));
+    EXPECT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("x")))
+        << "sent without asking the bus first";
+    QTest::qWait(200);
+    EXPECT_FALSE(notifier.Shown());
+    EXPECT_EQ(notifier.LastId(), 0u);
 
     struct Case {
         QStringList capabilities;
@@ -343,7 +367,53 @@ TEST_F(ReminderDelivery_, ShownRemindersAlsoBecomeDesktopNotifications)
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.Calls().size() == 1; }, 5000));
     EXPECT_EQ(notifications.Calls()[0].summary, QStringLiteral("温馨提示"));
     EXPECT_TRUE(notifications.Calls()[0].body.contains(FromGb(item.title)));
+    // Closing the tip takes its desktop copy away too.
+    DesktopNotifier* notifier = CurrentReminderDelivery()->Notifier();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->Shown(); }, 5000));
+    QTest::mouseClick(tip->btnClose, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.Closed().isEmpty(); }, 5000));
+    EXPECT_EQ(notifications.Closed(), QList<uint>{notifier->LastId()});
     notifications.Unregister();
+}
+
+// Nothing waits for the service's answers: a notification closed before its id came back is
+// closed once it comes, and the next one then stands alone instead of replacing it.
+TEST(DesktopNotifier, ANotificationIsClosedEvenBeforeItsIdCame)
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("notifier-close"));
+    ASSERT_TRUE(client.isConnected());
+    {
+        test::FakeNotifications service;
+        ASSERT_TRUE(service.Register(address, {QStringLiteral("body")}));
+        DesktopNotifier notifier(client);
+        service.Hold();
+        ASSERT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("第一条")));
+        ASSERT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("第二条")));
+        EXPECT_EQ(notifier.LastId(), 0u);
+        service.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.Shown(); }, 5000));
+        ASSERT_EQ(service.Calls().size(), 1) << "the second replaced the first before it went out";
+        EXPECT_EQ(service.Calls()[0].body, QStringLiteral("第二条"));
+        const uint first = notifier.LastId();
+
+        service.Hold();
+        ASSERT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("第三条")));
+        notifier.Close();
+        service.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.Closed().isEmpty(); }, 5000));
+        EXPECT_EQ(service.Calls()[1].replacesId, first);
+        EXPECT_EQ(service.Closed(), QList<uint>{notifier.LastId()});
+        EXPECT_FALSE(notifier.Shown());
+
+        ASSERT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("第四条")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.Calls().size() == 3; }, 5000));
+        EXPECT_EQ(service.Calls()[2].replacesId, 0u);
+        service.Unregister();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("notifier-close"));
 }
 
 } // namespace

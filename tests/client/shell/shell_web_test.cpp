@@ -7,12 +7,14 @@
 #include "shell/frm_main.h"
 #include "service/http_client.h"
 #include "widgets/message_box.h"
+#include "platform/desktop_actions.h"
 #include "platform/network_info.h"
 #include "core/sendora_library.h"
 #include "shell/pages_loader.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -75,6 +77,30 @@ private slots:
         QVERIFY(loaded.wait(30000));
         QCOMPARE(AccessLogLines(service.DataDir(), "GET /zxkf.html").size(), first + 1);
         QCOMPARE(timer1Hooks, 1);
+        // Help opens in the client's own window, whatever the desktop has; Esc closes it.
+        desktop::SetTestMode(true);
+        main.HelpClick();
+        auto* help = main.findChild<QWidget*>(QStringLiteral("HelpWindow"));
+        QVERIFY(help);
+        QSignalSpy helpLoaded(help, SIGNAL(pageFinished(bool)));
+        QVERIFY(helpLoaded.wait(30000));
+        QCOMPARE(helpLoaded.takeFirst().at(0).toBool(), true);
+        QVERIFY(help->isWindow() && help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("使用帮助"));
+        const QString app = QString::fromStdString(env.AppDir());
+        QCOMPARE(help->property("url").toUrl(),
+                 QUrl::fromLocalFile(app + QStringLiteral("app/help/index.html")));
+        main.LoadHelp(2);
+        QVERIFY(helpLoaded.wait(30000));
+        QCOMPARE(main.findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1);
+        QCOMPARE(help->property("url").toUrl(),
+                 QUrl::fromLocalFile(app + QStringLiteral("app/help/vtln/ckzx.html")));
+        QVERIFY(desktop::Actions().empty());
+        help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : help;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QTRY_VERIFY(!help->isVisible());
         SetOnlineOverride(std::nullopt);
     }
 };

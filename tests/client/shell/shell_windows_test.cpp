@@ -1,6 +1,7 @@
 // The login, progress and main windows against a real kestrix-service on a loopback address
 // of its own, driven as a user would: keys into the fields, clicks on the buttons, menus.
 
+#include "widgets/address_box.h"
 #include "widgets/bitmap_button.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
@@ -15,18 +16,23 @@
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
 #include "core/page_host.h"
+#include "lunar/day_facts.h"
+#include "lunar/status_pane_texts.h"
 #include "service/scramble.h"
 #include "core/sendora_library.h"
+#include "shell/pages_loader.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -156,6 +162,8 @@ private slots:
         desktop::SetTestMode(true);
         TfrmMain::SetServicePageEnabled(false);
         TfrmMain::SetTrayAvailableOverride(true);
+        // The windows here need no web pages: the tests register what they need themselves.
+        TfrmMain::SetPagesLoader([](const std::string&, PageRegistry&, QString*) { return true; });
     }
 
     void init()
@@ -262,6 +270,14 @@ private slots:
                 QCOMPARE(desktop::Actions()[0].target,
                          QStringLiteral("http://%1:10009/forgetPw.jsp?mobile=%D5%C5%C8%FD%26x%3D1%23")
                              .arg(QString::fromStdString(m_service.Host())));
+            }();
+            // A desktop without a browser: the address is shown to copy.
+            desktop::SetTestOpenResult(false);
+            login.RzURLLabel2Click();
+            desktop::SetTestOpenResult(true);
+            [&] {
+                QCOMPARE(Shown(), QStringList{ui::AddressBox::Text() + QLatin1Char('\n')
+                                              + desktop::Actions()[1].target});
             }();
             // The banner opens the maker's site through the main window's link.
             desktop::ClearActions();
@@ -447,6 +463,112 @@ private slots:
         QVERIFY(!main->Timer2()->isActive());
     }
 
+    // A desktop without a tray: closing the window asks to leave, a window hidden in a tray that
+    // went away comes back, and the first menu's "退出" ends the program on any desktop.
+    void withoutATrayClosingTheWindowAsksToLeave()
+    {
+        TfrmMain::SetTrayAvailableOverride(false);
+        const auto restore = qScopeGuard([] { TfrmMain::SetTrayAvailableOverride(true); });
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        QSignalSpy exits(main.get(), &TfrmMain::exitConfirmed);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+        ui::QueueAnswer(ui::Answer::Cancel);
+        QVERIFY(!main->close());
+        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QVERIFY(main->isVisible() && !main->isMinimized());
+        QCOMPARE(exits.count(), 0);
+
+        TfrmMain::SetTrayAvailableOverride(true);
+        QVERIFY(!main->close());
+        QVERIFY(!main->isVisible());
+        TfrmMain::SetTrayAvailableOverride(false);
+        main->Timer2Timer();
+        QVERIFY(main->isVisible());
+        QCOMPARE(Shown(), QStringList());
+
+        TfrmMain::SetTrayAvailableOverride(true);
+        QMenu* first = main->menuBar()->actions().value(0)->menu();
+        QVERIFY(first);
+        QAction* exit = first->actions().constLast();
+        QCOMPARE(exit->text(), QStringLiteral("退出"));
+        ui::QueueAnswer(ui::Answer::Ok);
+        exit->trigger();
+        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(exits.count(), 1);
+    }
+
+    // A missing or broken pages module is said once, over the main window, naming the file.
+    void aPagesModuleThatDoesNotLoadIsSaidOnce()
+    {
+        TfrmMain::SetPagesLoader(nullptr);
+        const auto restore = qScopeGuard([] {
+            TfrmMain::SetPagesLoader([](const std::string&, PageRegistry&, QString*) { return true; });
+        });
+        struct Case {
+            bool broken;
+            const char* says;
+        };
+        for (const Case c : {Case{false, "找不到页面模块"}, Case{true, "无法加载"}}) {
+            Fresh();
+            const std::string module = PagesModulePath(m_env->AppDir());
+            if (c.broken) {
+                std::filesystem::create_directories(m_env->AppDir() + "lib");
+                std::ofstream(module) << "not a library";
+            }
+            auto main = LoggedInMain(m_noSendora);
+            QVERIFY(main);
+            QCOMPARE(Shown(), QStringList());
+            main->show();
+            QStringList said;
+            QTRY_VERIFY((said << Shown()).size() == 1);
+            QVERIFY2(said[0].contains(QString::fromUtf8(c.says))
+                         && said[0].contains(QString::fromStdString(module))
+                         && said[0].contains(QStringLiteral("提醒")),
+                     qPrintable(said[0]));
+            main->hide();
+            main->show();
+            QTest::qWait(50);
+            QCOMPARE(Shown(), QStringList());
+        }
+    }
+
+    // Each status pane is wide enough for the longest text two years of days give it, measured
+    // in the font it shows; what a pane cannot show (the scrolling festival pane) its tool tip
+    // does.
+    void statusPanesShowTheirWholeTexts()
+    {
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        const struct {
+            const char* name;
+            std::string (*text)(const DayFacts&);
+        } panes[] = {{"Mq11", &StatusPaneTexts::Mq11},
+                     {"Mq12", &StatusPaneTexts::Mq12},
+                     {"Mq13", &StatusPaneTexts::Mq13},
+                     {"Mq14", &StatusPaneTexts::Mq14}};
+        for (const auto& pane : panes) {
+            auto* label = main->findChild<QLabel*>(QString::fromLatin1(pane.name));
+            QVERIFY(label);
+            QString widest;
+            for (CivilDate day{2026, 1, 1}; day.year < 2028; day = day.AddDays(1)) {
+                const QString text = QString::fromStdString(pane.text(*DayFacts::For(day))).trimmed();
+                if (label->fontMetrics().horizontalAdvance(text)
+                    > label->fontMetrics().horizontalAdvance(widest))
+                    widest = text;
+            }
+            QVERIFY2(label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
+                     qPrintable(widest));
+        }
+        main->SetStatusText(StatusPane::Mq15, QStringLiteral("元旦 世界和平日     "));
+        QCOMPARE(main->findChild<QWidget*>(QStringLiteral("Mq15"))->toolTip(),
+                 QStringLiteral("元旦 世界和平日"));
+    }
+
     void servicePageReloadWaitsUntilTheWindowCanBeSeen()
     {
         CountingServicePage* page = nullptr;
@@ -509,6 +631,46 @@ private slots:
         actions[1]->trigger();
         QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
         QVERIFY(main->isVisible());
+    }
+
+    // Where the desktop has no program for an address, the address is shown to copy.
+    void addressesTheDesktopCannotOpenAreShownToCopy()
+    {
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        desktop::SetTestOpenResult(false);
+        const auto restore = qScopeGuard([] { desktop::SetTestOpenResult(true); });
+        const QString app = QString::fromStdString(m_env->AppDir());
+        QMenu* help = main->menuBar()->actions().constLast()->menu();
+        QAction* service = help->actions().value(1);
+        QCOMPARE(service->text(), QStringLiteral("在线客服"));
+        const struct {
+            std::function<void()> act;
+            QString address;
+        } cases[] = {
+            {[&] { main->HelpClick(); }, app + QStringLiteral("app/help/index.html")},
+            {[&] { main->ChannelHelpMenu(PageId::TZRL)->actions()[0]->trigger(); },
+             app + QStringLiteral("app/help/vtln/tzrl.html")},
+            {[&] { main->WebsiteClick(); }, QString::fromStdString(m_state->settings.website)},
+            {[&] { service->trigger(); }, main->ServicePageUrl().toString()},
+        };
+        for (const auto& c : cases) {
+            c.act();
+            QCOMPARE(Shown(), QStringList{ui::AddressBox::Text() + QLatin1Char('\n') + c.address});
+        }
+
+        // The box: the whole address, selectable; "复制地址" puts it on the clipboard.
+        const QString address = cases[2].address + QStringLiteral("/很长的路径/") + QString(60, 'x');
+        ui::AddressBox box(address, main.get());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QLineEdit* field = box.AddressField();
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->text(), address);
+        QVERIFY(field->width() > field->fontMetrics().horizontalAdvance(address));
+        QTest::mouseClick(box.CopyButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), address);
+        QCOMPARE(field->selectedText(), address);
     }
 
     void menuEntriesOpenHelpSiteAndTools()

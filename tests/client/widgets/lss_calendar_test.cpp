@@ -266,6 +266,27 @@ private slots:
             }
         }
     }
+
+    // At its least size and above, a six-week month keeps its last week inside the calendar,
+    // and the day numbers fit their cells.
+    void sixWeeksFitFromTheLeastSizeUp()
+    {
+        LssCalendar calendar;
+        const QSize least = calendar.minimumSizeHint();
+        for (const QSize& size : {least, least + QSize(0, 7), QSize(420, 260)}) {
+            for (const QDate& date : {QDate(2026, 8, 15), QDate(2026, 5, 31), QDate(2026, 2, 1)}) {
+                calendar.resize(size);
+                calendar.SetDate(date);
+                const QDate last(date.year(), date.month(), date.daysInMonth());
+                const QRect cell = calendar.DayRect(last);
+                const QByteArray what = date.toString(Qt::ISODate).toLatin1() + " at "
+                                        + QByteArray::number(size.height());
+                QVERIFY2(!cell.isEmpty() && cell.bottom() < calendar.height(), what);
+                QVERIFY2(calendar.DayTextHeight() <= cell.height() + 1, what);
+                QCOMPARE(calendar.DayAt(cell.center()), last);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(LssCalendarTest)

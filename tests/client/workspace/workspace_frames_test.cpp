@@ -690,7 +690,7 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
 TEST_F(CannedReplies, CutOffCellTextsShowWholeInToolTips)
 {
     TframeMyNotice notices(host);
-    notices.resize(1000, 400);
+    notices.resize(700, 400); // the plan wraps in what is left, and that is too little here
     notices.show();
     Reply("1^1^2026-1-1kong09:30:00^1^1^2026-1-1kong09:30:00^2026-2-1^4^1^短^2026-1-1|");
     notices.NoticeList();
