@@ -131,6 +131,7 @@ protected:
         TfrmMain::SetTrayAvailableOverride(true);
         SetOnlineOverride(true);
         m_env = std::make_unique<ShellTestEnv>(m_service.Host());
+        m_env->SetConfig("pwfilenotice", "0");
         return m_env->Valid();
     }
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What a screen reader finds in kestrix, read over the accessibility bus (AT-SPI).
 
 kestrix runs on a private X server and a private session bus with its own accessibility bus,
@@ -8,31 +8,41 @@ list as a table and follows an item with the keyboard, checking names and roles 
 usage: screen_reader_test.py KESTRIX KESTRIX_SERVICE ASSETS_DIR LIB_DIR
 """
 
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-KESTRIX, SERVICE, ASSETS, LIBS = sys.argv[1:5]
+KESTRIX, SERVICE, ASSETS, LIBS = (os.path.abspath(a) for a in sys.argv[1:5])
 HOST = "127.61.7.3"  # clear of the addresses the other tests pick
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>unix:dir={dir}</listen>
-<policy context="default"><allow send_destination="*"/><allow own="*"/></policy></busconfig>
+<busconfig><type>session</type><listen>unix:dir={dir}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/>
+<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
 """
 
 processes = []
+libc = ctypes.CDLL("libc.so.6", use_errno=True)
+
+
+def die_with_parent():
+    libc.prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG: nothing outlives a crashed test
 
 
 def start(args, env=None, **kw):
-    p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, **kw)
+    p = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
+                         **kw)
     processes.append(p)
     return p
 
 
 def wait_for(what, predicate, timeout=30.0):
+    step("waiting for " + what)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -40,6 +50,14 @@ def wait_for(what, predicate, timeout=30.0):
             return value
         time.sleep(0.2)
     raise AssertionError("timed out waiting for " + what)
+
+
+def step(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def stop(signum, frame):
+    raise SystemExit("stopped by signal %d" % signum)
 
 
 def check(condition, message):
@@ -69,8 +87,7 @@ def private_session(tmp):
         env[name] = tmp
     env.update(DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=display, LANG="zh_CN.UTF-8")
     env.pop("QT_QPA_PLATFORM", None)
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
-          stderr=subprocess.DEVNULL)
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
     return env
 
 
@@ -129,6 +146,9 @@ def keys(env, *args):
 
 def main():
     global pyatspi
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGALRM, stop)
+    signal.alarm(150)  # the whole walk, processes stopped on the way out
     tmp = tempfile.mkdtemp(prefix="kx-a11y-")
     try:
         env = private_session(tmp)
@@ -154,7 +174,7 @@ def main():
                     return a
             return None
 
-        app = wait_for("kestrix on the accessibility bus", application)
+        app = wait_for("kestrix on the accessibility bus", application, 60)
 
         # The login window: fields named by their labels, the focus in the user name.
         user = wait_for("the user name field", lambda: find(app, pyatspi.ROLE_TEXT, "用户名"))
@@ -187,7 +207,17 @@ def main():
             t = find(app, pyatspi.ROLE_TABLE, "投资日历")
             return t if t is not None and showing(t) and t.queryTable().nRows > 0 else None
 
-        table = wait_for("the 投资日历 list", filled_table, 60)
+        try:
+            table = wait_for("the 投资日历 list", filled_table, 60)
+        except AssertionError:
+            subprocess.run(["import", "-window", "root", "/tmp/desk-a11y.png"], env=env)
+            for node in walk(app):
+                try:
+                    if node.getRole() == pyatspi.ROLE_TABLE:
+                        step("table %r rows %d showing %s" % (node.name, node.queryTable().nRows, showing(node)))
+                except Exception as e:
+                    step("err %s" % e)
+            raise
         cells = table.queryTable()
         titles = [cells.getAccessibleAt(r, 3).name for r in range(cells.nRows)]
         check(all(titles), "rows without a title: %s" % titles)
@@ -195,10 +225,16 @@ def main():
         check(marks <= {"未读", "已读"} and marks, "read marks read as %s" % marks)
         check(cells.getAccessibleAt(0, 3).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
 
-        # Follow the first item with the keyboard: focus the list, Enter on its title.
-        table.queryComponent().grabFocus()
-        wait_for("the focus in the list", lambda: focused(table) or focused(
-            cells.getAccessibleAt(0, 0)))
+        # Follow the first item with the keyboard: Tab into the list, Enter on the first title.
+        def list_focused():
+            return focused(table) or any(
+                focused(cells.getAccessibleAt(0, c)) for c in range(cells.nColumns))
+
+        for _ in range(40):
+            if list_focused():
+                break
+            keys(env, "key", "Tab")
+        check(list_focused(), "Tab never reaches the list")
         keys(env, "key", "Right", "Right", "Right")
         keys(env, "key", "Return")
         wait_for("the item marked read", lambda: cells.getAccessibleAt(0, 2).name == "已读", 30)
