@@ -14,8 +14,8 @@ enum class SavedPassword { Login, Proxy };
 enum class KeptIn { Nowhere, SecretStore, SettingsFile };
 
 // What the user is told once when a password has to go to the settings file.
-inline constexpr char kPasswordInSettingsFile[] =
-    "本机没有可用的密钥环，记住的密码将保存在设置文件中。";
+inline constexpr char kPasswordInSettingsFile[]
+    = "本机没有可用的密钥环，记住的密码将保存在设置文件中。";
 
 // Fills state.user.password (only while "pwrem" is set) and state.proxy.proxyPassword, which
 // LoadConfiguration has read from the settings file: with a store, a password still in the

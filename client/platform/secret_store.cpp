@@ -1,12 +1,11 @@
 #include "platform/secret_store.h"
 
 #ifdef KX_HAVE_KEYCHAIN
-#include <qt6keychain/keychain.h>
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
+#include <qt6keychain/keychain.h>
 #endif
 
 namespace kx {
@@ -60,8 +59,7 @@ bool SecretStore::Available()
         job->setKey(QString::fromLatin1(kProbeKey));
         bool answered = RunJob(job, m_timeoutMs);
         m_available = answered
-                      && (job->error() == QKeychain::NoError
-                          || job->error() == QKeychain::EntryNotFound);
+            && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
         if (answered)
             delete job;
 #else
@@ -119,7 +117,8 @@ bool SecretStore::Remove(const std::string& key)
     job->setKey(QString::fromStdString(key));
     if (!RunJob(job, m_timeoutMs))
         return false;
-    const bool gone = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    const bool gone
+        = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
     delete job;
     return gone;
 #else

@@ -10,14 +10,14 @@
 #include "core/sendora_library.h"
 #include "platform/network_info.h"
 #include "platform/secret_store.h"
+#include "private_session_bus.h"
 #include "service/http_client.h"
 #include "service/scramble.h"
 #include "shell/frm_login.h"
 #include "shell/frm_main.h"
-#include "widgets/message_box.h"
-#include "private_session_bus.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,8 +56,8 @@ public:
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.Address());
         m_keyring.setProcessEnvironment(env);
         m_keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                        {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                         QStringLiteral("--components=secrets")});
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                QStringLiteral("--components=secrets")});
         if (!m_keyring.waitForStarted(5000)) {
             error = QStringLiteral("gnome-keyring-daemon did not start");
             return false;
@@ -65,10 +65,12 @@ public:
         m_keyring.write("\n"); // the empty password
         m_keyring.closeWriteChannel();
 
-        QDBusConnection bus = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("probe"));
+        QDBusConnection bus
+            = QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("probe"));
         const bool up = QTest::qWaitFor(
             [&] {
-                return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                return bus.interface()
+                    ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
                     .value();
             },
             10000);
@@ -139,7 +141,7 @@ protected:
     // the user ticks 记住密码 as `remember` says, types `password` (none: keeps the remembered
     // one) and presses Enter. Answers whether the login completed.
     bool StartAndLogin(SecretStore* secrets, bool remember, const QString* password,
-                       std::string* remembered = nullptr)
+        std::string* remembered = nullptr)
     {
         TDe state;
         state.secrets = secrets;
@@ -250,7 +252,7 @@ private slots:
         m_keyring->StopKeyring();
         QVERIFY(StartAndLogin(&store, true, &kPassword));
         QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
-        QCOMPARE(Shown(), QStringList{QString::fromUtf8(kPasswordInSettingsFile)});
+        QCOMPARE(Shown(), QStringList {QString::fromUtf8(kPasswordInSettingsFile)});
 
         // The next start finds no keyring and takes the password from the file.
         SecretStore none;
@@ -273,7 +275,7 @@ private slots:
         QVERIFY(!store.Available());
         QVERIFY(StartAndLogin(&store, true, &kPassword));
         QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
-        QCOMPARE(Shown(), QStringList{QString::fromUtf8(kPasswordInSettingsFile)});
+        QCOMPARE(Shown(), QStringList {QString::fromUtf8(kPasswordInSettingsFile)});
         QCOMPARE(m_env->ReadConfig("pwfilenotice"), std::string("1"));
 
         std::string remembered;

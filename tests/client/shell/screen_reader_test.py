@@ -180,9 +180,10 @@ def main():
         user = wait_for("the user name field", lambda: find(app, pyatspi.ROLE_TEXT, "用户名"))
         password = find(app, pyatspi.ROLE_PASSWORD_TEXT, "密码")
         check(password is not None, "no password field named 密码")
-        for role, name in ((pyatspi.ROLE_CHECK_BOX, "记住密码"), (pyatspi.ROLE_PUSH_BUTTON, "登录"),
-                           (pyatspi.ROLE_PUSH_BUTTON, "代理设置"), (pyatspi.ROLE_LINK, "新用户注册"),
-                           (pyatspi.ROLE_LINK, "忘记密码")):
+        for role, name in ((pyatspi.ROLE_CHECK_BOX, "记住密码"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "登录"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "代理设置"),
+                           (pyatspi.ROLE_LINK, "新用户注册"), (pyatspi.ROLE_LINK, "忘记密码")):
             check(find(app, role, name) is not None, "login window: no %s named %s" % (role, name))
         wait_for("the focus in 用户名", lambda: focused(user))
         keys(env, "type", "--delay", "30", "demo")
@@ -193,7 +194,8 @@ def main():
 
         # The main window: channel buttons by their captions; open 投资日历 as a screen reader
         # does, by its press action.
-        button = wait_for("the 投资日历 button", lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "投资日历"))
+        button = wait_for("the 投资日历 button",
+                          lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, "投资日历"))
         for caption in ("参考资讯", "每月前瞻信息", "精彩回顾"):
             check(find(app, pyatspi.ROLE_PUSH_BUTTON, caption) is not None, "no button " + caption)
         check(find(app, pyatspi.ROLE_TEXT, "查询关键字") is not None, "no search field name")
@@ -207,17 +209,7 @@ def main():
             t = find(app, pyatspi.ROLE_TABLE, "投资日历")
             return t if t is not None and showing(t) and t.queryTable().nRows > 0 else None
 
-        try:
-            table = wait_for("the 投资日历 list", filled_table, 60)
-        except AssertionError:
-            subprocess.run(["import", "-window", "root", "/tmp/desk-a11y.png"], env=env)
-            for node in walk(app):
-                try:
-                    if node.getRole() == pyatspi.ROLE_TABLE:
-                        step("table %r rows %d showing %s" % (node.name, node.queryTable().nRows, showing(node)))
-                except Exception as e:
-                    step("err %s" % e)
-            raise
+        table = wait_for("the 投资日历 list", filled_table, 60)
         cells = table.queryTable()
         titles = [cells.getAccessibleAt(r, 3).name for r in range(cells.nRows)]
         check(all(titles), "rows without a title: %s" % titles)
@@ -226,6 +218,7 @@ def main():
         check(cells.getAccessibleAt(0, 3).getRole() == pyatspi.ROLE_TABLE_CELL, "cell role")
 
         # Follow the first item with the keyboard: Tab into the list, Enter on the first title.
+        check(cells.getAccessibleAt(0, 2).name == "未读", "the first item is read already")
         def list_focused():
             return focused(table) or any(
                 focused(cells.getAccessibleAt(0, c)) for c in range(cells.nColumns))
