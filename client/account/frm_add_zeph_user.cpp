@@ -138,6 +138,8 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
         auto* hint = new QLabel(QString::fromUtf8(row.hint), this);
         hint->setProperty("role", "hint");
         row.edit->setFixedWidth(150);
+        row.edit->setAccessibleName(label->text().remove(QLatin1Char('*')));
+        row.edit->setAccessibleDescription(hint->text());
         grid->addWidget(label, r, 0);
         grid->addWidget(row.edit, r, 1);
         grid->addWidget(hint, r, 2);

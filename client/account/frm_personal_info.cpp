@@ -104,6 +104,8 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
     auto addRow = [&](int row, int col, const char* caption, QWidget* field) -> QLabel* {
         auto* label = new QLabel(QString::fromUtf8(caption), change);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(field);
+        field->setAccessibleName(label->text().remove(QStringLiteral("：")));
         changeGrid->addWidget(label, row, col);
         changeGrid->addWidget(field, row, col + 1);
         return label;

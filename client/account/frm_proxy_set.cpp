@@ -3,6 +3,7 @@
 #include "account/account_checks.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
+#include "core/saved_passwords.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "core/app_title.h"
@@ -23,6 +24,19 @@
 #include <QVBoxLayout>
 
 namespace kx {
+
+namespace {
+
+// A field's label, which also names the field for screen readers.
+QLabel* LabelFor(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, field->parentWidget());
+    label->setBuddy(field);
+    field->setAccessibleName(text);
+    return label;
+}
+
+} // namespace
 
 TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -69,16 +83,16 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(QStringLiteral("代理类型"), this), 0, 0);
+    grid->addWidget(LabelFor(QStringLiteral("代理类型"), m_cbbType), 0, 0);
     grid->addWidget(m_cbbType, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("代理地址"), this), 1, 0);
+    grid->addWidget(LabelFor(QStringLiteral("代理地址"), m_edtAddr), 1, 0);
     grid->addWidget(m_edtAddr, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("代理端口"), this), 1, 2);
+    grid->addWidget(LabelFor(QStringLiteral("代理端口"), m_edtPort), 1, 2);
     grid->addWidget(m_edtPort, 1, 3);
     grid->addWidget(m_chkIsCheck, 2, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("用户名"), this), 3, 0);
+    grid->addWidget(LabelFor(QStringLiteral("用户名"), m_edtUserName), 3, 0);
     grid->addWidget(m_edtUserName, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("密码"), this), 3, 2);
+    grid->addWidget(LabelFor(QStringLiteral("密码"), m_edtPassword), 3, 2);
     grid->addWidget(m_edtPassword, 3, 3);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
@@ -232,8 +246,10 @@ void TFrmProxySet::btnOKClick()
     ini.WriteString(kConfigSection, "proxyserver", p.proxyServer);
     ini.WriteInteger(kConfigSection, "proxyport", p.proxyPort);
     ini.WriteString(kConfigSection, "proxyusername", p.proxyUserName);
-    ini.WriteString(kConfigSection, "proxypassword", p.proxyPassword);
     ini.WriteBool(kConfigSection, "ProxyPWCheck", p.proxyPWCheck);
+    if (SavePassword(m_state, SavedPassword::Proxy, p.proxyPassword) == KeptIn::SettingsFile
+        && TakeSettingsFileNotice(m_state))
+        ui::Info(this, QString::fromUtf8(kPasswordInSettingsFile));
 
     ui::ShowMessage(this, QString::fromUtf8(kAppTitle), QStringLiteral("参数保存成功"),
                     ui::Icon::Information);

@@ -2,6 +2,7 @@
 
 #include "core/client_state.h"
 #include "core/configuration.h"
+#include "core/saved_passwords.h"
 #include "service/scramble.h"
 
 #include <algorithm>
@@ -26,11 +27,11 @@ bool RememberChangedPassword(const TDe& state, std::string_view newPassword)
 {
     IniFile ini = ConfigFile(state);
     const char* s = kConfigSection;
-    // The login writes "pw" for the user of "ua", empty unless "pwrem" is ticked.
-    if (!ini.ReadBool(s, "pwrem", false) || ini.ReadString(s, "pw", "").empty()
+    // The login remembers the password of the user of "ua" while "pwrem" is ticked.
+    if (!ini.ReadBool(s, "pwrem", false)
         || UnscrambleText(ini.ReadString(s, "ua", "")) != state.user.userName)
         return false;
-    return ini.WriteString(s, "pw", ScrambleText(newPassword));
+    return SavePassword(state, SavedPassword::Login, GbString(newPassword)) != KeptIn::Nowhere;
 }
 
 } // namespace kx

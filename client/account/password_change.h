@@ -26,9 +26,9 @@ struct PasswordChangeReply {
 // Reads the trimmed reply of pw_edit.
 PasswordChangeReply ReadPasswordChangeReply(std::string_view reply);
 
-// After a change the service accepted: when the settings file remembers the password of the
-// logged-in user, the new password replaces it there, scrambled as the login stores it.
-// A password that was not remembered stays unremembered. Answers whether it wrote.
+// After a change the service accepted: when the password of the logged-in user is remembered,
+// the new password replaces it where the login keeps it (saved_passwords.h). A password that
+// was not remembered stays unremembered. Answers whether it wrote.
 bool RememberChangedPassword(const TDe& state, std::string_view newPassword);
 
 } // namespace kx

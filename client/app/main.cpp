@@ -9,6 +9,7 @@
 #include "shell/frm_main.h"
 #include "service/http_client.h"
 #include "platform/instance_slot.h"
+#include "platform/secret_store.h"
 #include "shell/picture_preload.h"
 #include "core/page_host.h"
 #include "core/sendora_library.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     kx::TDe& state = kx::ClientState();
     state.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString() + "/";
     state.configPath = kx::ChooseConfigPath(state.appDir);
+    state.secrets = &kx::DesktopSecrets();
     kx::LoadConfiguration(state);
     kx::CreateHttpClient(state.proxy, state.settings.headers);
 

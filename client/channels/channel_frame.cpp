@@ -96,6 +96,9 @@ void ChannelFrame::BuildControls()
     leftSplit->setChildrenCollapsible(false);
     sgDB = new ItemGridView(m_grid, leftSplit);
     sgDB->setObjectName(QStringLiteral("sgDB"));
+    sgDB->setAccessibleName(m_traits.title);
+    m_grid->SetPictureName(kUnreadPicture, QStringLiteral("未读"));
+    m_grid->SetPictureName(kOpenedPicture, QStringLiteral("已读"));
     PageHost* host = &m_host;
     sgDB->setItemDelegate(new ChannelCellDelegate(
         [host](int index) { return host->GridPicture(index); }, sgDB));
@@ -109,6 +112,7 @@ void ChannelFrame::BuildControls()
     calendarBox->setContentsMargins(0, 0, 0, 0);
     calendarBox->setSpacing(0);
     Calendar = new LssCalendar(RzSizePanel6);
+    Calendar->setAccessibleName(QStringLiteral("日历"));
     Calendar->setObjectName(QStringLiteral("LssCalendar"));
     calendarBox->addWidget(Calendar, 1);
     m_calendarButtons = new QWidget(RzSizePanel6);

@@ -43,9 +43,11 @@ TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
     RzBmpButton30 = new QToolButton(this);
     RzBmpButton30->setArrowType(Qt::LeftArrow);
     RzBmpButton30->setToolTip(QStringLiteral("上一月"));
+    RzBmpButton30->setAccessibleName(RzBmpButton30->toolTip());
     RzBmpButton31 = new QToolButton(this);
     RzBmpButton31->setArrowType(Qt::RightArrow);
     RzBmpButton31->setToolTip(QStringLiteral("下一月"));
+    RzBmpButton31->setAccessibleName(RzBmpButton31->toolTip());
     AddCalendarButton(RzBmpButton30);
     AddCalendarButton(RzBmpButton31);
 

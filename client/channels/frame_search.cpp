@@ -72,6 +72,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     bsSkinSpeedButton2->setAutoRaise(true);
     EdtSearchKey = new QLineEdit(kPlaceholder, bsSkinToolBar1);
     EdtSearchKey->setObjectName(QStringLiteral("EdtSearchKey"));
+    EdtSearchKey->setAccessibleName(QStringLiteral("查询关键字"));
     EdtSearchKey->setContextMenuPolicy(Qt::NoContextMenu);
     EdtSearchKey->setFixedWidth(220);
     btnSearch = new QPushButton(QStringLiteral("查询"), bsSkinToolBar1);

@@ -17,6 +17,8 @@
 
 namespace kx {
 
+class SecretStore;
+
 // One self-selected stock.
 struct TUserStock {
     std::int32_t id = 0;
@@ -166,6 +168,8 @@ struct TDe {
     GbString loginExtra;
     std::string configPath;
     std::string appDir; // ends in '/'
+    // Where remembered passwords go; none keeps them in the settings file (saved_passwords.h).
+    SecretStore* secrets = nullptr;
     TUser user;
     GbString machineId;
     std::vector<TCp> cpTable;

@@ -1,6 +1,7 @@
 #include "core/configuration.h"
 
 #include "platform/network_info.h"
+#include "core/saved_passwords.h"
 #include "service/scramble.h"
 #include "platform/system_formats.h"
 
@@ -149,6 +150,7 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
     state.proxy.proxyUserName = ini.ReadString(s, "proxyusername", "");
     state.proxy.proxyPassword = ini.ReadString(s, "proxypassword", "");
     state.imageIndex = ini.ReadInteger(s, "imageindex", 0);
+    LoadSavedPasswords(state);
 
     state.callQueue.Clear();
     state.user.orgId = 3;

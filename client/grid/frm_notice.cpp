@@ -108,6 +108,12 @@ void TfrmNotice::BuildControls()
     auto* lblEnd = new QLabel(QStringLiteral("结束时间"), RzGroupBox1);
     RzDateTimePicker3 = MakeDatePicker(RzGroupBox1);
     timeGrid->addWidget(lblEnd, 4, 0);
+    RzDateTimePicker1->setAccessibleName(lblTime->text());
+    RzDateTimePicker3->setAccessibleName(lblEnd->text());
+    RzSpinEdit1->setAccessibleName(QStringLiteral("小时"));
+    RzSpinEdit2->setAccessibleName(QStringLiteral("分钟"));
+    RzEdit1->setAccessibleName(QStringLiteral("间隔"));
+    xpComboBox1->setAccessibleName(QStringLiteral("间隔单位"));
     timeGrid->addWidget(RzDateTimePicker3, 4, 1, 1, 4);
     m_repeatLine = {lblEvery, RzEdit1, xpComboBox1, lblTimes, lblEnd, RzDateTimePicker3};
 
@@ -138,6 +144,8 @@ void TfrmNotice::BuildControls()
     lvMobiles->setMaximumHeight(84);
     edtMobile = new QLineEdit(mobileGroup);
     edtMobile->setMaximumWidth(96);
+    edtMobile->setAccessibleName(QStringLiteral("手机号"));
+    lvMobiles->setAccessibleName(QStringLiteral("手机号列表"));
     mobileBox->addWidget(lvMobiles, 0, 0, 1, 2);
     mobileBox->addWidget(edtMobile, 1, 0, 1, 2);
     const QString mobileButtons[] = {QStringLiteral("添加"), QStringLiteral("修改"),

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -90,6 +91,19 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     });
     ApplyColumnWidths();
     ApplyRowHeights();
+}
+
+void ItemGridView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    const int key = event->key();
+    if (current.isValid() && event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit ClickCell(current.column(), m_grid->GridRow(current));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int ItemGridView::GridRowAt(const QPoint& point) const

@@ -34,11 +34,12 @@ public:
 signals:
     // A cell became the current one (sgDBSelectCell).
     void SelectCell(int col, int row);
-    // A cell was clicked (sgDBClickCell).
+    // A cell was clicked, or Enter or Space pressed on the current cell (sgDBClickCell).
     void ClickCell(int col, int row);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyColumnWidths();

@@ -268,6 +268,12 @@ QVariant StringGrid::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return FromGb(Cell(col, row));
+    case Qt::AccessibleTextRole: {
+        const auto name = m_pictureNames.find(Picture(col, row));
+        if (Cell(col, row).empty() && name != m_pictureNames.end())
+            return name->second;
+        return FromGb(Cell(col, row));
+    }
     case GbTextRole: {
         const GbString& text = Cell(col, row);
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

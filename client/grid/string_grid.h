@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace kx {
@@ -50,6 +51,9 @@ public:
     void SetCell(int col, int row, GbString text);
     int Picture(int col, int row) const;
     void SetPicture(int col, int row, int index);
+    // What assistive technology reads for a cell that shows picture `index` and no text
+    // (Qt::AccessibleTextRole); cells with text read their text.
+    void SetPictureName(int index, const QString& name) { m_pictureNames[index] = name; }
     // Empties every cell (texts and pictures), the fixed rows included; the row count stays.
     void ClearCells();
     // Empties the cells of one row.
@@ -100,6 +104,7 @@ signals:
     void CurrentRowChanged(int row);
 
 private:
+    std::map<int, QString> m_pictureNames;
     struct GridCell {
         GbString text;
         int picture = -1;

@@ -2,12 +2,14 @@
 
 #include "web/web_pages.h"
 #include "web/web_pane.h"
+#include "service/gb_qstring.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +47,7 @@ TFrmTipInfo::TFrmTipInfo(QWidget* parent)
     btnClose = new QToolButton(pnlTop);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setText(QStringLiteral("×"));
+    btnClose->setAccessibleName(QStringLiteral("关闭"));
     btnClose->setFixedSize(kTopStrip, kTopStrip);
     btnClose->setAutoRaise(true);
     btnClose->setFocusPolicy(Qt::NoFocus);
@@ -93,6 +96,10 @@ void TFrmTipInfo::ShowTip(const GbString& title, const GbString& body)
     const int bottom = m_resting.y() + m_resting.height();
     setGeometry(m_resting.x(), bottom - 1, m_resting.width(), 1);
     ShowNotePage(title, body, Swb->View());
+    // A screen reader announces the tip by its title and reads the message as its description;
+    // the page itself (with its link) is in the tree below.
+    setAccessibleName(QStringLiteral("提醒：") + FromGb(title));
+    setAccessibleDescription(QTextDocumentFragment::fromHtml(FromGb(body)).toPlainText());
     show();
     m_slide.start();
 }

@@ -122,6 +122,13 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     m_FlatCheckBox1->setObjectName(QStringLiteral("FlatCheckBox1"));
     m_FlatCheckBox3 = new QCheckBox(QStringLiteral("    开机启动"), bg);
     m_FlatCheckBox3->setObjectName(QStringLiteral("FlatCheckBox3"));
+    // What a screen reader says for each field: the label's words without the spacing.
+    label2->setBuddy(m_FlatEdit1);
+    label3->setBuddy(m_FlatMaskEdit1);
+    m_FlatEdit1->setAccessibleName(QStringLiteral("用户名"));
+    m_FlatMaskEdit1->setAccessibleName(QStringLiteral("密码"));
+    m_FlatCheckBox1->setAccessibleName(QStringLiteral("记住密码"));
+    m_FlatCheckBox3->setAccessibleName(QStringLiteral("开机启动"));
     m_Button1 = new BitmapButton(bg);
     m_Button1->setObjectName(QStringLiteral("Button1"));
     m_Button1->setText(QStringLiteral("登录"));

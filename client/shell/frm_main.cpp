@@ -213,6 +213,8 @@ void TfrmMain::BuildTopBand(QWidget* band)
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setText(QString::fromUtf8(kChannels[i].caption));
         b->setToolTip(QString::fromUtf8(kChannels[i].caption));
+        // The picture carries the caption: screen readers get it as the name.
+        b->setAccessibleName(QString::fromUtf8(kChannels[i].caption));
         b->setFixedSize(141, 48);
         b->setContextMenuPolicy(Qt::CustomContextMenu);
         m_helpMenus[i] = new QMenu(b);
@@ -232,6 +234,7 @@ void TfrmMain::BuildTopBand(QWidget* band)
     row->addSpacing(14);
     m_edtSearchKey = new QLineEdit(kSearchHint, band);
     m_edtSearchKey->setObjectName(QStringLiteral("edtSearchKey"));
+    m_edtSearchKey->setAccessibleName(QStringLiteral("查询关键字"));
     m_edtSearchKey->setFixedWidth(170);
     m_edtSearchKey->installEventFilter(this);
     connect(m_edtSearchKey, &QLineEdit::returnPressed, this, [this] { btnSearchClick(); });

@@ -2,6 +2,7 @@
 
 #include "platform/autostart.h"
 #include "core/configuration.h"
+#include "core/saved_passwords.h"
 #include "service/http_client.h"
 #include "platform/network_info.h"
 #include "service/reply_text.h"
@@ -219,8 +220,10 @@ LoginOutcome RunLogin(TDe& state, HttpClient& http, const LoginInput& input,
         ini.WriteBool(kConfigSection, "pwrem", input.rememberPassword);
         ini.WriteBool(kConfigSection, "autostar", input.startWithDesktop);
         ini.WriteInteger(kConfigSection, "imageindex", state.imageIndex + 1);
-        ini.WriteString(kConfigSection, "pw",
-                        input.rememberPassword ? ScrambleText(state.user.password) : std::string());
+        const KeptIn kept = SavePassword(state, SavedPassword::Login,
+                                         input.rememberPassword ? state.user.password : GbString());
+        if (kept == KeptIn::SettingsFile && TakeSettingsFileNotice(state))
+            observer.ShowMessage(kPasswordInSettingsFile);
 
         const ServiceCommand types =
             command::GetType(state.user.uid, state.cpid, password, state.machineId);

@@ -27,6 +27,7 @@ void MarqueeLabel::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    setAccessibleName(text);
     m_rendered = QPixmap();
     m_offset = 0;
     update();

@@ -85,6 +85,11 @@ void TFrmNoteAdd::BuildControls()
     auto* remarkLabel = new QLabel(QStringLiteral("备注："), this);
     remarkLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     remarkRow->addWidget(remarkLabel);
+    Edit5->setAccessibleName(QStringLiteral("标题"));
+    RzDateTimePicker1->setAccessibleName(QStringLiteral("日期"));
+    RzSpinEdit1->setAccessibleName(QStringLiteral("小时"));
+    RzSpinEdit2->setAccessibleName(QStringLiteral("分钟"));
+    Memo1->setAccessibleName(QStringLiteral("备注"));
     remarkRow->addWidget(Memo1, 1);
 
     // Bottom panel.

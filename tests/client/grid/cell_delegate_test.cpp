@@ -13,6 +13,7 @@
 #include "service/gb_qstring.h"
 #include "workspace/workspace_cell_delegate.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -241,6 +242,39 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
     // Asked to keep its columns in view, the view claims their width.
     view.FitColumnsToText({3, 4}, true);
     EXPECT_GE(view.minimumWidth(), 30 + 200 + view.columnWidth(3) + view.columnWidth(4));
+}
+
+// What a screen reader reads of a channel grid (through Qt's table interface), and the keys
+// that open the current item as a click does.
+TEST(ItemGridView, ReadsAsATableAndOpensTheCurrentItemByKey)
+{
+    Shown shown(GridKind::Channel);
+    shown.grid->SetPictureName(0, QStringLiteral("未读"));
+    shown.grid->SetCell(kTitleColumn, 1, "abc");
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(shown.view.get());
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 4);
+    const auto cellName = [&](int row, int col) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, col);
+        return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(cellName(0, kReadMarkColumn), QStringLiteral("未读")); // picture only
+    EXPECT_EQ(cellName(1, kReadMarkColumn), QString());           // no picture, no text
+    EXPECT_EQ(cellName(1, kTitleColumn), QStringLiteral("abc"));
+    EXPECT_EQ(cellName(2, kNumberColumn), QStringLiteral("2"));
+
+    shown.view->show();
+    shown.view->setCurrentIndex(shown.grid->IndexOf(kTitleColumn, 1));
+    QSignalSpy clicks(shown.view.get(), &ItemGridView::ClickCell);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(shown.view.get(), key);
+    ASSERT_EQ(clicks.size(), 3);
+    for (const QList<QVariant>& click : clicks)
+        EXPECT_EQ(click, (QList<QVariant>{kTitleColumn, 1}));
+    QTest::keyClick(shown.view.get(), Qt::Key_Down); // moves, opens nothing
+    EXPECT_EQ(clicks.size(), 3);
+    EXPECT_EQ(shown.grid->GridRow(shown.view->currentIndex()), 2);
 }
 
 } // namespace

@@ -32,6 +32,9 @@ ShellTestEnv::ShellTestEnv(const std::string& serviceHost)
         SetConfig("balancehost", serviceHost);
         SetConfig("website", "http://" + serviceHost + ":10009/");
     }
+    // The user has been told once that passwords stay in this file (tests have no keyring);
+    // the keyring tests clear it to see the notice.
+    SetConfig("pwfilenotice", "1");
     ::setenv("XDG_CONFIG_HOME", XdgConfigHome().c_str(), 1);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A program folder of its own for a shell test: images, config (put.dat and a settings file
-// pointing at the given service host), help pages and an empty dll folder, copied from the
-// source tree's assets; XDG_CONFIG_HOME points into it so autostart entries stay inside.
+// pointing at the given service host, the notice about passwords in the file counted as
+// shown), help pages and an empty dll folder, copied from the source tree's assets;
+// XDG_CONFIG_HOME points into it so autostart entries stay inside.
 
 #include "core/client_state.h"
 
