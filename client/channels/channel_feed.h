@@ -21,8 +21,8 @@ namespace kx {
 // Reads the feed bytes into `items` in document order. On failure `items` is left as it was.
 bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items);
 
-// The strict decimal conversion of the integer positions: an optional sign and digits only,
-// within 32 bits.
+// The strict decimal conversion of the integer positions: one optional sign ("+" or "-") and
+// decimal digits only, within 32 bits.
 std::optional<std::int32_t> StrictDecimal(std::string_view text);
 
 // The encoding an XML declaration names ("" when the text has none).

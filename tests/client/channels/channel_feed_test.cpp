@@ -82,6 +82,10 @@ TEST(ChannelFeed, StrictDecimal)
         {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"", std::nullopt},
         {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x10", std::nullopt},
         {"$10", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
+        {"-2147483648", -2147483647 - 1}, {"-2147483649", std::nullopt}, {"007", 7}, {"-0", 0},
+        {"+", std::nullopt}, {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"--5", std::nullopt},
+        {"++5", std::nullopt}, {"5-", std::nullopt}, {"1+1", std::nullopt}, {"+ 5", std::nullopt},
+        {"\xEF\xBC\x95", std::nullopt}, // a full-width digit
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrictDecimal(c.text), c.value) << c.text;
