@@ -136,6 +136,8 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
             continue;
         if (child->type != XML_ELEMENT_NODE)
             return false;
+        if (parsed.size() == kMaxFeedItems)
+            return false;
         attributes.clear();
         for (xmlAttr* a = child->properties; a; a = a->next)
             attributes.push_back(a);

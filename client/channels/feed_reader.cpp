@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <exception>
+
 namespace kx {
 
 struct FeedReader::Handle {
@@ -10,11 +12,29 @@ struct FeedReader::Handle {
 
 namespace {
 
+// The body as it arrives, within the cap. The write callback never throws through libcurl:
+// a failure is kept and the transfer stopped.
+struct Download {
+    std::string* body;
+    bool tooLarge = false;
+    std::exception_ptr error;
+};
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    auto* body = static_cast<std::string*>(target);
-    body->append(data, size * count);
-    return size * count;
+    auto* download = static_cast<Download*>(target);
+    const std::size_t n = size * count;
+    try {
+        if (download->body->size() + n > FeedReader::kMaxFeedBytes) {
+            download->tooLarge = true;
+            return 0;
+        }
+        download->body->append(data, n);
+        return n;
+    } catch (...) {
+        download->error = std::current_exception();
+        return 0;
+    }
 }
 
 void InitCurlOnce()
@@ -66,14 +86,19 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_totalTimeout.count()));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // The cap holds for the bytes as they come (a length announced beyond it is refused at
+    // once) and, through the write callback, for the inflated feed.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFeedBytes));
+    Download download;
+    download.body = &body;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
     // No CURLOPT_PROXY: libcurl then takes http_proxy / https_proxy / no_proxy from the
     // environment, which is the desktop's setting; the client's own proxy never applies.
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (result != CURLE_OK || status >= 400) {
+    if (result != CURLE_OK || status >= 400 || download.tooLarge || download.error) {
         body.clear();
         return false;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -154,12 +155,24 @@ public:
     std::optional<SocksInfo> socks;
 
 private:
+    // The callbacks never throw through the library: a failure is stored, the transfer
+    // stopped, and the failure raised once the library has returned.
     static size_t OnBody(char* data, size_t size, size_t count, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
-        impl->m_body.append(data, size * count);
-        impl->m_received += size * count;
-        return size * count;
+        const size_t n = size * count;
+        try {
+            if (impl->m_body.size() + n > kMaxReplyBytes) {
+                impl->m_tooLarge = true;
+                return 0; // stops the transfer
+            }
+            impl->m_body.append(data, n);
+            impl->m_received += n;
+            return n;
+        } catch (...) {
+            impl->m_callbackError = std::current_exception();
+            return 0;
+        }
     }
 
     static int OnRequestReady(void* self, char*, char*, int, int)
@@ -171,13 +184,19 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
-        std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            impl->m_statusLine = HeaderValue(line);
+        const size_t n = size * count;
+        try {
+            std::string_view line(data, n);
+            if (line.starts_with("HTTP/")) {
+                while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+                impl->m_statusLine = HeaderValue(line);
+            }
+            impl->m_received += n;
+            return n;
+        } catch (...) {
+            impl->m_callbackError = std::current_exception();
+            return 0;
         }
-        impl->m_received += size * count;
-        return size * count;
     }
 
     void EnsureHandles()
@@ -211,6 +230,8 @@ private:
     std::string m_statusLine;
     size_t m_received = 0;
     bool m_requestSent = false;
+    bool m_tooLarge = false;
+    std::exception_ptr m_callbackError;
     char m_errorText[CURL_ERROR_SIZE] = {};
 };
 
@@ -266,6 +287,8 @@ curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::st
     curl.easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl.easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
     curl.easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+    // A reply that announces its length is refused before it is read.
+    curl.easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
     curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl.easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
@@ -318,6 +341,8 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
     m_statusLine.clear();
     m_received = 0;
     m_requestSent = false;
+    m_tooLarge = false;
+    m_callbackError = nullptr;
     m_errorText[0] = '\0';
 
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(Configure(target, postBody), curl.slist_free_all);
@@ -343,6 +368,7 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
         int running = 0;
         CURLMcode mc = curl.multi_perform(m_multi, &running);
         if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
+        if (m_callbackError) std::rethrow_exception(m_callbackError);
         if (running == 0) break;
 
         const auto now = Clock::now();
@@ -370,6 +396,9 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
     while (CURLMsg* msg = curl.multi_info_read(m_multi, &pending)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) result = msg->data.result;
     }
+    if (m_callbackError) std::rethrow_exception(m_callbackError);
+    if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        throw HttpError(HttpErrorKind::TooLarge, "The reply is too large.");
     if (result != CURLE_OK) throw TransferError(result, m_errorText, viaProxy);
 
     long status = 0;

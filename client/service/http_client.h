@@ -6,7 +6,11 @@
 // Request targets are sent byte for byte as the caller gives them: percent escapes such as
 // "%20" and "%26" stay as they are and GBK bytes go out raw. Only bytes that cannot appear in
 // a request line at all (space and control characters) are sent percent-encoded.
+//
+// A reply is taken in up to kMaxReplyBytes; a longer one stops the transfer and fails the
+// request.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +54,7 @@ public:
     // Every request has these bounds until a caller sets its own read time-out.
     static constexpr int kConnectTimeoutMs = 15000;
     static constexpr int kDefaultReadTimeoutMs = 60000;
+    static constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
     static constexpr int kDefaultMaxRedirects = 15;
     static constexpr std::string_view kDefaultUserAgent = "Mozilla/4.0 (compatible; kestrix 2.0)";
     static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
@@ -62,7 +67,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GETs `url` and answers the whole body. Raises HttpError on any failure, including a
-    // reply status of 400 or above.
+    // reply status of 400 or above and a reply longer than kMaxReplyBytes (kind TooLarge).
     std::string Get(std::string_view url);
 
     // POSTs `formBody` (already form-encoded, see FormEncode) to `url` and answers the body.

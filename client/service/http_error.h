@@ -13,6 +13,7 @@ enum class HttpErrorKind {
     Proxy,       // the proxy refused, failed or rejected the credentials (HTTP 407 included)
     Status,      // the server answered with an HTTP error status (400 and above)
     Other,       // anything else: connection lost, malformed reply, bad address
+    TooLarge,    // the reply grew past the most the client takes in (the transfer was stopped)
 };
 
 class HttpError : public std::runtime_error {

@@ -91,6 +91,22 @@ TEST(ChannelFeed, StrictDecimal)
         EXPECT_EQ(StrictDecimal(c.text), c.value) << c.text;
 }
 
+// A feed is read up to kMaxFeedItems items; one more fails it as a whole.
+TEST(ChannelFeed, ItemCountIsCapped)
+{
+    auto feed = [](std::size_t count) {
+        std::string xml = "<?xml version=\"1.0\"?><list>";
+        for (std::size_t i = 0; i < count; ++i)
+            xml += "<i a=\"" + std::to_string(i) + "\" b=\"\" c=\"t\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"0\"/>";
+        return xml + "</list>";
+    };
+    std::vector<InfoItem> items;
+    ASSERT_TRUE(ParseChannelFeed(feed(kMaxFeedItems), ChannelKind::ckzx, items));
+    EXPECT_EQ(items.size(), kMaxFeedItems);
+    EXPECT_FALSE(ParseChannelFeed(feed(kMaxFeedItems + 1), ChannelKind::ckzx, items));
+    EXPECT_EQ(items.size(), kMaxFeedItems); // the buffer keeps what it held
+}
+
 TEST(ChannelFeed, DeclaredEncoding)
 {
     EXPECT_EQ(DeclaredEncoding("<?xml version=\"1.0\" encoding=\"GB2312\"?><a/>"), "GB2312");

@@ -231,6 +231,32 @@ TEST_F(HttpClientTest, SlowButSteadyReplyIsNotCutOff)
     EXPECT_GT(std::chrono::steady_clock::now() - start, 800ms);
 }
 
+// The client takes in no more than kMaxReplyBytes, whether the reply says its length up front
+// or never ends; the connection is given up and the next request works.
+TEST_F(HttpClientTest, OverlongReplyStopsAtTheCap)
+{
+    struct Case {
+        RecordingServer::Mode mode;
+        std::size_t bodyBytes;
+    };
+    const Case cases[] = {
+        {RecordingServer::Mode::Endless, 64 * 1024},
+        {RecordingServer::Mode::Respond, HttpClient::kMaxReplyBytes + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        m_server.SetReply({200, "OK", std::string(c.bodyBytes, 'y'), {}});
+        m_server.SetMode(c.mode);
+        auto [error, took] = Failure([&] { Http().Get(Url("/big")); });
+        EXPECT_EQ(error.Kind(), HttpErrorKind::TooLarge) << error.what();
+        EXPECT_LT(took, 5s);
+    }
+    // Exactly the cap is still a reply.
+    m_server.SetMode(RecordingServer::Mode::Respond);
+    m_server.SetReply({200, "OK", std::string(HttpClient::kMaxReplyBytes, 'z'), {}});
+    EXPECT_EQ(Http().Get(Url("/full")).size(), HttpClient::kMaxReplyBytes);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionReachesTheCaller)
 {
     const int port = test::UnusedLoopbackPort();
