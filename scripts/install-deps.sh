@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
   libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # tests: gzip feeds
-  zlib1g-dev
+  # tests: gzip feeds, and window-system input handed to Qt as the platform would
+  zlib1g-dev qt6-base-private-dev
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
   clang libclang-rt-14-dev
   libfontconfig-dev libxcb1-dev

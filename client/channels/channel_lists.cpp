@@ -5,6 +5,7 @@
 #include "core/client_state.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
+#include "service/request_wait.h"
 
 #include <QVariant>
 
@@ -88,9 +89,19 @@ void ChannelLists::Reset()
 
 bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
 {
-    if (!m_reader.Fetch(address, m_body))
+    std::string body;
+    if (!m_reader.Fetch(address, body))
         return false;
-    return ParseChannelFeed(m_body, kind, m_buffers[static_cast<std::size_t>(kind)]);
+    // Reading a feed of thousands of items takes a while: like the fetch, it runs beside the
+    // window thread, on lists of its own, so that whatever runs meanwhile finds the buffers
+    // as they were.
+    std::vector<InfoItem> items;
+    bool ok = false;
+    RunTransfer([&] { ok = ParseChannelFeed(body, kind, items); });
+    if (!ok)
+        return false;
+    m_buffers[static_cast<std::size_t>(kind)] = std::move(items);
+    return true;
 }
 
 const std::vector<InfoItem>& ChannelLists::ParseBuffer(ChannelKind kind) const

@@ -87,7 +87,6 @@ private:
     ChannelStores m_stores;
     FeedReader m_reader;
     std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
-    std::string m_body;
 };
 
 // The instance of the run, over the process-wide state.

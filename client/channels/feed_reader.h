@@ -3,7 +3,8 @@
 // with the desktop's internet settings (the proxy variables of the environment), never with
 // the client's own proxy; a fetch gives up after a finite time, so a stalled content server
 // cannot hold the window for ever, and takes in at most kMaxFeedBytes of feed (after
-// decompression), so a feed cannot eat the memory either.
+// decompression), so a feed cannot eat the memory either. The transfer runs on a worker thread
+// while the window thread keeps painting (service/request_wait.h).
 
 #include <chrono>
 #include <cstddef>
