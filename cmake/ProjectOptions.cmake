@@ -24,3 +24,9 @@ if(KX_FUZZ)
                                               -fno-sanitize-recover=undefined)
   target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# "format": applies .clang-format to every C++ file of the repository.
+add_custom_target(format
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/ci/format-check.sh --fix
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  VERBATIM)

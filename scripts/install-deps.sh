@@ -16,6 +16,8 @@ packages=(
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth
   fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core imagemagick
+  # Debian packages (scripts/package.sh) and their test (scripts/ci/package-test.sh)
+  dpkg-dev lintian desktop-file-utils appstream systemd xdotool
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

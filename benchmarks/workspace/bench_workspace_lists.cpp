@@ -16,7 +16,7 @@ const DateFormat kFormat{"yyyy/M/d", "H:mm:ss"};
 
 DateTime ReadDate(std::string_view field)
 {
-    return ParseReplyDate(field, false, DateFormat{"yyyy-M-d", "H:mm:ss"}, 0);
+    return ParseReplyDate(field, 0);
 }
 
 GbString Repeat(int count, const std::string& utf8Record)

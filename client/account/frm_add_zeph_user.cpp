@@ -7,6 +7,7 @@
 #include "service/http_client.h"
 #include "core/app_title.h"
 #include "widgets/message_box.h"
+#include "widgets/password_style.h"
 #include "service/send_command.h"
 #include "text/url_codec.h"
 #include "widgets/url_label.h"
@@ -15,41 +16,58 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace kx {
 namespace {
 
 constexpr int kMobileLength = 11;
+constexpr std::size_t kShortestPassword = 6; // GB2312 bytes
 
-bool IsAsciiLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
-}
-
-bool IsDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= '0' && u <= '9';
-}
-
-bool IsEditingKey(const QKeyEvent* key)
-{
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        return false;
+// The entry rule of the user name (letters and digits) and the mobile number (digits, at most
+// 11), applied to the text itself: whatever arrives, typed, committed by an input method or
+// pasted, keeps only what the field takes. Full-width letters and digits, as a Chinese input
+// method in full-width mode commits them, count as their ASCII forms; anything else is dropped.
+// A mobile number that would grow beyond 11 digits is refused as a whole.
+class AsciiEntryFilter final : public QValidator {
+public:
+    AsciiEntryFilter(bool digitsOnly, int maxLength, QObject* parent)
+        : QValidator(parent), m_digitsOnly(digitsOnly), m_maxLength(maxLength)
+    {
     }
-}
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        int keptBeforeCursor = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            char16_t u = input.at(i).unicode();
+            if (u >= 0xFF01 && u <= 0xFF5E)
+                u = static_cast<char16_t>(u - 0xFEE0); // full-width form
+            const bool digit = u >= '0' && u <= '9';
+            const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+            if (!digit && (m_digitsOnly || !letter))
+                continue;
+            kept += QChar(u);
+            if (i < pos)
+                ++keptBeforeCursor;
+        }
+        if (m_maxLength > 0 && kept.size() > m_maxLength)
+            return Invalid;
+        input = kept;
+        pos = keptBeforeCursor;
+        return Acceptable;
+    }
+
+private:
+    bool m_digitsOnly;
+    int m_maxLength;
+};
 
 } // namespace
 
@@ -84,8 +102,10 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
         e.edit->setObjectName(QString::fromLatin1(e.name));
         e.edit->installEventFilter(this);
     }
-    m_Edit2->setEchoMode(QLineEdit::Password);
-    m_Edit3->setEchoMode(QLineEdit::Password);
+    m_Edit1->setValidator(new AsciiEntryFilter(false, 0, m_Edit1));
+    m_Edit5->setValidator(new AsciiEntryFilter(true, kMobileLength, m_Edit5));
+    ShowPasswordAsStars(m_Edit2); // "*" for each character, whatever the owner's style sheet
+    ShowPasswordAsStars(m_Edit3);
     m_CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     m_RzURLLabel3->setObjectName(QStringLiteral("RzURLLabel3"));
     m_btnZephSubmit->setObjectName(QStringLiteral("btnZephSubmit"));
@@ -93,8 +113,7 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     m_CheckBox1->setChecked(true);
     m_btnZephSubmit->setDefault(true);
     m_Button2->setAutoDefault(false);
-    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
-                                 "QLabel[role=\"hint\"] { color: #7a7a7a; }"
+    setStyleSheet(QStringLiteral("QLabel[role=\"hint\"] { color: #7a7a7a; }"
                                  "QLabel[role=\"star\"] { color: #333333; }"));
 
     auto* welcome = new QLabel(QStringLiteral("欢迎注册QuorvelVantelo，注册成功即可免费使用！"), this);
@@ -172,17 +191,6 @@ void TFrmAddZephUser::FormCreate()
 
 bool TFrmAddZephUser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_Edit1 || watched == m_Edit5)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (IsEditingKey(key) || text.isEmpty() || !text.at(0).isPrint())
-            return false; // navigation and editing keys work as usual
-        if (watched == m_Edit1)
-            return !(text.size() == 1 && IsAsciiLetterOrDigit(text.at(0)));
-        if (!(text.size() == 1 && IsDigit(text.at(0))))
-            return true;
-        return m_Edit5->text().size() >= kMobileLength;
-    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving a field for another control of this dialog; focus lost to a message box
         // or another window is no "exit".
@@ -200,8 +208,9 @@ bool TFrmAddZephUser::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmAddZephUser::Edit2Exit()
 {
-    const qsizetype n = m_Edit2->text().size();
-    if (n >= 1 && n <= 5) {
+    // Counted in GB2312 bytes, as the service counts a password: a Chinese character is two.
+    const std::size_t n = ToGb(m_Edit2->text()).size();
+    if (n >= 1 && n < kShortestPassword) {
         ui::Info(this, QStringLiteral("密码不得少于6位"));
         m_Edit2->clear();
         m_Edit2->setFocus(Qt::ActiveWindowFocusReason);
@@ -253,7 +262,7 @@ void TFrmAddZephUser::btnZephSubmitClick()
         return refuse("邮箱地址不允许为空!");
     if (!IsValidMailAddress(ToGb(m_Edit4->text())))
         return refuse("非法的邮箱地址!");
-    if (!PartnerChannel() && m_Edit5->text().size() != kMobileLength)
+    if (!PartnerChannel() && ToGb(m_Edit5->text()).size() != kMobileLength)
         return refuse("手机号码长度为11位!");
 
     try {

@@ -49,17 +49,17 @@ private:
 
     TDe& m_state;
     HttpClient& m_http;
-    QLineEdit* m_Edit1;
-    QLineEdit* m_Edit2;
-    QLineEdit* m_Edit3;
-    QLineEdit* m_Edit4;
-    QLineEdit* m_Edit5;
+    QLineEdit* m_Edit1; // user name
+    QLineEdit* m_Edit2; // password
+    QLineEdit* m_Edit3; // password again
+    QLineEdit* m_Edit4; // e-mail address
+    QLineEdit* m_Edit5; // mobile number (partner channel only)
     QLabel* m_mobileLabel = nullptr;
     QLabel* m_mobileHint = nullptr;
-    QCheckBox* m_CheckBox1;
-    UrlLabel* m_RzURLLabel3;
+    QCheckBox* m_CheckBox1;   // "已阅读并同意": the agreement is accepted
+    UrlLabel* m_RzURLLabel3;  // "【用户注册许可协议】": opens the agreement
     QPushButton* m_btnZephSubmit;
-    QPushButton* m_Button2;
+    QPushButton* m_Button2;   // "取消"
     bool m_signedUp = false;
     QString m_newUser;
     QString m_newPassword;

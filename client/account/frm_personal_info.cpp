@@ -1,10 +1,13 @@
 #include "account/frm_personal_info.h"
 
+#include "account/password_change.h"
+
 #include "core/client_state.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "core/app_title.h"
 #include "widgets/message_box.h"
+#include "widgets/password_style.h"
 #include "service/send_command.h"
 
 #include <QGridLayout>
@@ -37,7 +40,9 @@ QLineEdit* MaskedEdit(const char* name, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
+    // "*" for each character, as in the login window; a style sheet's password character is
+    // lost once the window's owner has a style sheet of its own.
+    ShowPasswordAsStars(edit);
     return edit;
 }
 
@@ -67,7 +72,6 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
         "QGroupBox { font-weight: bold; border: 1px solid #9db5d4; border-radius: 3px;"
         " margin-top: 10px; padding-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #1f4e8c; }"
-        "QLineEdit { lineedit-password-character: 42; }"
         "QLabel[role=\"value\"] { color: #1a1a1a; }"
         "QLabel[role=\"caption\"] { color: #50596a; }"));
 
@@ -200,10 +204,32 @@ void TfrmPersonalInfo::RzBitBtn1Click()
         ui::ShowError(this, QString::fromUtf8(error.what()));
         return;
     }
-    if (reply == "0")
+    const PasswordChangeReply answer = ReadPasswordChangeReply(reply);
+    switch (answer.outcome) {
+    case PasswordChangeOutcome::Changed:
+        u.password = newPassword;
+        // A password the settings file remembers must log in at the next start too.
+        RememberChangedPassword(m_state, newPassword);
         ui::Info(this, QStringLiteral("新密码修改成功!"));
-    u.password = newPassword;
-    ClearPasswordFields();
+        ClearPasswordFields();
+        return;
+    case PasswordChangeOutcome::PasswordRefused:
+        // The old password still holds; only the refused new one is typed again.
+        ui::Info(this, QStringLiteral("新密码未被接受，密码没有修改!"));
+        m_RzMaskEdit1->clear();
+        m_RzMaskEdit2->clear();
+        m_RzMaskEdit1->setFocus();
+        return;
+    case PasswordChangeOutcome::ContactRefused:
+        ui::Info(this, QStringLiteral("手机号码或电子邮箱未被接受，密码没有修改!"));
+        return;
+    case PasswordChangeOutcome::Refused:
+        break;
+    }
+    QString text = QStringLiteral("密码修改失败，密码没有修改!");
+    if (!answer.reason.empty())
+        text += QStringLiteral("\n") + FromGb(answer.reason);
+    ui::Info(this, text);
 }
 
 void TfrmPersonalInfo::RzBitBtn2Click() { close(); }

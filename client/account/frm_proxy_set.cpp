@@ -195,15 +195,6 @@ void TFrmProxySet::btnOKClick()
     ProxySettings& p = m_state.proxy;
     const int type = m_cbbType->currentIndex();
     p.proxyType = type;
-    auto takeFields = [&] {
-        p.proxyServer = ToGb(m_edtAddr->text());
-        p.proxyPort = m_edtPort->text().trimmed().toInt();
-        p.proxyUserName = ToGb(m_edtUserName->text());
-        p.proxyPassword = ToGb(m_edtPassword->text());
-        p.proxyPWCheck = m_chkIsCheck->isChecked();
-    };
-    // The connection takes the chosen kind alone: a SOCKS layer or HTTP proxy applied
-    // earlier in this run does not stay underneath.
     switch (type) {
     case ProxyNone:
         p.proxyServer.clear();
@@ -211,48 +202,28 @@ void TFrmProxySet::btnOKClick()
         p.proxyUserName.clear();
         p.proxyPassword.clear();
         p.proxyPWCheck = false;
-        m_http.ClearHttpProxy();
-        m_http.DetachSocks();
         break;
-    case ProxyHttp: {
-        takeFields();
-        m_http.DetachSocks();
-        m_http.ClearHttpProxy();
-        HttpProxyParams params{p.proxyServer, p.proxyPort, {}, {}};
-        if (p.proxyPWCheck) {
-            params.userName = p.proxyUserName;
-            params.password = p.proxyPassword;
-        }
-        m_http.SetHttpProxy(params);
-        break;
-    }
+    case ProxyHttp:
     case ProxySocks4:
-    case ProxySocks5: {
-        takeFields();
-        m_http.ClearHttpProxy();
-        SocksInfo socks;
-        socks.version = type == ProxySocks4 ? SocksVersion::Socks4 : SocksVersion::Socks5;
-        socks.authentication = false;
-        socks.host = p.proxyServer;
-        socks.port = p.proxyPort;
-        if (p.proxyPWCheck) {
-            socks.userName = p.proxyUserName;
-            socks.password = p.proxyPassword;
-            socks.authentication = true;
-        }
-        m_http.AttachSocks(socks);
-        break;
-    }
-    case ProxySystem:
+    case ProxySocks5:
+        // All five fields, enabled or not.
         p.proxyServer = ToGb(m_edtAddr->text());
         p.proxyPort = m_edtPort->text().trimmed().toInt();
-        m_http.DetachSocks();
-        m_http.ClearHttpProxy();
-        m_http.SetHttpProxy(HttpProxyParams{p.proxyServer, p.proxyPort, {}, {}});
+        p.proxyUserName = ToGb(m_edtUserName->text());
+        p.proxyPassword = ToGb(m_edtPassword->text());
+        p.proxyPWCheck = m_chkIsCheck->isChecked();
+        break;
+    case ProxySystem:
+        // The stored user name, password and verification stay as they were.
+        p.proxyServer = ToGb(m_edtAddr->text());
+        p.proxyPort = m_edtPort->text().trimmed().toInt();
         break;
     default:
         break;
     }
+    // The connection takes the chosen kind alone: a SOCKS layer or HTTP proxy applied earlier
+    // in this run does not stay underneath.
+    ApplyProxySettings(m_http, p, HttpProxyCredentials::WhenChecked);
 
     IniFile ini = ConfigFile(m_state);
     ini.WriteInteger(kConfigSection, "proxyType", p.proxyType);

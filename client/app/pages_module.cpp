@@ -7,6 +7,7 @@
 #include "core/pages_plugin.h"
 #include "reminders/reminder_delivery.h"
 #include "web/service_page_view.h"
+#include "web/web_view_rendering.h"
 #include "workspace/workspace_frames_registration.h"
 #include "workspace/workspace_pages.h"
 
@@ -22,6 +23,7 @@ class PagesModule final : public QObject, public PagesPlugin {
 public:
     void RegisterPages(PageRegistry& pages) override
     {
+        ChooseWebViewRendering();
         pages.SetServicePageFactory(
             [](QWidget* parent) -> ServicePage* { return new ServicePageView(parent); });
         RegisterWorkspacePages(pages);

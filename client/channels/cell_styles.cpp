@@ -1,35 +1,33 @@
 #include "channels/cell_styles.h"
 
-#include "channels/channel_lists.h"
 #include "grid/check_column.h"
-#include "grid/string_grid.h"
 
 namespace kx {
 
-CellStyle ChannelCellStyle(const StringGrid& grid, int col, int row, int highlightRow)
+CellKind ChannelCellStyle(const StringGrid& grid, int col, int row, int highlightRow)
 {
     if (row == highlightRow && col == kTitleColumn)
-        return CellStyle::Highlighted;
-    if (col == kTitleColumn && grid.Cell(col, row).size() > kChannelTitleWrapBytes)
-        return CellStyle::Wrapped;
+        return CellKind::Highlighted;
+    if (col == kTitleColumn && grid.TitleWraps(kChannelTitleWrap, row))
+        return CellKind::Wrapped;
     if (col == kCheckColumn && row >= 0)
-        return CellStyle::Tick;
+        return CellKind::Tick;
     if (col == kNumberColumn)
-        return CellStyle::Number;
+        return CellKind::Number;
     if (col == kReadMarkColumn)
-        return CellStyle::Picture;
-    return CellStyle::Plain;
+        return CellKind::Picture;
+    return CellKind::Plain;
 }
 
-CellStyle SearchCellStyle(const StringGrid& grid, int col, int row)
+CellKind SearchCellStyle(const StringGrid& grid, int col, int row)
 {
-    if (col == 2 && grid.Cell(col, row).size() > kSearchTitleWrapBytes)
-        return CellStyle::Wrapped;
+    if (col == kSearchTitleWrap.col && grid.TitleWraps(kSearchTitleWrap, row))
+        return CellKind::Wrapped;
     if (col == kCheckColumn && row > 0)
-        return CellStyle::Tick;
+        return CellKind::Tick;
     if (col == 0)
-        return CellStyle::Number;
-    return CellStyle::Plain;
+        return CellKind::Number;
+    return CellKind::Plain;
 }
 
 } // namespace kx

@@ -1,26 +1,19 @@
 #pragma once
-// How a cell of a channel grid or of the search grid is drawn, decided from the cell alone.
+// How a cell of a channel grid or of the search grid is drawn, decided from the cell alone,
+// and how long a title may be before it wraps in a taller row.
 
-#include <cstddef>
+#include "channels/channel_lists.h"
+#include "grid/cell_kind.h"
+#include "grid/string_grid.h"
 
 namespace kx {
 
-class StringGrid;
+// Titles longer than 46 GB2312 bytes (23 Chinese characters) in a channel grid and 36 bytes
+// (18 characters) in the search grid wrap, in rows 40 pixels high.
+inline constexpr TitleWrap kChannelTitleWrap{kTitleColumn, 46, 40};
+inline constexpr TitleWrap kSearchTitleWrap{2, 36, 40};
 
-// Titles longer than these many GB2312 bytes wrap (23 and 18 Chinese characters).
-inline constexpr std::size_t kChannelTitleWrapBytes = 46;
-inline constexpr std::size_t kSearchTitleWrapBytes = 36;
-
-enum class CellStyle {
-    Highlighted, // the title of the highlighted row: selection colour, one line at (2, 8)
-    Wrapped,     // a long title: word-wrapped from the top, row 40 pixels high
-    Tick,        // the tick picture, centred
-    Number,      // the row number, centred
-    Picture,     // the cell's picture (the read mark)
-    Plain,       // one line, vertically centred
-};
-
-CellStyle ChannelCellStyle(const StringGrid& grid, int col, int row, int highlightRow);
-CellStyle SearchCellStyle(const StringGrid& grid, int col, int row);
+CellKind ChannelCellStyle(const StringGrid& grid, int col, int row, int highlightRow);
+CellKind SearchCellStyle(const StringGrid& grid, int col, int row);
 
 } // namespace kx

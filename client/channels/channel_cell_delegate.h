@@ -1,21 +1,17 @@
 #pragma once
-// DrawChannelCell: how the four channel grids paint their cells.
-//  - the title of the row last selected in any channel grid (highlightRow): the selection
-//    colour, one line at (left + 2, top + 8);
-//  - a title longer than 46 bytes (23 Chinese characters): word-wrapped from the top, in a
-//    row 40 pixels high;
-//  - the tick column: the tick picture centred on the grid's background;
-//  - the row number: centred; the read mark: the grid picture of the cell;
-//  - anything else: one line, vertically centred, from the left edge.
+// How the four channel grids paint their cells (CellDelegate): the title of the row last
+// selected in any channel grid (highlightRow) in the selection colour on one line at
+// (left + 2, top + 8); a long title word-wrapped from the top; the tick pictures; the row
+// number centred on the grid background; the read mark as the grid picture of the cell;
+// anything else on one line, vertically centred, from the left edge.
 
-#include <QPixmap>
-#include <QStyledItemDelegate>
+#include "grid/cell_delegate.h"
 
 #include <functional>
 
 namespace kx {
 
-class ChannelCellDelegate : public QStyledItemDelegate {
+class ChannelCellDelegate final : public CellDelegate {
     Q_OBJECT
 
 public:
@@ -23,8 +19,9 @@ public:
 
     explicit ChannelCellDelegate(Pictures pictures, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+protected:
+    CellKind Kind(const StringGrid& grid, int col, int row) const override;
+    QPixmap CellPicture(const StringGrid& grid, int col, int row) const override;
 
 private:
     Pictures m_pictures;

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 
+#include "channels/cell_styles.h"
 #include "channels/channel_cell_delegate.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_state.h"
@@ -101,6 +102,7 @@ void ChannelFrame::BuildControls()
     sgDB->setShowGrid(true);
     sgDB->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->SetColWidths({20, m_kind == ChannelKind::jchg ? 0 : 25, 28, 310, 0});
+    m_grid->SetTitleWrap(kChannelTitleWrap);
 
     RzSizePanel6 = new QWidget(leftSplit);
     auto* calendarBox = new QVBoxLayout(RzSizePanel6);
@@ -262,7 +264,7 @@ void ChannelFrame::sgDBSelectCell(int col, int row)
     }
 }
 
-void ChannelFrame::sgDBClickCell(int row, int col)
+void ChannelFrame::sgDBClickCell(int col, int row)
 {
     QPointer<WebPane> pane(Swb1);
     TWebShow_Thread::Start(

@@ -42,26 +42,26 @@ public:
     void xpComboBox1Change(int index);
     virtual void xpComboBox2Change(int index);
     void sgDBSelectCell(int col, int row);
-    void sgDBClickCell(int row, int col);
+    void sgDBClickCell(int col, int row);
     void btnSetNoticeClick();
     void btnCollectClick();
     void btnRefClick();
 
     // Controls.
-    QSplitter* pnlSplit = nullptr;
-    QWidget* pnlNotes = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QSplitter* pnlSplit = nullptr;      // list side | browser side
+    QWidget* pnlNotes = nullptr;        // the list side: tool bar, grid, calendar
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnCollect = nullptr;
     QToolButton* btnRef = nullptr;
     ItemGridView* sgDB = nullptr;
-    QWidget* RzSizePanel6 = nullptr;
+    QWidget* RzSizePanel6 = nullptr;    // the calendar panel under the grid
     LssCalendar* Calendar = nullptr; // LssCalendar
     QLabel* lblYear = nullptr;
     QComboBox* xpComboBox1 = nullptr; // years, hidden
     QComboBox* xpComboBox2 = nullptr; // months, hidden
-    QWidget* RzPanel1 = nullptr;
-    WebPane* Swb1 = nullptr;
+    QWidget* RzPanel1 = nullptr;        // the browser side
+    WebPane* Swb1 = nullptr;            // browser showing the chosen item's page
 
 protected:
     struct Traits {

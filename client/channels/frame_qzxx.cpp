@@ -61,9 +61,15 @@ TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
     InitTabeMonth();
 }
 
+int MonthTabYear(int month, const QDate& shownFrom)
+{
+    return month >= shownFrom.month() ? shownFrom.year() : shownFrom.year() + 1;
+}
+
 void TframeQZXX::InitTabeMonth()
 {
-    Calendar->SetDate(QDate::currentDate());
+    m_tabsShownFrom = Today();
+    Calendar->SetDate(m_tabsShownFrom);
     static const char* const kCaptions[] = {
         "一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
         "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
@@ -72,7 +78,7 @@ void TframeQZXX::InitTabeMonth()
         rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
         rztabemonth->setTabVisible(i, false);
     }
-    const int current = QDate::currentDate().month() - 1;
+    const int current = m_tabsShownFrom.month() - 1;
     for (int step = 0; step < 3; ++step)
         rztabemonth->setTabVisible((current + step) % 12, true);
 }
@@ -82,14 +88,14 @@ void TframeQZXX::rztabemonthChange(int index)
     if (index < 0)
         return;
     const int month = index + 1;
-    const QDate today = QDate::currentDate();
-    if (month < today.month() && Calendar->Year() == today.year()) {
-        // The tabs show this month and the next two; a tab after December is next year's.
-        const QDate first(today.year() + 1, month, 1);
+    if (rztabemonth->isTabVisible(index)) {
+        // A shown tab names one month of the three from the day the tabs were laid out, never
+        // the month of the year the calendar was moved to since.
+        const QDate first(MonthTabYear(month, m_tabsShownFrom), month, 1);
         Calendar->SetDate(
             QDate(first.year(), month, std::min(Calendar->Date().day(), first.daysInMonth())));
     } else {
-        Calendar->SetMonth(month);
+        Calendar->SetMonth(month); // a hidden tab, chosen through the month list
     }
     TDe& state = m_host.Session().state;
     const QDate date = Calendar->Date();

@@ -5,10 +5,16 @@
 
 #include "channels/channel_frame.h"
 
+#include <QDate>
+
 class QTabBar;
 class QToolButton;
 
 namespace kx {
+
+// The year of a month tab laid out in the month of `shownFrom`: the tabs show that month and
+// the next two, so a month before it is one of next year.
+int MonthTabYear(int month, const QDate& shownFrom);
 
 class TframeQZXX : public ChannelFrame {
     Q_OBJECT
@@ -16,7 +22,7 @@ class TframeQZXX : public ChannelFrame {
 public:
     TframeQZXX(PageHost& host, QWidget* parent = nullptr);
 
-    // Sets the calendar to now, captions the twelve month tabs and shows only this month's
+    // Sets the calendar to today, captions the twelve month tabs and shows only this month's
     // and the next two months' tabs. No tab change happens, so the list stays empty until a
     // month is chosen.
     void InitTabeMonth();
@@ -26,9 +32,12 @@ public:
     void RzBmpButton30Click();
     void RzBmpButton31Click();
 
-    QTabBar* rztabemonth = nullptr;
+    QTabBar* rztabemonth = nullptr;       // month tabs
     QToolButton* RzBmpButton30 = nullptr; // 上一月
     QToolButton* RzBmpButton31 = nullptr; // 下一月
+
+private:
+    QDate m_tabsShownFrom; // the day the shown tabs were chosen by
 };
 
 } // namespace kx

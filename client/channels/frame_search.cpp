@@ -12,8 +12,10 @@
 #include "grid/item_grid_view.h"
 #include "widgets/message_box.h"
 #include "service/channel_addresses.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "channels/search_cell_delegate.h"
+#include "channels/cell_styles.h"
 #include "grid/search_results.h"
 #include "service/send_command.h"
 #include "grid/string_grid.h"
@@ -89,6 +91,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
+    m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);
     browserBox->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +138,7 @@ void TframeSearch::SearchByInput(const QString& text)
     {
         WaitCursor wait;
         m_grid->ClearCells();
+        InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
                                      command::Search(state.user.uid, ToGb(text)),
@@ -154,7 +158,7 @@ void TframeSearch::SearchByInput(const QString& text)
             read = ReadSearchReply(reply, state.user.searchList,
                                    [&state](std::string_view field) { return state.ReplyDate(field); });
         } catch (const std::exception& e) {
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
             return;
         }
         state.user.listCount = read.elements;
@@ -163,7 +167,7 @@ void TframeSearch::SearchByInput(const QString& text)
     }
 }
 
-void TframeSearch::AdGridClickCell(int row, int col)
+void TframeSearch::AdGridClickCell(int col, int row)
 {
     m_host.Session().state.currentCallKind = CallKind::None;
     ToggleCheck(col, row, *m_grid);

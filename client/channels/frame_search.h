@@ -33,23 +33,23 @@ public:
     void SearchByInput(const QString& text);
     void Load_SearchHtml(int row);
 
-    void AdGridClickCell(int row, int col);
+    void AdGridClickCell(int col, int row);
     void bsSkinSpeedButton1Click(); // 设置提醒
     void bsSkinSpeedButton2Click(); // 加入收藏
     void btnSearchClick();
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr;
-    QToolButton* bsSkinSpeedButton1 = nullptr;
-    QToolButton* bsSkinSpeedButton2 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr;       // tool bar with the search box
+    QToolButton* bsSkinSpeedButton1 = nullptr; // "设置提醒"
+    QToolButton* bsSkinSpeedButton2 = nullptr; // "加入收藏"
     QLineEdit* EdtSearchKey = nullptr;
     QPushButton* btnSearch = nullptr;
-    QSplitter* pnlSplit = nullptr;
-    QWidget* pnlNotes = nullptr;
-    ItemGridView* AdGrid = nullptr;
-    QWidget* RzPanel2 = nullptr;
-    WebPane* Swb2 = nullptr;
+    QSplitter* pnlSplit = nullptr;            // results | browser
+    QWidget* pnlNotes = nullptr;              // the results side
+    ItemGridView* AdGrid = nullptr;           // the results grid
+    QWidget* RzPanel2 = nullptr;              // the browser side
+    WebPane* Swb2 = nullptr;                  // browser showing the chosen result's page
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,20 +1,20 @@
 #pragma once
-// AdGridDrawCell: how the search grid paints its result cells. Titles longer than 36 bytes
-// (18 Chinese characters) wrap from the top in a row 40 pixels high; the tick column shows
-// the tick pictures; other cells one line, vertically centred, the row number centred.
+// AdGridDrawCell: how the search grid paints its result cells (CellDelegate): a long title
+// word-wrapped from the top, the tick pictures, other cells on one line, vertically centred,
+// the row number centred.
 
-#include <QStyledItemDelegate>
+#include "grid/cell_delegate.h"
 
 namespace kx {
 
-class SearchCellDelegate : public QStyledItemDelegate {
+class SearchCellDelegate final : public CellDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SearchCellDelegate(QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+protected:
+    CellKind Kind(const StringGrid& grid, int col, int row) const override;
 };
 
 } // namespace kx

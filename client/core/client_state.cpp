@@ -15,7 +15,7 @@ TDe& ClientState()
 
 DateTime TDe::ReplyDate(std::string_view field) const
 {
-    return ParseReplyDate(field, dateReorder, dateFormat, NowDateTime());
+    return ParseReplyDate(field, NowDateTime());
 }
 
 int CallQueue::Count() const

@@ -185,14 +185,13 @@ struct TDe {
     CallQueue callQueue;
     TCall currentCall;
     CallKind currentCallKind = CallKind::None;
-    bool dateReorder = false;
-    DateFormat dateFormat; // the desktop's formats, read at start
+    DateFormat dateFormat; // the desktop's formats, read at start; for showing dates only
     bool loginPending = true;
     std::int32_t updaterTick = 0;
     std::int32_t noteType = 0;
     ServiceSettings settings;
 
-    // Reads a reply's date or date-time field with this run's formats.
+    // Reads a reply's date or date-time field (the service's own form; now when unreadable).
     DateTime ReplyDate(std::string_view field) const;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,12 +48,37 @@ void Scan(const std::string& folder, const std::string& wantedUpper, std::vector
     closedir(dir);
 }
 
+// A new settings file starts as a copy of the template (login and proxy settings land in it
+// later, so it is made readable by its owner only); an existing one is never touched.
+void CopyTemplateOnce(const std::string& templatePath, const std::string& path)
+{
+    const int in = ::open(templatePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return;
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out >= 0) {
+        char buffer[4096];
+        bool ok = true;
+        ssize_t n = 0;
+        while (ok && (n = ::read(in, buffer, sizeof buffer)) > 0)
+            ok = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
+        if (::close(out) != 0 || !ok || n < 0)
+            ::unlink(path.c_str()); // the next start tries again rather than keep half a file
+    }
+    ::close(in);
+}
+
 } // namespace
+
+bool IsInstalledProgramFolder(const std::string& appDir)
+{
+    return appDir.starts_with("/usr/") || appDir.starts_with("/opt/");
+}
 
 std::string ChooseConfigPath(const std::string& appDir)
 {
     const std::string local = appDir + "config/";
-    if (access(local.c_str(), W_OK) == 0)
+    if (!IsInstalledProgramFolder(appDir) && access(local.c_str(), W_OK) == 0)
         return local + "config.ini";
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
@@ -62,8 +88,13 @@ std::string ChooseConfigPath(const std::string& appDir)
     else
         return local + "config.ini";
     std::error_code ignored;
-    std::filesystem::create_directories(base + "/kestrix", ignored);
-    return base + "/kestrix/config.ini";
+    std::filesystem::create_directories(base, ignored);
+    const std::string folder = base + "/kestrix";
+    ::mkdir(folder.c_str(), 0700);
+    ::chmod(folder.c_str(), 0700);
+    const std::string path = folder + "/config.ini";
+    CopyTemplateOnce(local + "config.ini.template", path);
+    return path;
 }
 
 IniFile ConfigFile(const TDe& state) { return IniFile(state.configPath); }
@@ -77,7 +108,6 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
 
     state.cpid = "0";
     state.dateFormat = facts.dateFormat;
-    state.dateReorder = DateReorderNeeded(facts.dateFormat);
     state.switches = CalendarSwitches{};
     state.loggedIn = false;
 

@@ -12,9 +12,15 @@ namespace kx {
 
 inline constexpr char kConfigSection[] = "config";
 
-// The settings file: appDir/config/config.ini when that folder can be written, otherwise
-// $XDG_CONFIG_HOME/kestrix/config.ini (an installed copy), whose folder is created.
+// The settings file: appDir/config/config.ini when that folder can be written and the program
+// is not an installed copy; otherwise $XDG_CONFIG_HOME/kestrix/config.ini (~/.config when it is
+// not set). That folder is created readable by its owner only, and a missing settings file
+// there starts as a copy of appDir/config/config.ini.template, mode 0600.
 std::string ChooseConfigPath(const std::string& appDir);
+
+// Whether the program folder is an installed copy (below /usr/ or /opt/), whose files stay as
+// the package left them even when root runs the client.
+bool IsInstalledProgramFolder(const std::string& appDir);
 
 // The settings file of the state's configPath.
 IniFile ConfigFile(const TDe& state);

@@ -2,6 +2,20 @@
 
 namespace kx {
 
+namespace {
+
+std::optional<QDate>& TodayOverride()
+{
+    static std::optional<QDate> today;
+    return today;
+}
+
+} // namespace
+
+QDate Today() { return TodayOverride().value_or(QDate::currentDate()); }
+
+void SetTodayOverride(std::optional<QDate> today) { TodayOverride() = today; }
+
 QDate ToQDate(DateTime value)
 {
     int year = 0, month = 0, day = 0;

@@ -5,9 +5,15 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace kx {
 
 QDate ToQDate(DateTime value);
 DateTime FromQDate(const QDate& date);
+
+// Today's date on the desktop; tests can fix it with SetTodayOverride (nothing: the clock).
+QDate Today();
+void SetTodayOverride(std::optional<QDate> today);
 
 } // namespace kx

@@ -265,9 +265,15 @@ void TfrmNotice::btnOKClick()
     }
     const ServiceCommand command = command::AddNotice(
         m_session.state.user.uid, m_session.workspace.pendingSelection, BuildNoticePlan(form));
-    const bool sent = ui::ReportErrors(this, [&] { WorkspaceRequest(m_session, command); });
-    if (!sent)
+    std::optional<GbString> reply;
+    const bool answered = ui::ReportErrors(this, [&] { reply = WorkspaceRequest(m_session, command); });
+    if (!answered)
         return; // the error was shown; the dialog stays open
+    if (!reply) {
+        // Without a connection nothing was sent: say so, and keep what the user set.
+        ui::Info(this, QStringLiteral("网络没有连接，提醒没有设置!"));
+        return;
+    }
     accept();
     ui::Info(parentWidget(), QStringLiteral("您的提醒已经设置成功!"));
 }

@@ -38,7 +38,7 @@ public:
 
     // Controls, by their form names.
     QGroupBox* RzGroupBox1 = nullptr; // "提醒时间" / "开始时间"
-    QDateEdit* RzDateTimePicker1 = nullptr;
+    QDateEdit* RzDateTimePicker1 = nullptr; // reminder (or start) date
     QSpinBox* RzSpinEdit1 = nullptr; // hour
     QSpinBox* RzSpinEdit2 = nullptr; // minute
     QCheckBox* xpCheckBox1 = nullptr; // "设置周期提醒"

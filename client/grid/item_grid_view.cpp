@@ -83,7 +83,7 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     });
     connect(this, &QTableView::pressed, this, &ItemGridView::OnPressed);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        emit ClickCell(m_grid->GridRow(index), index.column());
+        emit ClickCell(index.column(), m_grid->GridRow(index));
     });
     ApplyColumnWidths();
     ApplyRowHeights();

@@ -24,7 +24,7 @@ signals:
     // A cell became the current one (sgDBSelectCell).
     void SelectCell(int col, int row);
     // A cell was clicked (sgDBClickCell).
-    void ClickCell(int row, int col);
+    void ClickCell(int col, int row);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

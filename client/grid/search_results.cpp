@@ -63,7 +63,7 @@ void FillSearchGrid(StringGrid& grid, const std::vector<TCollect>& list,
         grid.SetCell(1, row, {});
         grid.SetCell(2, row, entry.title);
         grid.SetCell(3, row, ToGb(CategoryName(entry.type)));
-        grid.SetCell(4, row, FormatDateTime(entry.time, pattern));
+        grid.SetCell(4, row, Utf8ToGb(FormatDateTime(entry.time, pattern)));
     }
     grid.EndUpdate();
 }

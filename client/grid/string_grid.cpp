@@ -100,6 +100,8 @@ void StringGrid::AllCellsChanged()
         m_changedInUpdate = true;
         return;
     }
+    if (m_titleWrap.col >= 0)
+        ApplyTitleWrap(m_titleWrap);
     if (m_fixedRows > 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_colCount - 1);
     emit dataChanged(index(0, 0), index(RowCount() - m_fixedRows - 1, m_colCount - 1));
@@ -153,6 +155,8 @@ void StringGrid::SetDefaultRowHeight(int height)
     m_defaultRowHeight = std::max(height, 1);
     std::fill(m_rowHeights.begin(), m_rowHeights.end(), m_defaultRowHeight);
     emit DefaultRowHeightChanged(m_defaultRowHeight);
+    if (m_titleWrap.col >= 0)
+        ApplyTitleWrap(m_titleWrap);
 }
 
 int StringGrid::RowHeight(int row) const
@@ -168,6 +172,30 @@ void StringGrid::SetRowHeight(int row, int height)
         return;
     m_rowHeights[static_cast<std::size_t>(row)] = height;
     emit RowHeightChanged(row, height);
+}
+
+bool StringGrid::TitleWraps(const TitleWrap& wrap, int row) const
+{
+    return row >= m_fixedRows && Cell(wrap.col, row).size() > wrap.bytes;
+}
+
+void StringGrid::FitRowToTitle(const TitleWrap& wrap, int row)
+{
+    if (row >= m_fixedRows)
+        SetRowHeight(row, TitleWraps(wrap, row) ? wrap.height : m_defaultRowHeight);
+}
+
+void StringGrid::ApplyTitleWrap(const TitleWrap& wrap)
+{
+    for (int row = m_fixedRows; row < RowCount(); ++row)
+        FitRowToTitle(wrap, row);
+}
+
+void StringGrid::SetTitleWrap(const TitleWrap& wrap)
+{
+    m_titleWrap = wrap;
+    if (m_titleWrap.col >= 0)
+        ApplyTitleWrap(m_titleWrap);
 }
 
 void StringGrid::SetCurrentRow(int row)
@@ -202,6 +230,8 @@ void StringGrid::CellChanged(int col, int row)
         m_changedInUpdate = true;
         return;
     }
+    if (col == m_titleWrap.col)
+        FitRowToTitle(m_titleWrap, row);
     if (row < m_fixedRows) {
         emit headerDataChanged(Qt::Horizontal, col, col);
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // The cells of an item grid: a table of GB2312 texts (and, for a few cells, a picture index)
 // with fixed header rows at the top, column widths and row heights, and the grid's current
-// row. The frames' lists and actions read and write cells as the grids of the original
-// client did ("是" in the tick column, the title in column 3, ...); the views show this model.
+// row. The frames' lists and actions read and write cells by column and row ("是" in the tick
+// column, the title in column 3, ...); the views show this model.
 //
 // As a Qt model it exposes only the rows below the fixed ones; the fixed row's texts are the
 // horizontal header. A grid always has at least one row below its fixed rows.
@@ -11,10 +11,19 @@
 
 #include <QAbstractTableModel>
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
 namespace kx {
+
+// How long titles make rows taller: an item row whose text in column `col` is longer than
+// `bytes` GB2312 bytes is `height` pixels high, every other item row the default height.
+struct TitleWrap {
+    int col = -1; // -1: no rule, rows keep the heights they are given
+    std::size_t bytes = 0;
+    int height = 0;
+};
 
 class StringGrid : public QAbstractTableModel {
     Q_OBJECT
@@ -55,6 +64,15 @@ public:
     int RowHeight(int row) const;
     void SetRowHeight(int row, int height);
 
+    // True when item row `row` (below the fixed rows) has a title that `wrap` makes wrap.
+    bool TitleWraps(const TitleWrap& wrap, int row) const;
+    // Gives every item row its height by `wrap`, once.
+    void ApplyTitleWrap(const TitleWrap& wrap);
+    // Makes `wrap` the grid's own rule: applied at once, and again whenever a title changes
+    // and at the end of every update, so that the rows of a fill are as high as their titles
+    // need before they are shown.
+    void SetTitleWrap(const TitleWrap& wrap);
+
     // The grid's current row (-1 when none).
     int CurrentRow() const { return m_currentRow; }
     void SetCurrentRow(int row);
@@ -89,6 +107,7 @@ private:
     using Row = std::vector<GridCell>;
 
     bool Valid(int col, int row) const;
+    void FitRowToTitle(const TitleWrap& wrap, int row);
     void CellChanged(int col, int row);
     void AllCellsChanged();
 
@@ -99,6 +118,7 @@ private:
     std::vector<int> m_rowHeights;
     int m_defaultRowHeight = kDefaultRowHeight;
     int m_currentRow = -1;
+    TitleWrap m_titleWrap;
     int m_updateDepth = 0;
     bool m_changedInUpdate = false;
 };

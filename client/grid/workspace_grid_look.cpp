@@ -6,21 +6,21 @@ namespace kx {
 
 bool TitleWraps(const StringGrid& grid, const WorkspaceGridLook& look, int row)
 {
-    return row >= grid.FixedRows() && grid.Cell(look.titleCol, row).size() > look.wrapBytes;
+    return grid.TitleWraps(look.Wrap(), row);
 }
 
-WorkspaceCell WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
-                                int row)
+CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
+                           int row)
 {
     if (row < grid.FixedRows())
-        return WorkspaceCell::Header;
+        return CellKind::Header;
     if (col == 0)
-        return WorkspaceCell::Number;
+        return CellKind::Number;
     if (look.tickColumn && col == 1)
-        return WorkspaceCell::Tick;
+        return CellKind::Tick;
     if (col == look.titleCol && TitleWraps(grid, look, row))
-        return WorkspaceCell::Wrapped;
-    return WorkspaceCell::Plain;
+        return CellKind::Wrapped;
+    return CellKind::Plain;
 }
 
 void PrepareWorkspaceGrid(StringGrid& grid, std::initializer_list<int> widths)
@@ -31,9 +31,7 @@ void PrepareWorkspaceGrid(StringGrid& grid, std::initializer_list<int> widths)
 
 void ApplyTitleWrap(StringGrid& grid, const WorkspaceGridLook& look)
 {
-    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
-        grid.SetRowHeight(row, TitleWraps(grid, look, row) ? look.wrappedHeight
-                                                           : grid.DefaultRowHeight());
+    grid.ApplyTitleWrap(look.Wrap());
 }
 
 } // namespace kx

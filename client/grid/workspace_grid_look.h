@@ -4,12 +4,13 @@
 // a taller row. Each grid names its title column, the byte length beyond which a title wraps,
 // the row height it then takes and how its other body cells sit.
 
+#include "grid/cell_kind.h"
+#include "grid/string_grid.h"
+
 #include <cstddef>
 #include <initializer_list>
 
 namespace kx {
-
-class StringGrid;
 
 struct WorkspaceGridLook {
     int titleCol = 2;
@@ -17,6 +18,8 @@ struct WorkspaceGridLook {
     int wrappedHeight = 40;      // row height of a wrapped title
     bool bodyTopAligned = false; // other body cells at the top instead of vertically centred
     bool tickColumn = true;      // column 1 holds the tick boxes
+
+    constexpr TitleWrap Wrap() const { return {titleCol, wrapBytes, wrappedHeight}; }
 };
 
 inline constexpr int kWorkspaceRowHeight = 40;
@@ -29,16 +32,10 @@ inline constexpr WorkspaceGridLook kCollectGridLook{2, 30, 40, false, true};   /
 inline constexpr WorkspaceGridLook kTodoGridLook{2, 60, 40, true, true};       // sgDbsx
 inline constexpr WorkspaceGridLook kDoneGridLook{2, 50, 40, false, true};      // sgYbsx
 
-enum class WorkspaceCell {
-    Header, // the header row: bold, centred
-    Number, // column 0: centred
-    Tick,   // the tick picture, centred
-    Wrapped, // a long title: word-wrapped from the top of the cell
-    Plain,  // one line, left-aligned (top or vertically centred by the grid's look)
-};
-
-WorkspaceCell WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
-                                int row);
+// Header (the header row, bold and centred), Number (column 0), Tick, Wrapped (a long title)
+// or Plain (one line, left-aligned, at the top or vertically centred by the grid's look).
+CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
+                           int row);
 
 // True when the title of an item row is long enough to wrap.
 bool TitleWraps(const StringGrid& grid, const WorkspaceGridLook& look, int row);

@@ -45,6 +45,18 @@ std::string DesktopExecValue(const std::string& programPath)
     return value;
 }
 
+std::string AutostartProgram(const std::string& programPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path program(programPath);
+    const fs::path launcher
+        = program.parent_path().parent_path().parent_path() / "bin" / program.filename();
+    std::error_code error;
+    if (program.has_filename() && fs::equivalent(launcher, program, error))
+        return launcher.lexically_normal().string();
+    return programPath;
+}
+
 bool WriteAutostartEntry(const std::string& programPath)
 {
     const std::string path = AutostartEntryPath();
@@ -62,7 +74,7 @@ bool WriteAutostartEntry(const std::string& programPath)
                "Name=QuorvelVantelo2.0\n"
                "Comment=Start QuorvelVantelo with the desktop session\n"
                "Exec="
-            << DesktopExecValue(programPath)
+            << DesktopExecValue(AutostartProgram(programPath))
             << "\n"
                "Terminal=false\n"
                "X-GNOME-Autostart-enabled=true\n";

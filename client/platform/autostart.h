@@ -9,8 +9,13 @@ namespace kx {
 
 std::string AutostartEntryPath();
 
-// Writes the entry so that the session starts `programPath`. False when it cannot be written.
+// Writes the entry so that the session starts `programPath` (through its launcher, see
+// AutostartProgram). False when it cannot be written.
 bool WriteAutostartEntry(const std::string& programPath);
+// What the entry starts for `programPath`: an installed copy <prefix>/lib/kestrix/kestrix is
+// started through the launcher <prefix>/bin/kestrix when that leads to the same program (a link
+// to it), so the entry outlives a move of the program folder; otherwise `programPath` itself.
+std::string AutostartProgram(const std::string& programPath);
 // Removes the entry; true when it is gone afterwards.
 bool RemoveAutostartEntry();
 

@@ -1,8 +1,8 @@
 #pragma once
-// An INI settings file read and written the way Windows' private-profile functions do it:
-// section and key names match without regard to case, a missing file or key gives the
-// default, values are trimmed (and one pair of surrounding quotes dropped), and a write
-// changes only its own line, keeping every other line, comment and section as it was.
+// An INI settings file: section and key names match without regard to case, a missing file
+// or key gives the default, values are trimmed (and one pair of surrounding quotes dropped),
+// and a write changes only its own line, keeping every other line, comment and section as it
+// was.
 // Text is bytes (GB2312 in this program). The file is created readable by its owner only and
 // replaced atomically on every write, so a crash never leaves half a file.
 

@@ -15,9 +15,10 @@ std::string WithoutZone(const QString& pattern)
 
 } // namespace
 
-DateFormat SystemDateFormat()
+DateFormat SystemDateFormat() { return DateFormatOf(QLocale::system()); }
+
+DateFormat DateFormatOf(const QLocale& locale)
 {
-    const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C)
         return DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
     return DateFormat{locale.dateFormat(QLocale::ShortFormat).toStdString(),

@@ -3,6 +3,8 @@
 
 #include <string>
 
+class QLocale;
+
 namespace kx {
 
 // The desktop's date and time formats, as patterns in the usual notation (y, M, d, H, h, m,
@@ -16,5 +18,7 @@ struct DateFormat {
 // The short date and long time patterns of the desktop's time locale, e.g. "yyyy/M/d" and
 // "HH:mm:ss" on a Chinese desktop. The plain C/POSIX locale gives "yyyy-MM-dd" and "HH:mm:ss".
 DateFormat SystemDateFormat();
+// The same patterns of any locale.
+DateFormat DateFormatOf(const QLocale& locale);
 
 } // namespace kx

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's proxy setting as a proxy-list text of the kind a Windows desktop keeps:
-// "host:port" for one proxy for every protocol, or "http=host:port;https=host:port" per
-// protocol. Empty when the desktop names no proxy server.
+// The desktop's proxy setting as the proxy-list text the proxy dialog reads: "host:port" for
+// one proxy for every protocol, or "http=host:port;https=host:port" per protocol. Empty when
+// the desktop names no proxy server.
 
 #include <optional>
 #include <string>

@@ -41,9 +41,9 @@ public:
 
     void btnCloseClick();
 
-    QWidget* pnlTop = nullptr;
+    QWidget* pnlTop = nullptr;         // the strip with the close button
     QToolButton* btnClose = nullptr;
-    WebPane* Swb = nullptr;
+    WebPane* Swb = nullptr;            // the reminder's page
 
 protected:
     void paintEvent(QPaintEvent* event) override;

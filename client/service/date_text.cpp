@@ -2,13 +2,13 @@
 
 namespace kx {
 
-std::string StandardDateTimeText(DateTime value, const DateFormat& format)
+GbString StandardDateTimeText(DateTime value, const DateFormat& format)
 {
     int hour = 0, minute = 0, second = 0, msec = 0;
     DecodeTime(value, hour, minute, second, msec);
     if (hour == 0 && minute == 0 && second == 0 && msec == 0)
-        return FormatDateTime(value, format.shortDate);
-    return FormatDateTime(value, format.shortDate + " " + format.longTime);
+        return Utf8ToGb(FormatDateTime(value, format.shortDate));
+    return Utf8ToGb(FormatDateTime(value, format.shortDate + " " + format.longTime));
 }
 
 } // namespace kx

@@ -171,6 +171,22 @@ bool ScanTime(Scanner& in, DateTime& time)
     return true;
 }
 
+// The service writes dates year first with "-" between the numbers, times with ":".
+const DateFormat kServiceDateFormat{"yyyy-MM-dd", "HH:mm:ss"};
+
+// The service always writes the year with four digits; a field that starts otherwise is no
+// date of its own (two numbers alone would be read as a day of the current year).
+bool HasFourDigitYear(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    std::size_t digits = 0;
+    while (i + digits < text.size() && text[i + digits] >= '0' && text[i + digits] <= '9')
+        ++digits;
+    return digits == 4 && i + digits < text.size() && text[i + digits] == '-';
+}
+
 std::string Pad(int value, int width)
 {
     std::string s = std::to_string(value);
@@ -315,29 +331,18 @@ std::string FormatDateTime(DateTime value, std::string_view pattern)
     return out;
 }
 
-bool DateReorderNeeded(const DateFormat& format)
+DateTime ParseReplyDate(std::string_view field, DateTime now)
 {
-    DateTime ignored;
-    return !TryReadDateTime("2010-01-01", format, NowDateTime(), ignored);
-}
-
-DateTime ParseReplyDate(std::string_view field, bool dateReorder, const DateFormat& format,
-                        DateTime now)
-{
-    std::string text = ReplaceAll(field, "kong", " ");
-    if (dateReorder) {
-        auto part = [&](std::size_t from, std::size_t len) {
-            return from < text.size() ? text.substr(from, len) : std::string();
-        };
-        std::string rebuilt = part(2, 2) + "/" + part(5, 2) + "/" + part(8, 2);
-        if (text.size() > 12)
-            rebuilt += text.substr(10);
-        text = std::move(rebuilt);
-    }
+    const std::string text = ReplaceAll(field, "kong", " ");
     DateTime result;
-    if (TryReadDateTime(text, format, now, result))
+    if (TryReadDateTime(text, kServiceDateFormat, now, result) && HasFourDigitYear(text))
         return result;
     return now;
+}
+
+std::string ServiceDateTimeText(DateTime value)
+{
+    return FormatDateTime(value, "yyyy-MM-dd HH:mm:ss");
 }
 
 } // namespace kx

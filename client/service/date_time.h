@@ -1,6 +1,8 @@
 #pragma once
 // Date-times as the client keeps them: days since 1899-12-30 as a double, the time of day as
-// the fraction. Reading and writing follow the desktop's short date and long time formats.
+// the fraction. What the user sees follows the desktop's short date and long time formats;
+// what travels to and from the service is in the service's own fixed form, whatever the
+// desktop's formats are.
 
 #include "platform/system_formats.h"
 
@@ -31,14 +33,13 @@ bool TryReadDateTime(std::string_view text, const DateFormat& format, DateTime n
 // Writes a date-time with a pattern in the notation above.
 std::string FormatDateTime(DateTime value, std::string_view pattern);
 
-// True when the short date format cannot read "2010-01-01": service dates must then be
-// rebuilt before reading.
-bool DateReorderNeeded(const DateFormat& format);
+// Reads a date or date-time field of a reply in the form the service writes it:
+// yyyy-mm-dd, optionally followed by white space (or "kong", the escaped space) and
+// hh:mm or hh:mm:ss; one-digit months, days and hours are read too. The desktop's formats
+// play no part. An unreadable field gives `now`.
+DateTime ParseReplyDate(std::string_view field, DateTime now);
 
-// Reads a date or date-time field of a reply: "kong" becomes a space; with `dateReorder`
-// yyyy-mm-dd[ hh:mm:ss] is rebuilt as yy/mm/dd[ hh:mm:ss]; then the text is read with the
-// desktop's formats. An unreadable field gives `now`.
-DateTime ParseReplyDate(std::string_view field, bool dateReorder, const DateFormat& format,
-                        DateTime now);
+// A date-time as the service reads it: "yyyy-MM-dd HH:mm:ss".
+std::string ServiceDateTimeText(DateTime value);
 
 } // namespace kx

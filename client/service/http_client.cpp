@@ -514,15 +514,21 @@ void HttpClient::AttachSocks(const SocksInfo& info) { m_impl->settings.socks = i
 void HttpClient::DetachSocks() { m_impl->settings.socks.reset(); }
 const std::optional<SocksInfo>& HttpClient::Socks() const { return m_impl->settings.socks; }
 
-void ApplyProxySettings(HttpClient& client, const ProxySettings& settings)
+void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
+                        HttpProxyCredentials credentials)
 {
     client.ClearHttpProxy();
     client.DetachSocks();
     switch (settings.proxyType) {
-    case ProxyHttp:
-        client.SetHttpProxy({settings.proxyServer, settings.proxyPort, settings.proxyUserName,
-                             settings.proxyPassword});
+    case ProxyHttp: {
+        HttpProxyParams params{settings.proxyServer, settings.proxyPort, {}, {}};
+        if (credentials == HttpProxyCredentials::Stored || settings.proxyPWCheck) {
+            params.userName = settings.proxyUserName;
+            params.password = settings.proxyPassword;
+        }
+        client.SetHttpProxy(params);
         break;
+    }
     case ProxySocks4:
     case ProxySocks5: {
         SocksInfo info;

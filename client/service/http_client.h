@@ -125,11 +125,19 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Sets the proxy of `client` after the proxy kind of `settings`: 0 none; 1 HTTP proxy with the
-// stored user name and password whether or not proxyPWCheck is set; 2 and 3 a SOCKS4 or
-// SOCKS5 layer, with credentials only when proxyPWCheck is set; 4 an HTTP proxy without
-// credentials (none at all when the server is empty); any other value no proxy.
-void ApplyProxySettings(HttpClient& client, const ProxySettings& settings);
+// Which credentials an HTTP proxy (kind 1) is given: at start the stored user name and
+// password whether or not proxyPWCheck is set; from the proxy dialog only when it is set.
+enum class HttpProxyCredentials {
+    Stored,
+    WhenChecked,
+};
+
+// Sets the proxy of `client` after the proxy kind of `settings`, replacing whatever proxy it
+// had: 0 none; 1 HTTP proxy with credentials as `credentials` says; 2 and 3 a SOCKS4 or SOCKS5
+// layer, with credentials only when proxyPWCheck is set; 4 an HTTP proxy without credentials
+// (none at all when the server is empty); any other value no proxy.
+void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
+                        HttpProxyCredentials credentials = HttpProxyCredentials::Stored);
 
 // Builds the process-wide client anew: closes the connection of the one that exists, resets
 // every setting, applies the proxy kind and sets the Content-Type and Content-Version headers

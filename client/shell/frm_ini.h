@@ -29,8 +29,8 @@ protected:
 
 private:
     TDe& m_state;
-    QLabel* m_Image1;
-    QProgressBar* m_RzProgressBar1;
+    QLabel* m_Image1;               // the start picture
+    QProgressBar* m_RzProgressBar1; // how far the start has come
     QString m_picturePath;
 };
 

@@ -69,18 +69,18 @@ private:
     TFrm_Ini* m_progress = nullptr;
     LoginOutcome m_lastOutcome = LoginOutcome::Refused;
 
-    QLabel* m_Image1;
-    QWidget* m_RzBackground1;
-    QLineEdit* m_FlatEdit1;
-    QLineEdit* m_FlatMaskEdit1;
-    QCheckBox* m_FlatCheckBox1;
-    QCheckBox* m_FlatCheckBox3;
-    BitmapButton* m_Button1;
-    BitmapButton* m_RzBmpButton2;
-    UrlLabel* m_RzURLLabel1;
-    UrlLabel* m_RzURLLabel2;
-    MarqueeLabel* m_RzMarqueeStatus1;
-    QWidget* m_RzStatusBar1;
+    QLabel* m_Image1;              // the banner picture; a click opens the web site
+    QWidget* m_RzBackground1;      // the painted panel holding the fields
+    QLineEdit* m_FlatEdit1;        // user name
+    QLineEdit* m_FlatMaskEdit1;    // password
+    QCheckBox* m_FlatCheckBox1;    // "记住密码"
+    QCheckBox* m_FlatCheckBox3;    // "开机启动"
+    BitmapButton* m_Button1;       // "登录"
+    BitmapButton* m_RzBmpButton2;  // "代理设置"
+    UrlLabel* m_RzURLLabel1;       // "新用户注册"
+    UrlLabel* m_RzURLLabel2;       // "忘记密码"
+    MarqueeLabel* m_RzMarqueeStatus1; // scrolling support line and slogan
+    QWidget* m_RzStatusBar1;       // the status strip at the bottom
 };
 
 } // namespace kx

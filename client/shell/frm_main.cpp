@@ -14,11 +14,14 @@
 #include "core/app_title.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "widgets/on_screen_watch.h"
 #include "service/reply_text.h"
 #include "service/send_command.h"
 #include "core/sendora_library.h"
 #include "shell/pages_loader.h"
 #include "core/sms_balance.h"
+#include "shell/tray_icon.h"
+#include "shell/work_area.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,11 +35,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStackedWidget>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kx {
 namespace {
@@ -57,11 +60,6 @@ bool& ServicePageEnabled()
 {
     static bool enabled = true;
     return enabled;
-}
-std::optional<bool>& TrayOverride()
-{
-    static std::optional<bool> available;
-    return available;
 }
 
 // Channel pages in the order of the buttons, with their picture names and help topics.
@@ -85,52 +83,6 @@ int ChannelIndex(PageId page)
     return -1;
 }
 
-const char* PageSuffix(PageId page)
-{
-    switch (page) {
-    case PageId::QZXX:
-        return "--前瞻信息";
-    case PageId::TZRL:
-        return "--投资日历";
-    case PageId::CKZX:
-        return "--参考资讯";
-    case PageId::JCHG:
-        return "--精彩回顾";
-    case PageId::Search:
-        return "--信息查询";
-    case PageId::ZXG:
-        return "--自选股";
-    case PageId::MyNotice:
-        return "--我的提醒";
-    case PageId::SCJ:
-        return "--我的收藏";
-    case PageId::GZRZ:
-        return "--工作日志";
-    case PageId::Welcome:
-        break;
-    }
-    return "";
-}
-
-const char* const kTabNames[kPageCount] = {
-    "TabFrameWelcome", "TabFrameQZXX", "TabFrameTZRL",     "TabFrameCKZX", "TabFrameSearch",
-    "TabFrameJCHG",    "TabFrameZXG",  "TabFrameMyNotice", "TabFrameGZRZ", "TabFrameSCJ",
-};
-
-QLabel* Placeholder(PageId page, QWidget* parent)
-{
-    QString name = QString::fromUtf8(PageSuffix(page));
-    name.remove(QStringLiteral("--"));
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("placeholder"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(page == PageId::Welcome
-                       ? QStringLiteral("欢迎使用QuorvelVantelo2.0")
-                       : QStringLiteral("“%1”栏目暂无内容").arg(name));
-    label->setStyleSheet(QStringLiteral("color: #7a8699; font-size: 16px;"));
-    return label;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, PageRegistry& pages,
@@ -149,6 +101,11 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
     m_Timer2->setObjectName(QStringLiteral("Timer2"));
     m_Timer2->setInterval(kTimer2Ms);
     connect(m_Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    m_onScreen = new OnScreenWatch(this);
+    connect(m_onScreen, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen && std::exchange(m_servicePageDue, false) && m_wbkf)
+            m_wbkf->Navigate(ServicePageUrl());
+    });
 
     m_siteLink = QString::fromStdString(m_state.settings.website);
     // The channel pictures' paths; the pictures themselves load with the window's controls.
@@ -179,18 +136,7 @@ void TfrmMain::BuildUi()
     BuildTopBand(band);
     layout->addWidget(band);
 
-    m_PgcWorkArea = new QStackedWidget(central);
-    m_PgcWorkArea->setObjectName(QStringLiteral("PgcWorkArea"));
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* page = new QWidget(m_PgcWorkArea);
-        page->setObjectName(QString::fromLatin1(kTabNames[i]));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(Placeholder(static_cast<PageId>(i), page));
-        m_pages_[i] = page;
-        m_PgcWorkArea->addWidget(page);
-    }
-    m_PgcWorkArea->setCurrentIndex(static_cast<int>(PageId::Welcome));
+    m_PgcWorkArea = new WorkArea(m_pages, *this, central);
     layout->addWidget(m_PgcWorkArea, 1);
     setCentralWidget(central);
 
@@ -215,11 +161,7 @@ void TfrmMain::BuildUi()
         "QStatusBar::item { border: 1px solid #c3ccd8; border-radius: 0; }"));
 }
 
-TfrmMain::~TfrmMain()
-{
-    if (m_RzTrayIcon1)
-        m_RzTrayIcon1->hide();
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::SetLoginRunner(std::function<int(TFrmLogin&)> runner)
 {
@@ -230,14 +172,7 @@ void TfrmMain::SetServicePageEnabled(bool enabled) { ServicePageEnabled() = enab
 
 void TfrmMain::SetTrayAvailableOverride(std::optional<bool> available)
 {
-    TrayOverride() = available;
-}
-
-bool TfrmMain::TrayAvailable() const
-{
-    if (TrayOverride())
-        return *TrayOverride();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    TrayIcon::SetAvailableOverride(available);
 }
 
 void TfrmMain::BuildTopBand(QWidget* band)
@@ -393,26 +328,14 @@ void TfrmMain::BuildStatusBar()
 
 void TfrmMain::BuildTray()
 {
-    if (m_RzTrayIcon1)
+    if (m_tray)
         return;
-    m_RzTrayIcon1 = new QSystemTrayIcon(
-        QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")), this);
-    m_RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
-    m_RzTrayIcon1->setToolTip(QString::fromUtf8(kAppTitle));
-    m_trayMenu = new QMenu(this);
-    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
-    connect(m_trayMenu->addAction(QStringLiteral("显示窗口")), &QAction::triggered, this,
-            [this] { TrayShowClick(); });
-    connect(m_trayMenu->addAction(QStringLiteral("退出")), &QAction::triggered, this,
-            [this] { TrayExitClick(); });
-    m_RzTrayIcon1->setContextMenu(m_trayMenu);
-    connect(m_RzTrayIcon1, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
-                    TrayShowClick();
-            });
-    if (TrayAvailable())
-        m_RzTrayIcon1->show();
+    m_tray = new TrayIcon(
+        QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")),
+        QString::fromUtf8(kAppTitle), this);
+    connect(m_tray, &TrayIcon::showRequested, this, [this] { TrayShowClick(); });
+    connect(m_tray, &TrayIcon::exitRequested, this, [this] { TrayExitClick(); });
+    m_tray->Show();
 }
 
 bool TfrmMain::FormCreate()
@@ -516,29 +439,6 @@ bool TfrmMain::SetChannelBitmaps(PageId page)
     return true;
 }
 
-QWidget* TfrmMain::EnsureFrame(PageId page, bool& created)
-{
-    const int i = static_cast<int>(page);
-    created = false;
-    if (m_frames[i])
-        return m_frames[i];
-    const PageFactory* factory = m_pages.Find(page);
-    if (!factory)
-        return nullptr;
-    QWidget* holder = m_pages_[i];
-    QWidget* frame = (*factory)(*this, holder);
-    if (!frame)
-        return nullptr;
-    for (QLabel* placeholder : holder->findChildren<QLabel*>(QStringLiteral("placeholder"),
-                                                             Qt::FindDirectChildrenOnly))
-        delete placeholder;
-    holder->layout()->addWidget(frame);
-    frame->show();
-    m_frames[i] = frame;
-    created = true;
-    return frame;
-}
-
 void TfrmMain::ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText)
 {
     if (IsChannelPage(page) && !SetChannelBitmaps(page))
@@ -547,11 +447,10 @@ void TfrmMain::ShowPageFor(PageId page, PageTrigger trigger, const QString& sear
     request.page = page;
     request.trigger = trigger;
     request.searchText = searchText;
-    QWidget* frame = EnsureFrame(page, request.created);
-    m_PgcWorkArea->setCurrentIndex(static_cast<int>(page));
+    QWidget* frame = m_PgcWorkArea->Open(page, request.created);
     if (auto* hosted = dynamic_cast<PageFrame*>(frame))
         hosted->PageShown(request);
-    setWindowTitle(m_baseCaption + QString::fromUtf8(PageSuffix(page)));
+    setWindowTitle(m_baseCaption + WorkArea::CaptionSuffix(page));
 }
 
 void TfrmMain::ShowPage(PageId page)
@@ -559,9 +458,12 @@ void TfrmMain::ShowPage(PageId page)
     ShowPageFor(page, IsChannelPage(page) ? PageTrigger::ChannelButton : PageTrigger::Menu);
 }
 
-QWidget* TfrmMain::Frame(PageId page) const { return m_frames[static_cast<int>(page)]; }
+QWidget* TfrmMain::Frame(PageId page) const
+{
+    return m_PgcWorkArea ? m_PgcWorkArea->Frame(page) : nullptr;
+}
 
-PageId TfrmMain::CurrentPage() const { return static_cast<PageId>(m_PgcWorkArea->currentIndex()); }
+PageId TfrmMain::CurrentPage() const { return m_PgcWorkArea->CurrentPage(); }
 
 void TfrmMain::BtnQzxxClick() { ShowPageFor(PageId::QZXX, PageTrigger::ChannelButton); }
 void TfrmMain::BtnTzrlClick() { ShowPageFor(PageId::TZRL, PageTrigger::ChannelButton); }
@@ -652,8 +554,12 @@ void TfrmMain::OpenSiteLink() { desktop::OpenWebAddress(m_siteLink); }
 
 void TfrmMain::Timer1Timer()
 {
-    if (m_wbkf)
+    // Nobody sees the service page of a hidden, minimised or covered window: it is loaded again
+    // when the window can next be seen.
+    if (m_wbkf && m_onScreen->IsOnScreen())
         m_wbkf->Navigate(ServicePageUrl());
+    else if (m_wbkf)
+        m_servicePageDue = true;
     m_pages.RunTimer1(*this);
 }
 
@@ -695,7 +601,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     if (!m_quitRequested) {
         m_hideOnMinimize = true;
-        if (TrayAvailable())
+        if (TrayIcon::Available())
             hide();
         else
             showMinimized();
@@ -706,8 +612,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         m_state.loginPending = true;
         m_Timer2->stop();
         m_Timer1->stop();
-        if (m_RzTrayIcon1)
-            m_RzTrayIcon1->hide();
+        if (m_tray)
+            m_tray->Hide();
         event->accept();
         emit exitConfirmed();
         return;

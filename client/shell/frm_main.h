@@ -1,8 +1,8 @@
 #pragma once
 // The main window: four channel buttons, the menus, the search box, the small service page,
-// the work area whose pages hold the channel and workspace frames (page_host.h), the status
-// bar, the tray icon and the two timers. Its creation runs the login; closing it hides it in
-// the tray, and only the tray menu's "退出" ends the program.
+// the work area whose pages hold the channel and workspace frames (WorkArea, page_host.h), the
+// status bar, the tray icon (TrayIcon) and the two timers. Its creation runs the login;
+// closing it hides it in the tray, and only the tray menu's "退出" ends the program.
 
 #include "core/page_host.h"
 #include "core/session.h"
@@ -19,8 +19,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QStackedWidget;
-class QSystemTrayIcon;
 class QTimer;
 
 namespace kx {
@@ -29,11 +27,14 @@ struct TDe;
 class BitmapButton;
 class HttpClient;
 class MarqueeLabel;
+class OnScreenWatch;
 class SendoraLibrary;
 class TFrmLogin;
 class TFrmProxySet;
 class TFrm_Ini;
 class TfrmPersonalInfo;
+class TrayIcon;
+class WorkArea;
 
 class TfrmMain final : public QMainWindow, public PageHost {
     Q_OBJECT
@@ -120,10 +121,8 @@ private:
     void BuildTray();
     bool SetChannelBitmaps(PageId page);
     void ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText = {});
-    QWidget* EnsureFrame(PageId page, bool& created);
     void EnsureServicePage();
     void RefreshSmsBalance();
-    bool TrayAvailable() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TDe& m_state;
@@ -137,30 +136,31 @@ private:
     bool m_quitRequested = false;
     bool m_hideOnMinimize = false;
     bool m_uiBuilt = false;
+    // Whether the window can be seen, and a reload of the service page that waits until it can.
+    OnScreenWatch* m_onScreen = nullptr;
+    bool m_servicePageDue = false;
 
     BitmapButton* m_BtnQzxx = nullptr;
     BitmapButton* m_BtnTzrl = nullptr;
     BitmapButton* m_BtnCkzx = nullptr;
     BitmapButton* m_btnJCHG = nullptr;
     QString m_bitmapPaths[4][2]; // [channel][0 normal, 1 pressed]
-    QMenu* m_helpMenus[4] = {};
+    QMenu* m_helpMenus[4] = {}; // the channel buttons' context menus with "帮助"
     QLineEdit* m_edtSearchKey = nullptr;
     QPushButton* m_btnSearch = nullptr;
-    QWidget* m_kfPanel = nullptr;
-    kx::ServicePage* m_wbkf = nullptr;
-    QStackedWidget* m_PgcWorkArea = nullptr;
-    QWidget* m_pages_[kPageCount] = {};
-    QWidget* m_frames[kPageCount] = {};
+    QWidget* m_kfPanel = nullptr;          // frame of the small service page (kf: 客服, support)
+    kx::ServicePage* m_wbkf = nullptr;     // the small service page (wbkf: web 客服)
+    WorkArea* m_PgcWorkArea = nullptr;     // the page control with the frames
+    // Mq11 date and week, Mq12 lunar date, Mq13 sexagenary names, Mq14 zodiac sign.
     QLabel* m_statusPanes[4] = {};
-    MarqueeLabel* m_Mq15 = nullptr;
-    QProgressBar* m_RzProgressStatus1 = nullptr;
-    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;
-    QPixmap m_imageList5;
+    MarqueeLabel* m_Mq15 = nullptr;          // the day's festivals, scrolling
+    QProgressBar* m_RzProgressStatus1 = nullptr; // progress of a channel list load
+    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;  // scrolling support line and slogan
+    QPixmap m_imageList5; // the grid pictures (read marks), 32 pixels each side by side
     QAction* m_smsAction = nullptr;
-    QSystemTrayIcon* m_RzTrayIcon1 = nullptr;
-    QMenu* m_trayMenu = nullptr;
-    QTimer* m_Timer1 = nullptr;
-    QTimer* m_Timer2 = nullptr;
+    TrayIcon* m_tray = nullptr;
+    QTimer* m_Timer1 = nullptr; // every 2 minutes: service page reload, list expiry
+    QTimer* m_Timer2 = nullptr; // every 30 seconds: reminder poll
     std::unique_ptr<TFrm_Ini> m_progress;
     TFrmProxySet* m_proxyDialog = nullptr;
     TfrmPersonalInfo* m_accountWindow = nullptr;

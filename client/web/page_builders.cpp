@@ -1,6 +1,7 @@
 #include "web/page_builders.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace kx {
 
@@ -14,6 +15,28 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kSongTi = "\xCB\xCE\xCC\xE5";
 // "无标题文档" in GB2312.
 constexpr std::string_view kUntitled = "\xCE\xDE\xB1\xEA\xCC\xE2\xCE\xC4\xB5\xB5";
+
+// A local file's address as a browser reads it whatever the page's encoding: "file://" and
+// the path with every byte outside the plain URL characters percent-encoded (a program folder
+// may hold Chinese or spaces; its UTF-8 bytes written raw into a GB2312 page name another
+// path).
+std::string LocalFileUrl(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                           || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0x0F];
+        }
+    }
+    return url;
+}
 
 class Lines {
 public:
@@ -35,6 +58,7 @@ private:
 
 GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view appDir)
 {
+    const std::string pictures = LocalFileUrl(std::string(appDir) + "images/");
     Lines page;
     page.Line(kDocType)
         .Line("<html>")
@@ -76,8 +100,8 @@ GbString BuildInfoPage(std::string_view title, std::string_view body, std::strin
         .Line("</style>")
         .Line("</head>")
         .Line("<body>")
-        .Line({"<div id=\"top\"><img src=\"", appDir,
-               "images/022.jpg\" width=\"100%\" height=\"60\"  /></div>"})
+        .Line({"<div id=\"top\"><img src=\"", pictures,
+               "022.jpg\" width=\"100%\" height=\"60\"  /></div>"})
         .Line("<div id=\"left\">")
         .Line("<div id=\"info\">")
         .Line({"<h3 align=\"center\">", title, "</h3>"})
@@ -86,12 +110,12 @@ GbString BuildInfoPage(std::string_view title, std::string_view body, std::strin
         .Line("</div>")
         .Line("</div>")
         .Line("<div id=\"bottom\">")
-        .Line({"<div><img src=\"", appDir,
-               "images/011_01.jpg\" width=\"100%\" height=\"67\"  /></div>"})
-        .Line({"<div><img src=\"", appDir,
-               "images/011_02.jpg\" width=\"100%\" height=\"74\" /></div>"})
-        .Line({"<div><img src=\"", appDir,
-               "images/011_03.jpg\" width=\"100%\" height=\"85\"  /></div>"})
+        .Line({"<div><img src=\"", pictures,
+               "011_01.jpg\" width=\"100%\" height=\"67\"  /></div>"})
+        .Line({"<div><img src=\"", pictures,
+               "011_02.jpg\" width=\"100%\" height=\"74\" /></div>"})
+        .Line({"<div><img src=\"", pictures,
+               "011_03.jpg\" width=\"100%\" height=\"85\"  /></div>"})
         .Line("</div>")
         .Line("<!--")
         .Line("<div style=\"width:100px; height:100px; background:url(images/222.jpg);\"></div>")

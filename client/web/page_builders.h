@@ -10,7 +10,8 @@
 
 namespace kx {
 
-// `appDir` is the program folder, ending in '/'; the pictures are addressed below it.
+// `appDir` is the program folder, ending in '/'; the pictures below it are addressed as
+// percent-encoded file URLs.
 GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view appDir);
 GbString BuildNotePage(std::string_view title, std::string_view body);
 

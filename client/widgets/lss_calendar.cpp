@@ -17,9 +17,8 @@ namespace kx {
 
 namespace {
 
-    constexpr int kFirstYear = 1900;
-    constexpr int kLastYear = 2100;
-    constexpr int kCells = 42; // six weeks
+    constexpr int kFirstYear = MonthGrid::kFirstYear;
+    constexpr int kLastYear = MonthGrid::kLastYear;
     const char* const kWeekdayNames[7] = { "日", "一", "二", "三", "四", "五", "六" };
     const char* const kButtonTexts[4] = { "«", "‹", "›", "»" };
     const char* const kButtonHints[4] = { "上一年", "上一月", "下一月", "下一年" };
@@ -35,12 +34,9 @@ namespace {
     const QColor kTermColor(0x2E, 0x7D, 0x32);
     const QColor kFestivalColor(0xC0, 0x30, 0x30);
 
-    bool InRange(const QDate& date)
-    {
-        return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
-    }
-
     CivilDate ToCivil(const QDate& date) { return { date.year(), date.month(), date.day() }; }
+
+    bool InRange(const QDate& date) { return date.isValid() && MonthGrid::InRange(ToCivil(date)); }
 
     QString FromUtf8(std::string_view text)
     {
@@ -272,16 +268,13 @@ void LssCalendar::RebuildFestivals()
 
 void LssCalendar::InvalidateCells()
 {
-    m_cellsMonthKey = -1;
+    m_gridMonthKey = -1;
     update();
 }
 
 int LssCalendar::RowCount() const
 {
-    if (m_showBackMonth)
-        return 6;
-    const QDate first(m_date.year(), m_date.month(), 1);
-    return (SundayFirst(first) + first.daysInMonth() + 6) / 7;
+    return MonthGrid::RowsOf(m_date.year(), m_date.month(), m_showBackMonth);
 }
 
 QDate LssCalendar::FirstShownDay() const
@@ -290,52 +283,14 @@ QDate LssCalendar::FirstShownDay() const
     return first.addDays(-SundayFirst(first));
 }
 
-const std::vector<LssCalendar::Cell>& LssCalendar::Cells() const
+const MonthGrid& LssCalendar::Grid() const
 {
     const int key = m_date.year() * 12 + m_date.month();
-    if (key == m_cellsMonthKey)
-        return m_cells;
-    m_cells.assign(kCells, Cell {});
-    const QDate first = FirstShownDay();
-    for (int i = 0; i < kCells; ++i) {
-        Cell& cell = m_cells[static_cast<std::size_t>(i)];
-        const QDate date = first.addDays(i);
-        cell.dayOfWeek = i % 7;
-        cell.otherMonth = date.month() != m_date.month();
-        if (!InRange(date) || (cell.otherMonth && !m_showBackMonth))
-            continue;
-        cell.date = date;
-        const auto facts = DayFacts::For(ToCivil(date), m_festivals);
-        if (!facts)
-            continue;
-        std::optional<LunarDate> next;
-        if (facts->lunar.day >= 29)
-            next = LunarCalendar::ToLunar(ToCivil(date.addDays(1)));
-        const std::string lunarFestival = m_festivals.LunarText(facts->lunar, next);
-        // Traditional festivals first, then the solar term, the lunar month's first day, other
-        // festivals, and the lunar day.
-        std::string_view festival
-            = lunarFestival.empty() ? std::string_view(facts->festivals) : lunarFestival;
-        festival = festival.substr(0, festival.find(' '));
-        if (!lunarFestival.empty()) {
-            cell.lunarText = FromUtf8(festival);
-            cell.kind = Cell::Kind::Festival;
-        } else if (facts->solarTerm >= 0) {
-            cell.lunarText = FromUtf8(facts->SolarTermName());
-            cell.kind = Cell::Kind::Term;
-        } else if (facts->lunar.day == 1) {
-            cell.lunarText = QString::fromStdString(facts->LunarMonthNameWithLeap());
-            cell.kind = Cell::Kind::MonthStart;
-        } else if (!festival.empty()) {
-            cell.lunarText = FromUtf8(festival);
-            cell.kind = Cell::Kind::Festival;
-        } else {
-            cell.lunarText = FromUtf8(facts->lunarDayName);
-            cell.kind = Cell::Kind::Lunar;
-        }
+    if (key != m_gridMonthKey) {
+        m_grid.Build(m_date.year(), m_date.month(), m_showBackMonth, m_festivals);
+        m_gridMonthKey = key;
     }
-    m_cellsMonthKey = key;
-    return m_cells;
+    return m_grid;
 }
 
 LssCalendar::Layout LssCalendar::ComputeLayout() const
@@ -378,7 +333,8 @@ QDate LssCalendar::DayAt(const QPoint& point) const
     const int col = std::clamp(static_cast<int>((point.x() - l.grid.left()) / l.cellWidth), 0, 6);
     const int row
         = std::clamp(static_cast<int>((point.y() - l.grid.top()) / l.cellHeight), 0, l.rows - 1);
-    return Cells()[static_cast<std::size_t>(row * 7 + col)].date;
+    const MonthCell& cell = Grid().Cell(row * 7 + col);
+    return cell.shown ? QDate(cell.date.year, cell.date.month, cell.date.day) : QDate();
 }
 
 LssCalendar::Button LssCalendar::ButtonAt(const QPoint& point) const
@@ -457,24 +413,68 @@ void LssCalendar::DrawStyledText(QPainter& painter, const QRectF& rect, int flag
     painter.drawText(rect, flags, text);
 }
 
+QFont LssCalendar::PaintFont(const QFont& font) const
+{
+    QFont painted = font;
+    if (!m_smoothText)
+        painted.setStyleStrategy(QFont::NoAntialias);
+    return painted;
+}
+
+QColor LssCalendar::ToneColor(CellTone tone) const
+{
+    switch (tone) {
+    case CellTone::Text:
+        break;
+    case CellTone::Sunday:
+        return m_sundayColor;
+    case CellTone::Saturday:
+        return m_saturdayColor;
+    case CellTone::LunarDay:
+        return kLunarColor;
+    case CellTone::MonthStart:
+        return kMonthStartColor;
+    case CellTone::Term:
+        return kTermColor;
+    case CellTone::Festival:
+        return kFestivalColor;
+    case CellTone::OtherMonth:
+        return kOtherMonth;
+    }
+    return palette().color(QPalette::Text);
+}
+
+// Festival names in FtvCalStyle, other lunar texts in LunarCalStyle.
+LssCalendar::CalStyle LssCalendar::LunarStyle(const MonthCell& cell) const
+{
+    return cell.kind == MonthCell::Kind::Festival ? m_festivalStyle : m_lunarStyle;
+}
+
 void LssCalendar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing, m_smoothText);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const Layout l = ComputeLayout();
-    const QPalette& pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Base));
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    DrawTitleBar(painter, l);
+    DrawWeekdayNames(painter, l);
+    DrawDays(painter, l);
+    if (hasFocus()) {
+        painter.setPen(QPen(kSelectedEdge, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
 
-    // Title bar: navigation buttons and the month on show with its lunar year.
+// The navigation buttons and the month on show with its lunar year, when that fits.
+void LssCalendar::DrawTitleBar(QPainter& painter, const Layout& l) const
+{
     painter.fillRect(l.title, kTitleBack);
     painter.setPen(kTitleLine);
     painter.drawLine(l.title.bottomLeft(), l.title.bottomRight());
-    QFont titleFont = m_titleFont;
-    if (!m_smoothText)
-        titleFont.setStyleStrategy(QFont::NoAntialias);
+    const QFont titleFont = PaintFont(m_titleFont);
     painter.setFont(titleFont);
-    painter.setPen(pal.color(QPalette::Text));
+    painter.setPen(palette().color(QPalette::Text));
     for (int i = 0; i < 4; ++i)
         painter.drawText(l.buttons[i], Qt::AlignCenter, QString::fromUtf8(kButtonTexts[i]));
     const QRect titleText(l.buttons[1].right() + 2, l.title.top(),
@@ -488,116 +488,122 @@ void LssCalendar::paintEvent(QPaintEvent*)
             title = withLunar;
     }
     painter.drawText(titleText, Qt::AlignCenter, title);
+}
 
-    // Weekday names.
-    QFont small = font();
-    if (!m_smoothText)
-        small.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(small);
+void LssCalendar::DrawWeekdayNames(QPainter& painter, const Layout& l) const
+{
+    painter.setFont(PaintFont(font()));
     for (int d = 0; d < 7; ++d) {
         const QRectF cell(
             l.grid.left() + d * l.cellWidth, l.header.top(), l.cellWidth, l.header.height());
-        const QColor color = d == 0 ? m_sundayColor
-            : d == 6                ? m_saturdayColor
-                                    : pal.color(QPalette::Text);
-        painter.setPen(color);
+        const CellTone tone = d == 0 ? CellTone::Sunday
+            : d == 6                 ? CellTone::Saturday
+                                     : CellTone::Text;
+        painter.setPen(ToneColor(tone));
         painter.drawText(cell, Qt::AlignCenter, QString::fromUtf8(kWeekdayNames[d]));
     }
     painter.setPen(kTitleLine);
     painter.drawLine(QPointF(l.grid.left(), l.header.bottom() + 0.5),
         QPointF(l.grid.right(), l.header.bottom() + 0.5));
+}
 
-    // Day cells: the day of month over its lunar text, or both on one line when the cell is low.
+// The day of month over its lunar text, or both on one line when the cells are low.
+LssCalendar::DayFonts LssCalendar::ChooseDayFonts(const Layout& l) const
+{
     const double cellH = std::max(1.0, CellRect(l, 0).height());
-    const bool twoLines = cellH >= 26;
-    QFont dayFont = font();
-    QFont lunarFont = font();
-    if (twoLines) {
-        dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.42, 11.0, 22.0)));
-        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.33, 9.0, 14.0)));
+    DayFonts fonts;
+    fonts.twoLines = cellH >= 26;
+    fonts.day = font();
+    fonts.lunar = font();
+    if (fonts.twoLines) {
+        fonts.day.setPixelSize(static_cast<int>(std::clamp(cellH * 0.42, 11.0, 22.0)));
+        fonts.lunar.setPixelSize(static_cast<int>(std::clamp(cellH * 0.33, 9.0, 14.0)));
     } else {
-        dayFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.75, 8.0, 14.0)));
-        lunarFont.setPixelSize(static_cast<int>(std::clamp(cellH * 0.62, 7.0, 12.0)));
+        fonts.day.setPixelSize(static_cast<int>(std::clamp(cellH * 0.75, 8.0, 14.0)));
+        fonts.lunar.setPixelSize(static_cast<int>(std::clamp(cellH * 0.62, 7.0, 12.0)));
     }
-    dayFont.setBold(true);
-    if (!m_smoothText) {
-        dayFont.setStyleStrategy(QFont::NoAntialias);
-        lunarFont.setStyleStrategy(QFont::NoAntialias);
-    }
-    const QFontMetricsF lunarMetrics(lunarFont);
-    const QFontMetricsF dayMetrics(dayFont);
-    const QDate today = QDate::currentDate();
-    const std::vector<Cell>& cells = Cells();
+    fonts.day.setBold(true);
+    fonts.day = PaintFont(fonts.day);
+    fonts.lunar = PaintFont(fonts.lunar);
+    return fonts;
+}
+
+void LssCalendar::DrawDays(QPainter& painter, const Layout& l)
+{
+    const DayFonts fonts = ChooseDayFonts(l);
+    Grid(); // built again if the month or an option changed
+    m_grid.Mark(ToCivil(m_date), ToCivil(QDate::currentDate()));
     for (int i = 0; i < l.rows * 7; ++i) {
-        const Cell& cell = cells[static_cast<std::size_t>(i)];
-        if (cell.date.isNull())
+        const MonthCell& cell = m_grid.Cell(i);
+        if (!cell.shown)
             continue;
         const QRectF r = CellRect(l, i);
-        if (cell.date == m_date) {
-            painter.fillRect(r, kSelectedBack);
-            painter.setPen(kSelectedEdge);
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
-        } else if (cell.date == today) {
-            painter.setPen(kTodayEdge);
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
-        }
-        QColor dayColor = cell.dayOfWeek == 0 ? m_sundayColor
-            : cell.dayOfWeek == 6             ? m_saturdayColor
-                                              : pal.color(QPalette::Text);
-        QColor lunarColor = cell.kind == Cell::Kind::Festival ? kFestivalColor
-            : cell.kind == Cell::Kind::Term                   ? kTermColor
-            : cell.kind == Cell::Kind::MonthStart             ? kMonthStartColor
-                                                              : kLunarColor;
-        if (cell.otherMonth) {
-            dayColor = kOtherMonth;
-            lunarColor = kOtherMonth;
-        }
-        const CalStyle lunarStyle
-            = cell.kind == Cell::Kind::Festival ? m_festivalStyle : m_lunarStyle;
-        const QString day = QString::number(cell.date.day());
-        if (twoLines) {
-            const double dayHeight = r.height() * 0.56;
-            painter.setFont(dayFont);
-            DrawStyledText(painter, QRectF(r.left(), r.top(), r.width(), dayHeight),
-                Qt::AlignHCenter | Qt::AlignBottom, day, dayColor, csNone);
-            // A long name is drawn smaller (down to 9 pixels) before it is cut short.
-            const double room = r.width() - 2;
-            const double natural = lunarMetrics.horizontalAdvance(cell.lunarText);
-            QFont fitted = lunarFont;
-            if (natural > room) {
-                const int pixels
-                    = std::max(9, static_cast<int>(lunarFont.pixelSize() * room / natural));
-                if (pixels < lunarFont.pixelSize())
-                    fitted.setPixelSize(pixels);
-            }
-            painter.setFont(fitted);
-            const QString text
-                = QFontMetricsF(fitted).elidedText(cell.lunarText, Qt::ElideRight, room);
-            DrawStyledText(painter,
-                QRectF(r.left(), r.top() + dayHeight, r.width(), r.height() - dayHeight),
-                Qt::AlignHCenter | Qt::AlignTop, text, lunarColor, lunarStyle);
-        } else {
-            // One line: the day, then as much of the lunar text as fits beside it.
-            const double dayWidth = dayMetrics.horizontalAdvance(day);
-            const double room = r.width() - dayWidth - 4;
-            QString text;
-            if (room >= lunarMetrics.horizontalAdvance(QStringLiteral("初一")))
-                text = lunarMetrics.elidedText(cell.lunarText, Qt::ElideRight, room);
-            const double textWidth = text.isEmpty() ? 0 : lunarMetrics.horizontalAdvance(text) + 2;
-            const double left = r.left() + (r.width() - dayWidth - textWidth) / 2;
-            painter.setFont(dayFont);
-            DrawStyledText(painter, QRectF(left, r.top(), dayWidth + 1, r.height()),
-                Qt::AlignLeft | Qt::AlignVCenter, day, dayColor, csNone);
-            if (!text.isEmpty()) {
-                painter.setFont(lunarFont);
-                DrawStyledText(painter, QRectF(left + dayWidth + 2, r.top(), textWidth, r.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, text, lunarColor, lunarStyle);
-            }
-        }
+        DrawDayFrame(painter, r, cell);
+        if (fonts.twoLines)
+            DrawTwoLineDay(painter, r, cell, fonts);
+        else
+            DrawOneLineDay(painter, r, cell, fonts);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(kSelectedEdge, 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// The chosen day on its own background in a frame, today in a frame of its own colour.
+void LssCalendar::DrawDayFrame(QPainter& painter, const QRectF& r, const MonthCell& cell) const
+{
+    if (cell.selected) {
+        painter.fillRect(r, kSelectedBack);
+        painter.setPen(kSelectedEdge);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    } else if (cell.today) {
+        painter.setPen(kTodayEdge);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void LssCalendar::DrawTwoLineDay(
+    QPainter& painter, const QRectF& r, const MonthCell& cell, const DayFonts& fonts) const
+{
+    const double dayHeight = r.height() * 0.56;
+    painter.setFont(fonts.day);
+    DrawStyledText(painter, QRectF(r.left(), r.top(), r.width(), dayHeight),
+        Qt::AlignHCenter | Qt::AlignBottom, QString::number(cell.date.day),
+        ToneColor(cell.dayTone), csNone);
+    // A long name is drawn smaller (down to 9 pixels) before it is cut short.
+    const QString lunarText = FromUtf8(cell.lunarText);
+    const double room = r.width() - 2;
+    const double natural = QFontMetricsF(fonts.lunar).horizontalAdvance(lunarText);
+    QFont fitted = fonts.lunar;
+    if (natural > room) {
+        const int pixels = std::max(9, static_cast<int>(fonts.lunar.pixelSize() * room / natural));
+        if (pixels < fonts.lunar.pixelSize())
+            fitted.setPixelSize(pixels);
+    }
+    painter.setFont(fitted);
+    const QString text = QFontMetricsF(fitted).elidedText(lunarText, Qt::ElideRight, room);
+    DrawStyledText(painter,
+        QRectF(r.left(), r.top() + dayHeight, r.width(), r.height() - dayHeight),
+        Qt::AlignHCenter | Qt::AlignTop, text, ToneColor(cell.lunarTone), LunarStyle(cell));
+}
+
+// The day, then as much of the lunar text as fits beside it.
+void LssCalendar::DrawOneLineDay(
+    QPainter& painter, const QRectF& r, const MonthCell& cell, const DayFonts& fonts) const
+{
+    const QFontMetricsF lunarMetrics(fonts.lunar);
+    const QString day = QString::number(cell.date.day);
+    const double dayWidth = QFontMetricsF(fonts.day).horizontalAdvance(day);
+    const double room = r.width() - dayWidth - 4;
+    QString text;
+    if (room >= lunarMetrics.horizontalAdvance(QStringLiteral("初一")))
+        text = lunarMetrics.elidedText(FromUtf8(cell.lunarText), Qt::ElideRight, room);
+    const double textWidth = text.isEmpty() ? 0 : lunarMetrics.horizontalAdvance(text) + 2;
+    const double left = r.left() + (r.width() - dayWidth - textWidth) / 2;
+    painter.setFont(fonts.day);
+    DrawStyledText(painter, QRectF(left, r.top(), dayWidth + 1, r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, day, ToneColor(cell.dayTone), csNone);
+    if (!text.isEmpty()) {
+        painter.setFont(fonts.lunar);
+        DrawStyledText(painter, QRectF(left + dayWidth + 2, r.top(), textWidth, r.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, text, ToneColor(cell.lunarTone), LunarStyle(cell));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "lunar/day_facts.h"
 #include "lunar/festival_table.h"
+#include "lunar/month_grid.h"
 
 #include <QColor>
 #include <QDate>
@@ -21,7 +22,6 @@
 #include <QWidget>
 
 #include <optional>
-#include <vector>
 
 namespace kx {
 
@@ -131,12 +131,11 @@ private:
         double cellWidth = 0;
         double cellHeight = 0;
     };
-    struct Cell {
-        QDate date; // null when the cell is blank
-        int dayOfWeek = 0; // 0 = Sunday
-        QString lunarText; // festival, solar term or lunar day
-        enum class Kind { Lunar, MonthStart, Term, Festival } kind = Kind::Lunar;
-        bool otherMonth = false;
+    // The fonts of the day cells, chosen by the cells' height.
+    struct DayFonts {
+        bool twoLines = true; // the day number over its lunar text, else both on one line
+        QFont day;
+        QFont lunar;
     };
 
     Layout ComputeLayout() const;
@@ -147,8 +146,22 @@ private:
     void MoveByMonths(int months);
     void RebuildFestivals();
     void InvalidateCells();
-    const std::vector<Cell>& Cells() const;
+    const MonthGrid& Grid() const;
     QString HintText(const QDate& date) const;
+
+    // Painting, from the layout and the month grid.
+    QFont PaintFont(const QFont& font) const;
+    QColor ToneColor(CellTone tone) const;
+    CalStyle LunarStyle(const MonthCell& cell) const;
+    DayFonts ChooseDayFonts(const Layout& layout) const;
+    void DrawTitleBar(QPainter& painter, const Layout& layout) const;
+    void DrawWeekdayNames(QPainter& painter, const Layout& layout) const;
+    void DrawDays(QPainter& painter, const Layout& layout);
+    void DrawDayFrame(QPainter& painter, const QRectF& rect, const MonthCell& cell) const;
+    void DrawTwoLineDay(QPainter& painter, const QRectF& rect, const MonthCell& cell,
+        const DayFonts& fonts) const;
+    void DrawOneLineDay(QPainter& painter, const QRectF& rect, const MonthCell& cell,
+        const DayFonts& fonts) const;
     void DrawStyledText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
         const QColor& color, CalStyle style) const;
 
@@ -168,9 +181,9 @@ private:
     QStringList m_weekFestivals;
     FestivalTable m_festivals;
 
-    // Cells of the month on show, built when first painted after a change.
-    mutable std::vector<Cell> m_cells;
-    mutable int m_cellsMonthKey = -1;
+    // The month on show, built when first needed after a change.
+    mutable MonthGrid m_grid;
+    mutable int m_gridMonthKey = -1;
 };
 
 } // namespace kx

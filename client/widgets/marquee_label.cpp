@@ -1,14 +1,25 @@
 #include "widgets/marquee_label.h"
 
+#include "widgets/on_screen_watch.h"
+
 #include <QEvent>
 #include <QPainter>
 
 namespace kx {
 
-MarqueeLabel::MarqueeLabel(QWidget* parent) : QWidget(parent)
+MarqueeLabel::MarqueeLabel(QWidget* parent) : QWidget(parent), m_onScreen(new OnScreenWatch(this))
 {
     m_timer.setInterval(30);
+    // The pane paints all of itself (Background()), so a step repaints the pane alone and not
+    // the status bar beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_timer, &QTimer::timeout, this, &MarqueeLabel::Step);
+    connect(m_onScreen, &OnScreenWatch::onScreenChanged, this, [this](bool onScreen) {
+        if (onScreen)
+            m_timer.start();
+        else
+            m_timer.stop();
+    });
 }
 
 void MarqueeLabel::setText(const QString& text)
@@ -31,8 +42,10 @@ QSize MarqueeLabel::minimumSizeHint() const { return {40, fontMetrics().height()
 void MarqueeLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
-        || event->type() == QEvent::StyleChange)
+        || event->type() == QEvent::StyleChange) {
         m_rendered = QPixmap();
+        m_background = QPixmap();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -53,6 +66,22 @@ const QPixmap& MarqueeLabel::Rendered()
     return m_rendered;
 }
 
+const QPixmap& MarqueeLabel::Background()
+{
+    // What the parent paints under the pane, drawn once for its place and size.
+    if (m_background.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        m_background.fill(palette().color(QPalette::Window));
+        if (QWidget* parent = parentWidget()) {
+            QPainter p(&m_background);
+            parent->render(&p, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+        }
+    }
+    return m_background;
+}
+
 void MarqueeLabel::Step()
 {
     // The text enters at the right edge and leaves at the left, then starts again.
@@ -64,22 +93,26 @@ void MarqueeLabel::Step()
 
 void MarqueeLabel::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
+    p.drawPixmap(0, 0, Background());
     const QPixmap& text = Rendered();
     if (text.isNull())
         return;
-    QPainter p(this);
     p.drawPixmap(width() - m_offset, (height() - qRound(text.height() / text.devicePixelRatio())) / 2, text);
 }
 
 void MarqueeLabel::resizeEvent(QResizeEvent* event)
 {
+    m_background = QPixmap();
     if (m_rendered.isNull() || qRound(m_rendered.height() / m_rendered.devicePixelRatio()) != height())
         m_rendered = QPixmap();
     QWidget::resizeEvent(event);
 }
 
-void MarqueeLabel::showEvent(QShowEvent*) { m_timer.start(); }
-
-void MarqueeLabel::hideEvent(QHideEvent*) { m_timer.stop(); }
+void MarqueeLabel::moveEvent(QMoveEvent* event)
+{
+    m_background = QPixmap();
+    QWidget::moveEvent(event);
+}
 
 } // namespace kx

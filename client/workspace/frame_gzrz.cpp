@@ -9,6 +9,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
 #include "widgets/message_box.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "workspace/work_log_list.h"
@@ -103,12 +104,17 @@ TframeGZRZ::~TframeGZRZ() = default;
 
 void TframeGZRZ::PageShown(const PageRequest& request)
 {
-    if (!request.created)
-        return;
-    InitGridTitle(*m_todo);
-    InitGridTitle(*m_done);
-    YiBanList();
-    DaiBanList();
+    if (request.created) {
+        InitGridTitle(*m_todo);
+        InitGridTitle(*m_done);
+    }
+    // Later uses show the lists as they are, except one whose last load failed (the service
+    // was out of reach): its loaded flag is clear, and it is fetched again.
+    const TUser& user = m_host.Session().state.user;
+    if (request.created || !user.yibanLoaded)
+        YiBanList();
+    if (request.created || !user.daibanLoaded)
+        DaiBanList();
 }
 
 void TframeGZRZ::InitGridTitle(StringGrid& grid)
@@ -147,7 +153,7 @@ void TframeGZRZ::LoadList(bool done)
         } catch (const ReplyFormatError& e) {
             list.clear();
             count = 0;
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
         }
     }
     FillWorkLogGrid(done ? *m_done : *m_todo, list, count, state.dateFormat,
@@ -155,8 +161,8 @@ void TframeGZRZ::LoadList(bool done)
     state.shownRow = -1;
 }
 
-void TframeGZRZ::sgDbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_todo); }
-void TframeGZRZ::sgYbsxClickCell(int row, int col) { ToggleCheck(col, row, *m_done); }
+void TframeGZRZ::sgDbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_todo); }
+void TframeGZRZ::sgYbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_done); }
 
 void TframeGZRZ::btnDbSetNoticeClick()
 {

@@ -24,7 +24,7 @@ public:
     ~TframeGZRZ() override;
 
     // At creation both grids get their captions and both lists load; later uses only show
-    // the page.
+    // the page, fetching again a list whose last load failed.
     void PageShown(const PageRequest& request) override;
 
     void InitGridTitle(StringGrid& grid);
@@ -32,8 +32,8 @@ public:
     void DaiBanList();
     void YiBanList();
 
-    void sgDbsxClickCell(int row, int col);
-    void sgYbsxClickCell(int row, int col);
+    void sgDbsxClickCell(int col, int row);
+    void sgYbsxClickCell(int col, int row);
     // To-do tool bar.
     void btnDbSetNoticeClick(); // 设置提醒
     void btnDbAddClick();       // 增加信息

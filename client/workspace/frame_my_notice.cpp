@@ -11,6 +11,7 @@
 #include "widgets/message_box.h"
 #include "grid/notice_form.h"
 #include "workspace/notice_list.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "workspace/workspace_cell_delegate.h"
@@ -92,7 +93,7 @@ void TframeMyNotice::NoticeList()
             user.remindersLoaded = fetched;
         } catch (const ReplyFormatError& e) {
             user.noticeList.clear();
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
         }
         FillNoticeGrid(*m_grid, user.noticeList, state.dateFormat);
     }
@@ -121,7 +122,7 @@ void TframeMyNotice::NoticeAUpdate()
     }
 }
 
-void TframeMyNotice::sgMyNoticeListClickCell(int row, int col)
+void TframeMyNotice::sgMyNoticeListClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_grid);
 }

@@ -30,13 +30,13 @@ public:
     // Changes the one ticked reminder (设置提醒).
     void NoticeAUpdate();
 
-    void sgMyNoticeListClickCell(int row, int col);
+    void sgMyNoticeListClickCell(int col, int row);
     void btnSetNoticeClick();
     void btnDeleteClick();
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
     QLabel* lblHint = nullptr;

@@ -10,6 +10,7 @@
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
 #include "widgets/message_box.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/search_results.h"
 #include "grid/string_grid.h"
@@ -107,14 +108,14 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
             user.favouritesLoaded = fetched;
         } catch (const ReplyFormatError& e) {
             user.collectList.clear();
-            ui::ShowError(this, QString::fromUtf8(e.what()));
+            ui::ShowError(this, ErrorText(e));
         }
     }
     FillCollectGrid(*m_grid, user.collectList, state.dateFormat);
     state.shownRow = -1;
 }
 
-void TframeSCJ::sgSCJListClickCell(int row, int col)
+void TframeSCJ::sgSCJListClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_grid);
 }

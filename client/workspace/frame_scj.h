@@ -33,7 +33,7 @@ public:
     // when it is stale.
     void CollectList(const std::optional<GbString>& reply = std::nullopt);
 
-    void sgSCJListClickCell(int row, int col);
+    void sgSCJListClickCell(int col, int row);
     void sgSCJListDblClick(int row);
     void btnSetNoticeClick(); // 设置提醒
     void btnDeleteClick();    // 删除
@@ -42,11 +42,11 @@ public:
 
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
     ItemGridView* sgSCJList = nullptr;
-    WebPane* Swb3 = nullptr;
+    WebPane* Swb3 = nullptr;            // browser showing the chosen favourite's page
 
 private:
     PageHost& m_host;

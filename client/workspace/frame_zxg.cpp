@@ -11,6 +11,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
 #include "widgets/message_box.h"
+#include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/search_results.h"
 #include "workspace/stock_list.h"
@@ -93,7 +94,8 @@ TframeZXG::~TframeZXG() = default;
 
 void TframeZXG::PageShown(const PageRequest& request)
 {
-    if (request.created)
+    // A list whose last load failed (the service was out of reach) is fetched again.
+    if (request.created || !m_host.Session().state.user.stocksLoaded)
         UserStockList();
 }
 
@@ -101,21 +103,25 @@ void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
     GbString reply;
+    bool fetched = false;
     try {
         reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
                     .value_or(GbString());
+        fetched = true;
     } catch (const std::exception&) {
         reply.clear(); // a failed fetch shows an empty list
     }
+    state.user.stocksLoaded = false;
     std::vector<TUserStock> list;
     try {
         list = ReadUserStocks(reply);
     } catch (const ReplyFormatError& e) {
         // the load stops here: the grid keeps its rows
-        ui::ShowError(this, QString::fromUtf8(e.what()));
+        ui::ShowError(this, ErrorText(e));
         return;
     }
     state.user.stockList = std::move(list);
+    state.user.stocksLoaded = fetched;
     state.shownRow = -1;
     FillStockGrid(*m_stocks, state.user.stockList);
 }
@@ -126,6 +132,7 @@ void TframeZXG::loadZXG()
     const int index = m_stocks->CurrentRow() - 1;
     m_host.Session().workspace.selectedItemIndex = index;
     ClearStockInfoGrid(*m_info);
+    m_stockItems.clear();
     if (index < 0 || index >= static_cast<int>(state.user.stockList.size()))
         return;
     const GbString word = Trim(state.user.stockList[static_cast<std::size_t>(index)].stockcode);
@@ -142,11 +149,11 @@ void TframeZXG::loadZXG()
     try {
         read = ReadStockInfo(reply, ReplyDates(state));
     } catch (const ReplyFormatError& e) {
-        ui::ShowError(this, QString::fromUtf8(e.what()));
+        ui::ShowError(this, ErrorText(e));
         return;
     }
-    state.user.searchList = std::move(read.list);
-    FillStockInfoGrid(*m_info, state.user.searchList, read.elements, read.parsed, state.dateFormat);
+    m_stockItems = std::move(read.list);
+    FillStockInfoGrid(*m_info, m_stockItems, read.elements, read.parsed, state.dateFormat);
     state.shownRow = -1;
 }
 
@@ -159,21 +166,21 @@ void TframeZXG::openZXGWeb(int row)
     const int index = row - 1;
     m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
-    const std::vector<TCollect>& items = state.user.searchList;
+    const std::vector<TCollect>& items = m_stockItems;
     if (channel && index < static_cast<int>(items.size()))
         Swb3->Navigate(QString::fromStdString(
             ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 
-void TframeZXG::sgZxgClickCell(int row, int col)
+void TframeZXG::sgZxgClickCell(int col, int row)
 {
     ToggleCheck(col, row, *m_stocks);
     m_stocks->SetCurrentRow(row);
     loadZXG();
 }
 
-void TframeZXG::AdsgClickCell(int row, int col)
+void TframeZXG::AdsgClickCell(int col, int row)
 {
     openZXGWeb(row);
 }

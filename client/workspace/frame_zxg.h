@@ -1,11 +1,14 @@
 #pragma once
 // TframeZXG, "自选股": the user's own list of stocks kept on the service and, for the stock
-// clicked, every information item the service's search finds for it; a click on an item opens
-// its content page beside the lists.
+// clicked, every information item the service's search finds for it (kept by the frame
+// itself); a click on an item opens its content page beside the lists.
 
+#include "core/client_state.h"
 #include "core/page_host.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QSplitter;
 class QToolBar;
@@ -24,7 +27,8 @@ public:
     explicit TframeZXG(PageHost& host, QWidget* parent = nullptr);
     ~TframeZXG() override;
 
-    // The stock list is fetched when the frame is made; later uses only show the page.
+    // The stock list is fetched when the frame is made; later uses only show the page, unless
+    // the last fetch failed (stocksLoaded clear): then it is fetched again.
     void PageShown(const PageRequest& request) override;
 
     // Fetches and shows the stock list.
@@ -34,29 +38,34 @@ public:
     // Opens the content page of the item in that row of Adsg.
     void openZXGWeb(int row);
 
-    void sgZxgClickCell(int row, int col);
-    void AdsgClickCell(int row, int col);
+    void sgZxgClickCell(int col, int row);
+    void AdsgClickCell(int col, int row);
     void btnSetNoticeClick(); // 设置提醒
     void btnAddClick();       // 增加
     void btnDeleteClick();    // 删除
 
     StringGrid* StockGrid() const { return m_stocks; }
     StringGrid* InfoGrid() const { return m_info; }
+    // The information items Adsg shows, row r showing item r - 1.
+    const std::vector<TCollect>& StockItems() const { return m_stockItems; }
 
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr;
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the stock grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
-    ItemGridView* sgZxg = nullptr;
-    ItemGridView* Adsg = nullptr;
-    WebPane* Swb3 = nullptr;
+    ItemGridView* sgZxg = nullptr;      // the self-selected stocks (zxg: 自选股)
+    ItemGridView* Adsg = nullptr;       // information about the chosen stock
+    WebPane* Swb3 = nullptr;            // browser showing the chosen information's page
 
 private:
     PageHost& m_host;
     StringGrid* m_stocks;
     StringGrid* m_info;
+    // The frame's own list: the search frame's results (TUser::searchList) are another list,
+    // so a row of either grid always means the item it shows.
+    std::vector<TCollect> m_stockItems;
 };
 
 } // namespace kx

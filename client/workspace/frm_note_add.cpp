@@ -138,8 +138,7 @@ void TFrmNoteAdd::btnOKClick()
     TDe& state = m_session.state;
     NoteEntry entry;
     entry.type = state.noteType;
-    entry.time = NoteTime(state, FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(),
-                          RzSpinEdit2->value());
+    entry.time = NoteTime(FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(), RzSpinEdit2->value());
     entry.title = Trim(ToGb(Edit5->text()));
     if (entry.title.empty()) {
         ui::Info(this, QStringLiteral("请输入标题!"));

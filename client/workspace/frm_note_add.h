@@ -32,7 +32,7 @@ public:
     void btnCancelClick();
 
     QLineEdit* Edit5 = nullptr; // title
-    QDateEdit* RzDateTimePicker1 = nullptr;
+    QDateEdit* RzDateTimePicker1 = nullptr; // date
     QSpinBox* RzSpinEdit1 = nullptr; // hour
     QSpinBox* RzSpinEdit2 = nullptr; // minute
     QPlainTextEdit* Memo1 = nullptr; // remark

@@ -1,6 +1,6 @@
 #include "workspace/note_post.h"
 
-#include "service/date_text.h"
+#include "service/date_time.h"
 #include "service/http_client.h"
 #include "service/service_commands.h"
 #include "text/url_codec.h"
@@ -20,11 +20,13 @@ GbString NoteSessionAddress(std::string_view commandBase)
     return GbString(commandBase);
 }
 
-DateTime NoteTime(const TDe& state, DateTime date, int hour, int minute)
+DateTime NoteTime(DateTime date, int hour, int minute)
 {
-    const std::string text = FormatDateTime(date, "yyyy-MM-dd") + " " + std::to_string(hour) + ":"
-                             + std::to_string(minute) + ":00";
-    return state.ReplyDate(text);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return NowDateTime();
+    int year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    return EncodeDateTime(year, month, day, hour, minute);
 }
 
 GbString NoteRemark(std::string_view remark)
@@ -40,8 +42,8 @@ std::string NoteFormBody(std::string_view command, std::string_view session)
 void PostNote(HttpClient& http, const TDe& state, const NoteEntry& entry)
 {
     const GbString command =
-        command::AddInfo(state.user.uid, entry.type, StandardDateTimeText(entry.time, state.dateFormat),
-                         entry.title, entry.remark);
+        command::AddInfo(state.user.uid, entry.type, ServiceDateTimeText(entry.time), entry.title,
+                         entry.remark);
     http.Disconnect();
     http.SetUserAgent(kNoteUserAgent);
     http.SetMaxRedirects(0);

@@ -23,9 +23,9 @@ std::string NoteScriptUrl(std::string_view serviceHost);
 // The command script address: the command base without its trailing "?http=".
 GbString NoteSessionAddress(std::string_view commandBase);
 
-// "YYYY-MM-DD H:M:00" of the editor's date, hour and minute fields, read the way replies are
-// read (an unreadable text gives now).
-DateTime NoteTime(const TDe& state, DateTime date, int hour, int minute);
+// The editor's date at its hour and minute (now when they are out of range). Built from the
+// numbers themselves: the desktop's date formats play no part.
+DateTime NoteTime(DateTime date, int hour, int minute);
 
 // The remark as it is sent: trimmed, every CR LF pair as "huiche".
 GbString NoteRemark(std::string_view remark);
@@ -42,7 +42,7 @@ struct NoteEntry {
 
 // Prepares the shared client as the note script expects (connection closed, the note
 // User-Agent, no redirects followed, the form Content-Type; these stay for later requests)
-// and posts the entry for the logged-in user. The reply is not examined; request errors raise
+// and posts the entry for the logged-in user, its time in the service's own form. The reply is not examined; request errors raise
 // HttpError.
 void PostNote(HttpClient& http, const TDe& state, const NoteEntry& entry);
 

@@ -76,17 +76,17 @@ GbString PlanText(const TNotice& notice, const DateFormat& format)
 {
     if (notice.per == 0)
         return Utf8ToGb("提醒一次");
-    std::string text = StandardDateTimeText(notice.beginTime, format) + "至"
-                       + StandardDateTimeText(notice.endTime, format) + "期间," + "每"
-                       + std::to_string(notice.pernum) + UnitWord(notice.per) + "以";
+    std::string words = "期间,每" + std::to_string(notice.pernum) + UnitWord(notice.per) + "以";
     if (notice.popup == 1)
-        text += "弹出";
+        words += "弹出";
     if (notice.popup == 1 && notice.sms == 1)
-        text += "和";
+        words += "和";
     if (notice.sms == 1)
-        text += "短信";
-    text += "方式进行提醒";
-    return Utf8ToGb(text);
+        words += "短信";
+    words += "方式进行提醒";
+    // The dates are GB2312 display text already.
+    return StandardDateTimeText(notice.beginTime, format) + Utf8ToGb("至")
+           + StandardDateTimeText(notice.endTime, format) + Utf8ToGb(words);
 }
 
 void InitNoticeGridTitle(StringGrid& grid)

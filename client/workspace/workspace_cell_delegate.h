@@ -1,29 +1,29 @@
 #pragma once
-// How the workspace grids paint their body cells (workspace_grid_look.h): the row number
-// centred, the tick pictures, a long title word-wrapped from the top, everything else on one
-// line. The header row is the view's header, in bold. Text cut off by its cell shows whole in
-// the cell's tool tip.
+// How the workspace grids paint their body cells (CellDelegate, workspace_grid_look.h): the
+// row number centred, the tick pictures, a long title word-wrapped from the top, everything
+// else on one line. The header row is the view's header, in bold. Text cut off by its cell
+// shows whole in the cell's tool tip.
 
+#include "grid/cell_delegate.h"
 #include "grid/workspace_grid_look.h"
-
-#include <QStyledItemDelegate>
 
 namespace kx {
 
 class ItemGridView;
 class StringGrid;
 
-class WorkspaceCellDelegate : public QStyledItemDelegate {
+class WorkspaceCellDelegate final : public CellDelegate {
     Q_OBJECT
 
 public:
-    WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent = nullptr);
+    explicit WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     // A cell whose text does not fit shows the whole text as its tool tip.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+protected:
+    CellKind Kind(const StringGrid& grid, int col, int row) const override;
 
 private:
     WorkspaceGridLook m_look;

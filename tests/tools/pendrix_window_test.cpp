@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -43,6 +44,7 @@ private slots:
     void halfCentShownRoundedUp();
     void resultBoxShowsItsTextBoldAtSixteenPixels();
     void zeroBaseShowsErrorBoxAndKeepsResult();
+    void errorBoxButtonSaysQueDing();
     void formulaWindowShowsBesideAndHides();
 
 private:
@@ -306,6 +308,30 @@ void PendrixWindowTest::zeroBaseShowsErrorBoxAndKeepsResult()
         QCOMPARE(box.icon, QMessageBox::Critical);
     }
     QCOMPARE(Result(), QStringLiteral("12.00"));
+}
+
+void PendrixWindowTest::errorBoxButtonSaysQueDing()
+{
+    // The box itself this time, as the user sees it.
+    ErrorBox::SetHook({});
+    QString caption, text;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        caption = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        box->buttons().front()->click();
+    });
+    Click(Control<QCheckBox>("xpCheckBox2"));
+    TypeIntoSpinner("RzSpinner2", QStringLiteral("0"));
+    Compute();
+    ErrorBox::SetHook([this](const ErrorBoxContent& box) { m_errorBoxes.push_back(box); });
+    QCOMPARE(caption, QStringLiteral("Pendrix"));
+    QCOMPARE(text, QStringLiteral("Invalid floating point operation"));
+    QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
 }
 
 void PendrixWindowTest::formulaWindowShowsBesideAndHides()

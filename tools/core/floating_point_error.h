@@ -1,6 +1,6 @@
 #pragma once
 // The floating-point faults of the price computation. The calculator reports them through the
-// application's error box with these texts, the ones users of the original program know.
+// application's error box with these texts.
 
 #include <stdexcept>
 

@@ -1,5 +1,6 @@
 #include "error_box.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace kx {
@@ -23,6 +24,7 @@ void ErrorBox::Show(QWidget* parent, const QString& text)
         return;
     }
     QMessageBox box(content.icon, content.caption, content.text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定")); // as every other box says
     box.exec();
 }
 

@@ -12,6 +12,8 @@
 #include "shell/login_flow.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "service/scramble.h"
+#include "recording_server.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 #include "platform/system_proxy.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -78,8 +82,9 @@ private:
 
     QString NewName() { return QStringLiteral("acct%1x%2").arg(QCoreApplication::applicationPid()).arg(++m_serial); }
 
-    // Signs a fresh account up directly (partner: the script for cpid 7) and logs it in.
-    std::string SignUpAndLogin(bool partner = false)
+    // Signs a fresh account up directly (partner: the script for cpid 7) and logs it in
+    // (remembering the password in the settings file when asked).
+    std::string SignUpAndLogin(bool partner = false, bool remember = false)
     {
         const std::string name = NewName().toStdString();
         const std::string path = partner ? "/loginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc"
@@ -87,7 +92,7 @@ private:
         if (m_http->Get(m_service.Url(StandInService::kLoginPort, path)) != "1")
             return {};
         NullObserver observer;
-        if (RunLogin(*m_state, *m_http, LoginInput{name, "first1"}, observer) != LoginOutcome::Completed)
+        if (RunLogin(*m_state, *m_http, LoginInput{name, "first1", remember}, observer) != LoginOutcome::Completed)
             return {};
         return name;
     }
@@ -300,6 +305,28 @@ private slots:
         QVERIFY(!partner.findChild<QLabel*>(QStringLiteral("value3"))->isVisible());
     }
 
+    void passwordFieldsShowStars()
+    {
+        // Owned, as they are in the client, by a window with a style sheet of its own.
+        QWidget owner;
+        owner.setStyleSheet(QStringLiteral("#topBand { background: white; }"));
+        auto* account = new TfrmPersonalInfo(*m_state, *m_http, &owner);
+        auto* signUp = new TFrmAddZephUser(*m_state, *m_http, &owner);
+        owner.show();
+        account->show();
+        signUp->show();
+        const std::pair<QWidget*, const char*> fields[] = {
+            {account, "FlatMaskEdit1"}, {account, "RzMaskEdit1"}, {account, "RzMaskEdit2"},
+            {signUp, "Edit2"}, {signUp, "Edit3"},
+        };
+        for (const auto& [window, name] : fields) {
+            auto* field = Child<QLineEdit>(window, name);
+            field->setText(QStringLiteral("ab1"));
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            QVERIFY2(field->displayText() == QStringLiteral("***"), name);
+        }
+    }
+
     void passwordChangeRefusalsSendNothing()
     {
         m_state->user.password = "Secret1";
@@ -387,6 +414,85 @@ private slots:
         QCOMPARE(m_state->user.password, std::string("second2"));
     }
 
+    void changedPasswordIsRememberedWhereTheOldOneWas()
+    {
+        for (const bool remember : {true, false}) {
+            m_state = std::make_unique<TDe>();
+            m_env->LoadState(*m_state);
+            const std::string name = SignUpAndLogin(false, remember);
+            QVERIFY(!name.empty());
+            const std::string stored = m_env->ReadConfig("pw");
+            QCOMPARE(stored.empty(), !remember);
+            TfrmPersonalInfo window(*m_state, *m_http);
+            Child<QLineEdit>(&window, "FlatMaskEdit1")->setText(QStringLiteral("first1"));
+            Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
+            Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
+            window.RzBitBtn1Click();
+            QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
+
+            // The next start reads the password the service now holds, or none as before.
+            TDe next;
+            m_env->LoadState(next);
+            QCOMPARE(next.user.userName, name);
+            QCOMPARE(next.user.password, std::string(remember ? "second2" : ""));
+            QCOMPARE(m_env->ReadConfig("pw").empty(), !remember);
+            if (remember) {
+                QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("second2"));
+                NullObserver observer;
+                QCOMPARE(RunLogin(next, *m_http, LoginInput{name, next.user.password, true}, observer),
+                         LoginOutcome::Completed);
+            }
+        }
+    }
+
+    void refusedPasswordChangeSaysSoAndKeepsTheOldPassword()
+    {
+        const std::string name = SignUpAndLogin();
+        QVERIFY(!name.empty());
+        TfrmPersonalInfo window(*m_state, *m_http);
+        struct Case {
+            const char *fresh, *mobile, *mail, *message;
+            bool newFieldsCleared;
+        } cases[] = {
+            // the service takes passwords of 6 to 64 characters
+            {"abc", "13800000009", "", "新密码未被接受，密码没有修改!", true},
+            {"second2", "12345", "", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+            {"second2", "13800000009", "no-address", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+        };
+        for (const Case& c : cases) {
+            Child<QLineEdit>(&window, "FlatMaskEdit1")->setText(QStringLiteral("first1"));
+            Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QString::fromLatin1(c.fresh));
+            Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QString::fromLatin1(c.fresh));
+            Child<QLineEdit>(&window, "edtMobile")->setText(QString::fromLatin1(c.mobile));
+            Child<QLineEdit>(&window, "edtEMail")->setText(QString::fromLatin1(c.mail));
+            window.RzBitBtn1Click();
+            QCOMPARE(Shown(), QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(m_state->user.password, std::string("first1"));
+            QCOMPARE(Child<QLineEdit>(&window, "FlatMaskEdit1")->text(), QStringLiteral("first1"));
+            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit1")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit2")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(Child<QLineEdit>(&window, "edtMobile")->text(), QString::fromLatin1(c.mobile));
+            QCOMPARE(Child<QLineEdit>(&window, "edtEMail")->text(), QString::fromLatin1(c.mail));
+        }
+        // The old password still logs in, and the window still takes it as the old one.
+        TDe again;
+        m_env->LoadState(again);
+        NullObserver observer;
+        QCOMPARE(RunLogin(again, *m_http, LoginInput{name, "first1"}, observer), LoginOutcome::Completed);
+
+        // An answer in words of the service's own is shown with the refusal.
+        test::RecordingServer canned;
+        canned.Start();
+        canned.SetReply({200, "OK", Utf8ToGb("账户已冻结"), {}});
+        m_state->commandBase = canned.BaseUrl() + "/s/t/cmd.php?http=";
+        Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
+        Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
+        window.RzBitBtn1Click();
+        QCOMPARE(Shown(), QStringList{QStringLiteral("密码修改失败，密码没有修改!\n账户已冻结")});
+        QCOMPARE(m_state->user.password, std::string("first1"));
+        canned.Stop();
+    }
+
     // --- sign-up
 
     void signUpChecksTheEntriesFirst()
@@ -465,6 +571,52 @@ private slots:
         QVERIFY(QFile::exists(QUrl(desktop::Actions()[0].target).toLocalFile()));
     }
 
+    void signUpFieldsTakeOnlyTheirCharactersWhateverBringsThem()
+    {
+        TFrmAddZephUser dialog(*m_state, *m_http);
+        dialog.show();
+        auto* name = Child<QLineEdit>(&dialog, "Edit1");
+        auto* mobile = Child<QLineEdit>(&dialog, "Edit5");
+        auto commit = [](QLineEdit* field, const QString& text) {
+            QInputMethodEvent event;
+            event.setCommitString(text);
+            QApplication::sendEvent(field, &event);
+        };
+        auto paste = [](QLineEdit* field, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            field->paste();
+        };
+        struct Step {
+            QLineEdit* field;
+            bool byInputMethod; // else pasted
+            const char* text;
+            const char* result;
+        } steps[] = {
+            {name, true, "用户", ""},              // Chinese from an input method
+            {name, true, "ａｂ１", "ab1"},         // full-width letters and digits
+            {name, false, " x_y-z2 ", "ab1xyz2"},  // pasted with spaces and marks
+            {mobile, true, "一三八", ""},
+            {mobile, true, "１３８", "138"},
+            {mobile, false, "0013-8000", "13800138000"},
+            {mobile, false, "9", "13800138000"},   // no twelfth digit
+            {mobile, true, "９", "13800138000"},
+        };
+        for (const Step& step : steps) {
+            const QString text = QString::fromUtf8(step.text);
+            step.byInputMethod ? commit(step.field, text) : paste(step.field, text);
+            QCOMPARE(step.field->text(), QString::fromUtf8(step.result));
+        }
+
+        // The password's length is counted in GB2312 bytes: two Chinese characters are four.
+        auto* pw = Child<QLineEdit>(&dialog, "Edit2");
+        for (const auto& [typed, refused] : {std::pair{"密码", true}, std::pair{"密码好", false}}) {
+            pw->setText(QString::fromUtf8(typed));
+            dialog.Edit2Exit();
+            QCOMPARE(Shown(), refused ? QStringList{QStringLiteral("密码不得少于6位")} : QStringList{});
+            QCOMPARE(pw->text().isEmpty(), refused);
+        }
+    }
+
     void signUpCreatesTheAccountOnce()
     {
         const QString name = NewName();
@@ -478,14 +630,14 @@ private slots:
         };
         {
             TFrmAddZephUser dialog(*m_state, *m_http);
-            submit(dialog, QStringLiteral(" ") + name + QStringLiteral(" "));
+            submit(dialog, QStringLiteral(" ") + name + QStringLiteral(" ")); // pasted with spaces
             QCOMPARE(Shown(), QStringList{QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
             QVERIFY(dialog.SignedUp());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.NewPassword(), QStringLiteral("pass 123&x"));
             QCOMPARE(m_state->serverAddress, m_service.Host() + ":10012");
-            // The user name went untrimmed, spaces as "%20".
-            QVERIFY(!AccessLogLines(m_service.DataDir(), "/newloginZeph.php?ua=%20" + name.toStdString() + "%20&pw=").empty());
+            // The user name field took the letters and digits only.
+            QVERIFY(!AccessLogLines(m_service.DataDir(), "/newloginZeph.php?ua=" + name.toStdString() + "&pw=").empty());
             QCOMPARE(m_http->ReadTimeout(), 6000);
         }
         // The typed password arrived as typed: it logs in.
@@ -524,14 +676,15 @@ private slots:
         }
         m_state->cpid = "0";
         auto fill = [&](TFrmAddZephUser& dialog) {
-            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName());
+            // a name longer than the service keeps (32 letters and digits)
+            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName() + QString(32, QLatin1Char('n')));
             Child<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("p@mail.example"));
-            Child<QLineEdit>(&dialog, "Edit5")->setText(QStringLiteral("1391234567x"));
+            Child<QLineEdit>(&dialog, "Edit5")->setText(QStringLiteral("13912345678"));
         };
         {
-            // The service refuses the mobile number: any reply but 1 and 2.
+            // The service refuses the user name: any reply but 1 and 2.
             TFrmAddZephUser dialog(*m_state, *m_http);
             fill(dialog);
             dialog.btnZephSubmitClick();

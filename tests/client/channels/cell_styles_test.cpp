@@ -25,15 +25,15 @@ TEST(CellStyles, ChannelTitlesWrapAfter46Bytes)
     grid.SetCell(3, 2, std::string(47, 'a'));  // 47 bytes of ASCII
     grid.SetCell(3, 3, Chinese(40));
     const int none = -1;
-    EXPECT_EQ(ChannelCellStyle(grid, 3, 0, none), CellStyle::Plain);
-    EXPECT_EQ(ChannelCellStyle(grid, 3, 1, none), CellStyle::Wrapped);
-    EXPECT_EQ(ChannelCellStyle(grid, 3, 2, none), CellStyle::Wrapped);
+    EXPECT_EQ(ChannelCellStyle(grid, 3, 0, none), CellKind::Plain);
+    EXPECT_EQ(ChannelCellStyle(grid, 3, 1, none), CellKind::Wrapped);
+    EXPECT_EQ(ChannelCellStyle(grid, 3, 2, none), CellKind::Wrapped);
     // the highlighted row's title is one line, however long
-    EXPECT_EQ(ChannelCellStyle(grid, 3, 3, 3), CellStyle::Highlighted);
-    EXPECT_EQ(ChannelCellStyle(grid, 2, 3, 3), CellStyle::Picture);
-    EXPECT_EQ(ChannelCellStyle(grid, 1, 0, none), CellStyle::Tick);
-    EXPECT_EQ(ChannelCellStyle(grid, 0, 0, none), CellStyle::Number);
-    EXPECT_EQ(ChannelCellStyle(grid, 4, 0, none), CellStyle::Plain);
+    EXPECT_EQ(ChannelCellStyle(grid, 3, 3, 3), CellKind::Highlighted);
+    EXPECT_EQ(ChannelCellStyle(grid, 2, 3, 3), CellKind::Picture);
+    EXPECT_EQ(ChannelCellStyle(grid, 1, 0, none), CellKind::Tick);
+    EXPECT_EQ(ChannelCellStyle(grid, 0, 0, none), CellKind::Number);
+    EXPECT_EQ(ChannelCellStyle(grid, 4, 0, none), CellKind::Plain);
 }
 
 TEST(CellStyles, SearchTitlesWrapAfter36Bytes)
@@ -42,11 +42,11 @@ TEST(CellStyles, SearchTitlesWrapAfter36Bytes)
     grid.SetRowCount(3);
     grid.SetCell(2, 1, Chinese(18));
     grid.SetCell(2, 2, Chinese(18) + "1");
-    EXPECT_EQ(SearchCellStyle(grid, 2, 1), CellStyle::Plain);
-    EXPECT_EQ(SearchCellStyle(grid, 2, 2), CellStyle::Wrapped);
-    EXPECT_EQ(SearchCellStyle(grid, 1, 1), CellStyle::Tick);
-    EXPECT_EQ(SearchCellStyle(grid, 1, 0), CellStyle::Plain) << "the header's tick caption";
-    EXPECT_EQ(SearchCellStyle(grid, 0, 2), CellStyle::Number);
+    EXPECT_EQ(SearchCellStyle(grid, 2, 1), CellKind::Plain);
+    EXPECT_EQ(SearchCellStyle(grid, 2, 2), CellKind::Wrapped);
+    EXPECT_EQ(SearchCellStyle(grid, 1, 1), CellKind::Tick);
+    EXPECT_EQ(SearchCellStyle(grid, 1, 0), CellKind::Plain) << "the header's tick caption";
+    EXPECT_EQ(SearchCellStyle(grid, 0, 2), CellKind::Number);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "channels/frame_qzxx.h"
 #include "channels/frame_tzrl.h"
 #include "grid/item_grid_view.h"
+#include "core/qt_dates.h"
 #include "channels/channel_links.h"
 #include "web/link_click_filter.h"
 #include "widgets/lss_calendar.h"
@@ -128,7 +129,7 @@ TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
     QTest::mouseRelease(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(SharedChannelState().highlightRow, 1);
     EXPECT_EQ(ChannelCellStyle(*tzrl.Grid(), 3, 1, SharedChannelState().highlightRow),
-              CellStyle::Highlighted);
+              CellKind::Highlighted);
     // a press outside the title column leaves it
     const QRect number = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
     QTest::mouseClick(ckzx.sgDB->viewport(), Qt::LeftButton, {}, number.center());
@@ -164,6 +165,42 @@ TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
     EXPECT_EQ(frame.Calendar->Date(), before.addMonths(1));
     Settle();
     EXPECT_EQ(server.TotalRequests(), 1);
+}
+
+TEST_F(Frames, MonthTabsLoadTheirOwnYearWhateverTheCalendarShows)
+{
+    struct Pick {
+        int tab;
+        int year, month;
+    };
+    struct Case {
+        QDate today;
+        std::vector<Pick> picks;
+    };
+    const Case cases[] = {
+        // December: 十二月 is this year's, 一月 and 二月 next year's, in any order of choosing
+        {QDate(2026, 12, 15), {{0, 2027, 1}, {11, 2026, 12}, {1, 2027, 2}, {11, 2026, 12}}},
+        {QDate(2026, 11, 20), {{0, 2027, 1}, {10, 2026, 11}, {11, 2026, 12}, {0, 2027, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        SetTodayOverride(c.today);
+        TframeQZXX frame(host);
+        for (const Pick& pick : c.picks) {
+            server.SetFixture(test::MonthPath(pick.year, pick.month), "month_one.xml");
+            frame.rztabemonthChange(pick.tab);
+            Settle();
+            EXPECT_EQ(frame.Calendar->Date().year(), pick.year) << "tab " << pick.tab;
+            EXPECT_EQ(frame.Calendar->Date().month(), pick.month) << "tab " << pick.tab;
+            EXPECT_EQ(ClientState().selectedYear, pick.year) << "tab " << pick.tab;
+        }
+        for (const Pick& pick : c.picks) {
+            EXPECT_GE(server.Requests(test::MonthPath(pick.year, pick.month)), 1);
+            EXPECT_EQ(server.Requests(test::MonthPath(pick.year + 1, pick.month)), 0)
+                << "no tab loads the same month a year on";
+        }
+    }
+    SetTodayOverride(std::nullopt);
 }
 
 // Waits until the browser of `pane` shows `url`.

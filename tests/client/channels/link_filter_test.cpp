@@ -8,6 +8,8 @@
 #include "web/link_click_filter.h"
 #include "web/web_pages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -125,6 +127,25 @@ TEST_F(LinkFilter, BuiltPagesReachNoLocalFileOutsideTheProgramFolder)
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return width("inside") > 0; }, 10000)) << "the program's pictures";
     EXPECT_EQ(width("outside"), 0);
+}
+
+TEST_F(LinkFilter, BuiltPagesShowThePicturesOfAProgramFolderWithChineseInItsPath)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString program = root.filePath(QStringLiteral("股票 软件/"));
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("images")));
+    for (const char* name : {"022.jpg", "011_01.jpg", "011_02.jpg", "011_03.jpg"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KX_BIN_DIR "/images/") + QLatin1String(name),
+                                program + QStringLiteral("images/") + QLatin1String(name)));
+    ClientState().appDir = program.toStdString();
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    ShowInfoPage("t", "", &view);
+    ASSERT_TRUE(loaded.wait(20000));
+    const QString shown = QStringLiteral(
+        "Array.prototype.filter.call(document.images, function(i){return i.naturalWidth>0;}).length");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Evaluate(shown).toInt() == 4; }, 10000))
+        << Evaluate(shown).toInt() << " of the 4 pictures shown";
 }
 
 } // namespace

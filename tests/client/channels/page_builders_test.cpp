@@ -56,7 +56,7 @@ body {
 </style>
 </head>
 <body>
-<div id="top"><img src="/opt/kx/images/022.jpg" width="100%" height="60"  /></div>
+<div id="top"><img src="file:///opt/kx/images/022.jpg" width="100%" height="60"  /></div>
 <div id="left">
 <div id="info">
 <h3 align="center">投资日历</h3>
@@ -65,9 +65,9 @@ body {
 </div>
 </div>
 <div id="bottom">
-<div><img src="/opt/kx/images/011_01.jpg" width="100%" height="67"  /></div>
-<div><img src="/opt/kx/images/011_02.jpg" width="100%" height="74" /></div>
-<div><img src="/opt/kx/images/011_03.jpg" width="100%" height="85"  /></div>
+<div><img src="file:///opt/kx/images/011_01.jpg" width="100%" height="67"  /></div>
+<div><img src="file:///opt/kx/images/011_02.jpg" width="100%" height="74" /></div>
+<div><img src="file:///opt/kx/images/011_03.jpg" width="100%" height="85"  /></div>
 </div>
 <!--
 <div style="width:100px; height:100px; background:url(images/222.jpg);"></div>
@@ -84,6 +84,15 @@ TEST(PageBuilders, InfoPageWithAnEmptyBodyKeepsBannerAndBand)
     EXPECT_NE(page.find("\r\n&nbsp;&nbsp;\r\n\r\n</div>\r\n"), GbString::npos);
     EXPECT_NE(page.find("/a/images/022.jpg"), GbString::npos);
     EXPECT_NE(page.find("/a/images/011_03.jpg"), GbString::npos);
+}
+
+TEST(PageBuilders, PicturesOfAProgramFolderWithChineseOrSpacesAreFileUrls)
+{
+    // the folder's UTF-8 bytes must not stand raw in a GB2312 page
+    const GbString page = BuildInfoPage("t", "", "/home/\xE7\x94\xA8\xE6\x88\xB7/my kx/");
+    EXPECT_NE(page.find("<img src=\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/022.jpg\""), GbString::npos);
+    EXPECT_NE(page.find("\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/011_01.jpg\""), GbString::npos);
+    EXPECT_EQ(page.find("\xE7\x94\xA8"), GbString::npos);
 }
 
 TEST(PageBuilders, NotePageLines)

@@ -28,7 +28,6 @@ protected:
         state.commandBase = commands.BaseUrl() + "/s/t/cmd.php?http=";
         state.user.uid = 42;
         state.user.orgId = 1;
-        state.dateReorder = false;
         state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
         SetOnlineOverride(true);
         SetChannelPageHost(&host);
@@ -89,7 +88,7 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_EQ(ClientState().user.listCount, 4);
 
     server.Set("/content/html/tzrl/1021.html", "<html><body>1021</body></html>", "text/html");
-    frame.AdGridClickCell(1, 2);
+    frame.AdGridClickCell(2, 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return frame.Swb2->Address()
@@ -100,8 +99,8 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
 
     // a category without a channel page, and the header row, open nothing
     const QString shown = frame.Swb2->Address();
-    frame.AdGridClickCell(3, 2);
-    frame.AdGridClickCell(0, 1);
+    frame.AdGridClickCell(2, 3);
+    frame.AdGridClickCell(1, 0);
     QTest::qWait(200);
     EXPECT_EQ(frame.Swb2->Address(), shown);
     EXPECT_EQ(GbToUtf8(grid.Cell(1, 0)), "提醒") << "the header's tick caption stays";
@@ -116,7 +115,7 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("需要选择一条进行编辑!")});
 
     frame.AdGridClickCell(1, 1);
-    frame.AdGridClickCell(2, 1);
+    frame.AdGridClickCell(1, 2);
     frame.bsSkinSpeedButton2Click();
     frame.bsSkinSpeedButton1Click();
     EXPECT_EQ(Messages(), QStringList(2, QStringLiteral("对于查询出来的结果您只能选择一条进行编辑!")));
@@ -145,16 +144,39 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
         EXPECT_EQ(frame.Grid()->RowCount(), 4) << "the row count stays";
         EXPECT_TRUE(frame.Grid()->Cell(2, 1).empty());
     }
+    // the header keeps its captions whatever ended the search
+    auto captions = [&frame] {
+        std::vector<std::string> texts;
+        for (int col = 0; col < 5; ++col)
+            texts.push_back(GbToUtf8(frame.Grid()->Cell(col, 0)));
+        return texts;
+    };
+    const std::vector<std::string> header = {"序号", "提醒", "信息主题", "信息类别", "发生时间"};
+    EXPECT_EQ(captions(), header) << "no result";
     commands.SetReply({500, "Internal Server Error", "", {}});
     frame.SearchByInput(QStringLiteral("y"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("没有查询到数据!")});
+    EXPECT_EQ(captions(), header) << "a failed request";
 
     Reply("0^abc^t^2012-03-05|zz");
     frame.SearchByInput(QStringLiteral("y"));
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(captions(), header) << "an unreadable reply";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is restored";
+}
+
+TEST_F(SearchFrame, AnUnreadableResultIsQuotedReadably)
+{
+    TframeSearch frame(host);
+    Reply("类^1021^央行降准^2012-03-05kong09:30:00||");
+    frame.SearchByInput(QStringLiteral("x"));
+    const auto shown = ui::TakeShownMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("类"))) << shown[0].text.toStdString();
+    EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter));
 }
 
 TEST_F(SearchFrame, SearchBoxPlaceholder)

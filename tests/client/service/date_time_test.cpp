@@ -9,7 +9,6 @@ namespace {
 const DateFormat kChinese{"yyyy/M/d", "H:mm:ss"};
 const DateFormat kIso{"yyyy-MM-dd", "HH:mm:ss"};
 const DateFormat kAmerican{"M/d/yy", "h:mm:ss AP"};
-const DateFormat kGerman{"dd.MM.yy", "HH:mm:ss"};
 const DateTime kNow = EncodeDateTime(2026, 12, 13, 9, 30, 0);
 
 } // namespace
@@ -29,17 +28,18 @@ TEST(DateTimeTest, EncodingMatchesTheDayCount)
               "2010/5/6 1:08:09 PM");
 }
 
-TEST(DateTimeTest, ReorderIsNeededWhereTheShortDateCannotReadIsoDates)
+TEST(DateTimeTest, SomeDesktopShortDatesCannotReadServiceDates)
 {
-    EXPECT_TRUE(DateReorderNeeded(kChinese));
-    EXPECT_FALSE(DateReorderNeeded(kIso));
-    EXPECT_TRUE(DateReorderNeeded(kAmerican));
+    // Why reply dates are never read with the desktop's formats.
+    DateTime ignored;
+    EXPECT_FALSE(TryReadDateTime("2010-01-01", kChinese, kNow, ignored));
+    EXPECT_TRUE(TryReadDateTime("2010-01-01", kIso, kNow, ignored));
+    EXPECT_FALSE(TryReadDateTime("2010-01-01", kAmerican, kNow, ignored));
 }
 
 struct ReplyDateCase {
     const char* name;
     const char* field;
-    DateFormat format;
     DateTime expected;
 };
 
@@ -48,28 +48,34 @@ class ParseReplyDateTest : public ::testing::TestWithParam<ReplyDateCase> {};
 TEST_P(ParseReplyDateTest, Reads)
 {
     const auto& c = GetParam();
-    DateTime got = ParseReplyDate(c.field, DateReorderNeeded(c.format), c.format, kNow);
-    EXPECT_NEAR(got, c.expected, 1e-9);
+    EXPECT_NEAR(ParseReplyDate(c.field, kNow), c.expected, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseReplyDateTest,
     ::testing::Values(
-        // yyyy-mm-dd + "kong" + time → "10/05/06 12:30:00", read on a Chinese desktop.
-        ReplyDateCase{"ChineseDateTime", "2010-05-06kong12:30:00", kChinese,
-                      EncodeDateTime(2010, 5, 6, 12, 30, 0)},
-        ReplyDateCase{"ChineseDateOnly", "2010-05-06", kChinese, EncodeDateTime(2010, 5, 6)},
-        ReplyDateCase{"IsoDesktopReadsDirectly", "2010-05-06kong12:30:00", kIso,
-                      EncodeDateTime(2010, 5, 6, 12, 30, 0)},
-        // The rebuilt text is read in the desktop's own order: on an American desktop the
-        // "10/05/06" of 2010-05-06 means October 5th, 2006.
-        ReplyDateCase{"AmericanReadsRebuiltTextInItsOrder", "2010-05-06", kAmerican,
-                      EncodeDateTime(2006, 10, 5)},
-        ReplyDateCase{"GermanSeparatorFailsGivesNow", "2010-05-06", kGerman, kNow},
-        ReplyDateCase{"GarbageGivesNow", "yesterday", kChinese, kNow},
-        ReplyDateCase{"InvalidDayGivesNow", "2010-02-30", kChinese, kNow},
-        ReplyDateCase{"EmptyGivesNow", "", kChinese, kNow}),
+        // yyyy-mm-dd + "kong" + time, as the service writes it
+        ReplyDateCase{"DateKongTime", "2010-05-06kong12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase{"DateOnly", "2010-05-06", EncodeDateTime(2010, 5, 6)},
+        ReplyDateCase{"UnescapedSpace", "2010-05-06 12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase{"HoursAndMinutes", "2010-05-06kong12:30", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase{"OneDigitParts", "2026-1-2kong9:05:00", EncodeDateTime(2026, 1, 2, 9, 5, 0)},
+        // day and month are never swapped, and a day after the 12th is no month
+        ReplyDateCase{"NoDayMonthSwap", "2010-05-06", EncodeDateTime(2010, 5, 6)},
+        ReplyDateCase{"DayAfterTwelve", "2010-05-31", EncodeDateTime(2010, 5, 31)},
+        // a desktop's own text is not the service's form
+        ReplyDateCase{"DesktopTextGivesNow", "5/6/10 12:30:00 PM", kNow},
+        ReplyDateCase{"TwoNumbersGiveNow", "05-06", kNow},
+        ReplyDateCase{"GarbageGivesNow", "yesterday", kNow},
+        ReplyDateCase{"InvalidDayGivesNow", "2010-02-30", kNow},
+        ReplyDateCase{"EmptyGivesNow", "", kNow}),
     [](const auto& info) { return info.param.name; });
+
+TEST(DateTimeTest, ServiceTextIsFixed)
+{
+    EXPECT_EQ(ServiceDateTimeText(EncodeDateTime(2026, 12, 3, 10, 30, 0)), "2026-12-03 10:30:00");
+    EXPECT_EQ(ServiceDateTimeText(EncodeDateTime(2026, 1, 1)), "2026-01-01 00:00:00");
+}
 
 TEST(DateTimeTest, ReadsTimesAndTwoDigitYears)
 {

@@ -15,6 +15,7 @@ struct KindCase {
     std::string server;
     HttpProxyParams http;
     std::optional<SocksInfo> socks;
+    HttpProxyCredentials credentials = HttpProxyCredentials::Stored;
     friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,7 +41,7 @@ TEST_P(ProxyKindTest, GivesCredentialsOnlyWhereTheKindSendsThem)
     client.SetHttpProxy({"old", 1, "u", "p"});
     client.AttachSocks({SocksVersion::Socks5, true, "old", 1, "u", "p"});
 
-    ApplyProxySettings(client, Stored(c.proxyType, c.pwCheck, c.server));
+    ApplyProxySettings(client, Stored(c.proxyType, c.pwCheck, c.server), c.credentials);
 
     EXPECT_EQ(client.HttpProxy(), c.http);
     EXPECT_EQ(client.Socks(), c.socks);
@@ -59,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"None", ProxyNone, true, "proxy.example", {}, std::nullopt},
         KindCase{"HttpUnchecked", ProxyHttp, false, "proxy.example", kHttpWithUser, std::nullopt},
         KindCase{"HttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser, std::nullopt},
+        KindCase{"DialogHttpUnchecked", ProxyHttp, false, "proxy.example", kHttpNoUser, std::nullopt,
+                 HttpProxyCredentials::WhenChecked},
+        KindCase{"DialogHttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser, std::nullopt,
+                 HttpProxyCredentials::WhenChecked},
+        KindCase{"DialogSocks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None,
+                 HttpProxyCredentials::WhenChecked},
         KindCase{"Socks4Unchecked", ProxySocks4, false, "proxy.example", {}, kSocks4None},
         KindCase{"Socks4Checked", ProxySocks4, true, "proxy.example", {}, kSocks4User},
         KindCase{"Socks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None},

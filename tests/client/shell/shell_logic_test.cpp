@@ -92,7 +92,6 @@ struct LoginReplyFixture : ::testing::Test {
     void SetUp() override
     {
         state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
-        state.dateReorder = false;
         state.commandBase = "http://127.0.0.9:10012/login.php?http=";
     }
     static std::string Reply(const std::vector<std::string>& fields)
@@ -298,6 +297,68 @@ TEST(Autostart, EntryIsWrittenQuotedAndRemoved)
     else
         ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir);
+}
+
+TEST(Autostart, InstalledCopyStartsThroughItsLauncher)
+{
+    // <prefix>/lib/kestrix/kestrix with <prefix>/bin/kestrix beside it in different forms.
+    enum class Launcher { Link, RelativeLink, None, OtherFile, LinkElsewhere };
+    const std::pair<Launcher, bool> cases[] = {
+        {Launcher::Link, true},
+        {Launcher::RelativeLink, true},
+        {Launcher::None, false},
+        {Launcher::OtherFile, false},
+        {Launcher::LinkElsewhere, false},
+    };
+    const fs::path prefix = TempDir("launcher");
+    const fs::path program = prefix / "lib" / "kestrix" / "kestrix";
+    const fs::path launcher = prefix / "bin" / "kestrix";
+    fs::create_directories(program.parent_path());
+    fs::create_directories(launcher.parent_path());
+    std::ofstream(program) << "program";
+    std::ofstream(prefix / "other") << "other";
+    for (const auto& [kind, viaLauncher] : cases) {
+        fs::remove(launcher);
+        switch (kind) {
+        case Launcher::Link:
+            fs::create_symlink(program, launcher);
+            break;
+        case Launcher::RelativeLink:
+            fs::create_symlink("../lib/kestrix/kestrix", launcher);
+            break;
+        case Launcher::None:
+            break;
+        case Launcher::OtherFile:
+            std::ofstream(launcher) << "program";
+            break;
+        case Launcher::LinkElsewhere:
+            fs::create_symlink(prefix / "other", launcher);
+            break;
+        }
+        EXPECT_EQ(
+            AutostartProgram(program.string()), viaLauncher ? launcher.string() : program.string())
+            << static_cast<int>(kind);
+    }
+    // A program folder elsewhere, as in the build tree, keeps its own path.
+    EXPECT_EQ(AutostartProgram("/nowhere/build/bin/kestrix"), "/nowhere/build/bin/kestrix");
+
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (prefix / "xdg").c_str(), 1);
+    fs::remove(launcher);
+    fs::create_symlink("../lib/kestrix/kestrix", launcher);
+    ASSERT_TRUE(WriteAutostartEntry(program.string()));
+    std::ifstream in(AutostartEntryPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(
+        text.str().find("\nExec=" + DesktopExecValue(launcher.string()) + "\n"), std::string::npos)
+        << text.str();
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(prefix);
 }
 
 std::map<std::string, std::string> ReadRecord(const fs::path& file)

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -72,6 +73,23 @@ public:
     explicit FakeFrame(QWidget* parent) : QWidget(parent) {}
     void PageShown(const PageRequest& request) override { requests.push_back(request); }
     std::vector<PageRequest> requests;
+};
+
+// A service page that counts the addresses it is sent to.
+class CountingServicePage final : public QWidget, public ServicePage {
+public:
+    explicit CountingServicePage(QWidget* parent) : QWidget(parent) {}
+    QWidget* Widget() override { return this; }
+    void Navigate(const QUrl& url) override
+    {
+        m_url = url;
+        ++loads;
+    }
+    QUrl Url() const override { return m_url; }
+    int loads = 0;
+
+private:
+    QUrl m_url;
 };
 
 } // namespace
@@ -149,6 +167,7 @@ private slots:
     void cleanup()
     {
         TfrmMain::SetLoginRunner(nullptr);
+        TfrmMain::SetServicePageEnabled(false);
         SetOnlineOverride(std::nullopt);
     }
 
@@ -426,6 +445,70 @@ private slots:
         QVERIFY(m_state->loginPending);
         QVERIFY(!main->Timer1()->isActive());
         QVERIFY(!main->Timer2()->isActive());
+    }
+
+    void servicePageReloadWaitsUntilTheWindowCanBeSeen()
+    {
+        CountingServicePage* page = nullptr;
+        m_pages.SetServicePageFactory([&page](QWidget* parent) {
+            page = new CountingServicePage(parent);
+            return page;
+        });
+        TfrmMain::SetServicePageEnabled(true); // back off in cleanup()
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QTRY_VERIFY(page && page->loads == 1);
+        QCOMPARE(page->Url(), main->ServicePageUrl());
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 2);
+
+        // Hidden in the tray, then minimised: the reload waits for the window to come back.
+        QVERIFY(!main->close());
+        main->Timer1Timer();
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 2);
+        main->TrayShowClick();
+        QTRY_COMPARE(page->loads, 3);
+        main->showMinimized();
+        main->Timer1Timer();
+        QCOMPARE(page->loads, 3);
+        main->showNormal();
+        QTRY_COMPARE(page->loads, 4);
+        // Shown without a reload due, it loads nothing more.
+        QVERIFY(!main->close());
+        main->TrayShowClick();
+        QTest::qWait(50);
+        QCOMPARE(page->loads, 4);
+    }
+
+    void theTrayMenuAndADoubleClickReachTheWindow()
+    {
+        auto main = LoggedInMain(m_noSendora);
+        QVERIFY(main);
+        auto* icon = main->findChild<QSystemTrayIcon*>(QStringLiteral("RzTrayIcon1"));
+        QVERIFY(icon && icon->isVisible());
+        QMenu* menu = icon->contextMenu();
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("显示窗口"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("退出"));
+
+        QVERIFY(!main->isVisible());
+        actions[0]->trigger();
+        QVERIFY(main->isVisible());
+        QVERIFY(!main->close());
+        emit icon->activated(QSystemTrayIcon::Trigger); // a single click does nothing
+        QVERIFY(!main->isVisible());
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(main->isVisible());
+
+        ui::QueueAnswer(ui::Answer::Cancel);
+        actions[1]->trigger();
+        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QVERIFY(main->isVisible());
     }
 
     void menuEntriesOpenHelpSiteAndTools()

@@ -307,5 +307,29 @@ TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)
     EXPECT_TRUE(ClientState().user.remindersLoaded);
 }
 
+TEST_F(GridActions, ReminderWithoutAConnectionSaysItWasNotSetAndKeepsTheValues)
+{
+    Tick({0});
+    bool stillOpen = false;
+    NoticeForm kept;
+    WhenDialogShown([&](TfrmNotice& d) {
+        SetOnlineOverride(false);
+        d.RzSpinEdit1->setValue(21);
+        d.RzSpinEdit2->setValue(45);
+        d.xpCheckBox1->setChecked(true);
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        stillOpen = d.isVisible();
+        kept = d.Form();
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(std::tie(kept.hour, kept.minute, kept.periodic), std::make_tuple(21, 45, true));
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("网络没有连接，提醒没有设置!")});
+    for (const auto& target : Targets())
+        EXPECT_EQ(target.find("notice_add"), std::string::npos) << "nothing was sent";
+    EXPECT_TRUE(ClientState().user.remindersLoaded);
+}
+
 } // namespace
 } // namespace kx

@@ -30,7 +30,6 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     state.settings.balanceHost = service.Host();
     state.commandBase = service.BalanceBase();
     state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
-    state.dateReorder = false;
     state.loginPending = true;
     state.user = TUser{};
     state.shownRow = -1;

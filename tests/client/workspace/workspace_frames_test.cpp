@@ -13,6 +13,8 @@
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "channels/frame_ckzx.h"
+#include "channels/frame_search.h"
+#include "grid/search_results.h"
 #include "workspace/frame_gzrz.h"
 #include "workspace/frame_my_notice.h"
 #include "workspace/frame_scj.h"
@@ -25,6 +27,9 @@
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 #include "platform/network_info.h"
+#include "platform/system_formats.h"
+#include "service/date_text.h"
+#include "core/workspace_request.h"
 #include "recording_server.h"
 #include "grid/string_grid.h"
 #include "web/web_pane.h"
@@ -35,6 +40,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -158,13 +164,13 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty()) << "a posted note empties the editor";
 
     // A click on the tick cell both ticks the stock and lists its information.
-    zxg->sgZxgClickCell(4, kCheckColumn);
+    zxg->sgZxgClickCell(kCheckColumn, 4);
     EXPECT_TRUE(IsTicked(stocks, 4));
     StringGrid& info = *zxg->InfoGrid();
     ASSERT_GT(info.RowCount(), 2);
     for (int row = 1; row + 1 < info.RowCount(); ++row)
         EXPECT_TRUE(Text(info, 1, row).contains(QStringLiteral("中国人寿"))) << row;
-    const TCollect first = ClientState().user.searchList.front();
+    const TCollect first = zxg->StockItems().front();
     const std::optional<ChannelKind> channel = first.type == 0   ? ChannelKind::tzrl
                                                : first.type == 1 ? ChannelKind::ckzx
                                                                  : ChannelKind::qzxx;
@@ -178,7 +184,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     zxg->Swb3->Navigate(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
     zxg->AdsgClickCell(1, 1);
     EXPECT_NE(zxg->Swb3->Address(), page);
-    zxg->sgZxgClickCell(4, 2);
+    zxg->sgZxgClickCell(2, 4);
     zxg->AdsgClickCell(1, 1);
     EXPECT_EQ(zxg->Swb3->Address(), page);
 
@@ -195,6 +201,42 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     const int fetches = Count(test::AccessLog(service), "getinfo_userstock");
     Show<TframeZXG>(PageId::ZXG);
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_userstock"), fetches);
+}
+
+TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
+{
+    auto* zxg = Show<TframeZXG>(PageId::ZXG);
+    ASSERT_TRUE(zxg);
+    ASSERT_EQ(Text(*zxg->StockGrid(), 2, 2), QStringLiteral("600036"));
+    TframeSearch search(host);
+    auto stockRowOne = [&] {
+        zxg->sgZxgClickCell(2, 2);
+        return zxg->StockItems().empty() ? TCollect{} : zxg->StockItems().front();
+    };
+    const TCollect stockItem = stockRowOne();
+    search.SearchByInput(QStringLiteral("宁德时代"));
+    ASSERT_FALSE(ClientState().user.searchList.empty());
+    const TCollect found = ClientState().user.searchList.front();
+    ASSERT_NE(found.id, stockItem.id);
+    EXPECT_EQ(search.Grid()->Cell(2, 1), found.title);
+
+    // Row 1 of the stock's list still opens the stock's item after a search ...
+    zxg->AdsgClickCell(1, 1);
+    const std::optional<ChannelKind> channel = SearchPageChannel(Text(*zxg->InfoGrid(), 2, 1));
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(zxg->Swb3->Address(),
+              QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, stockItem.id)));
+
+    // ... and row 1 of the search collects the search's item after a stock was listed.
+    ASSERT_EQ(stockRowOne().id, stockItem.id);
+    search.AdGridClickCell(1, kCheckColumn);
+    search.bsSkinSpeedButton2Click();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的信息已经收藏成功!")});
+    const std::string log = test::AccessLog(service);
+    EXPECT_NE(log.find("addinfo_collect?uid=10001&cpid=1&type=" + std::to_string(found.type)
+                       + "&infoid=" + std::to_string(found.id) + " "),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
@@ -296,7 +338,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     scj->btnDeleteClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("请勾选相应的数据!"));
 
-    scj->sgSCJListClickCell(itemRow, kCheckColumn);
+    scj->sgSCJListClickCell(kCheckColumn, itemRow);
     const int fetches = Count(test::AccessLog(service), "getinfo_collect");
     ui::QueueAnswer(ui::Answer::Ok);
     scj->btnDeleteClick();
@@ -319,14 +361,14 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     ASSERT_EQ(done.RowCount(), 2);
     EXPECT_EQ(Text(done, 2, 1), QStringLiteral("阅读年度报告摘要"));
 
-    gzrz->sgDbsxClickCell(1, kCheckColumn);
-    gzrz->sgDbsxClickCell(2, kCheckColumn);
+    gzrz->sgDbsxClickCell(kCheckColumn, 1);
+    gzrz->sgDbsxClickCell(kCheckColumn, 2);
     gzrz->btnDbDoneClick();
     EXPECT_TRUE(todo.Cell(2, 1).empty()) << "both to-do entries moved";
     EXPECT_EQ(done.RowCount(), 4);
     EXPECT_FALSE(IsTicked(todo, 1));
 
-    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    gzrz->sgYbsxClickCell(kCheckColumn, 1);
     gzrz->btnYbUndoneClick();
     EXPECT_EQ(todo.RowCount(), 2);
     EXPECT_FALSE(todo.Cell(2, 1).empty());
@@ -337,7 +379,7 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"), std::string::npos);
 
     // The done list asks through the standard confirmation dialog.
-    gzrz->sgYbsxClickCell(1, kCheckColumn);
+    gzrz->sgYbsxClickCell(kCheckColumn, 1);
     ui::QueueAnswer(ui::Answer::Ok);
     gzrz->btnYbDeleteClick();
     const std::vector<ui::ShownMessage> asked = ui::TakeShownMessages();
@@ -357,6 +399,75 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     gzrz->btnYbAddClick();
     EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("请输入标题!")});
     EXPECT_EQ(done.RowCount(), 2);
+}
+
+TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
+{
+    ClientState().dateFormat = DateFormatOf(QLocale(QStringLiteral("en_US")));
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(gzrz);
+    const QDate day = QDate::currentDate().addDays(2);
+    test::WhenModal([day](QWidget* modal) {
+        auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
+        if (!editor)
+            return;
+        editor->Edit5->setText(QStringLiteral("美股开盘"));
+        editor->RzDateTimePicker1->setDate(day);
+        editor->RzSpinEdit1->setValue(10);
+        editor->RzSpinEdit2->setValue(30);
+        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    gzrz->btnDbAddClick();
+    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+
+    // The service keeps the time typed ...
+    const GbString kept = WorkspaceRequest(test::TestSession(), command::GetTodo(ClientState().user.uid, ""),
+                                           {.checkOnline = false})
+                              .value_or(GbString());
+    EXPECT_NE(kept.find(Utf8ToGb("美股开盘") + "^3^" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()
+                        + "kong10:30:00^"),
+              GbString::npos)
+        << GbToUtf8(kept);
+    // ... and the list shows it the desktop's way.
+    const StringGrid& todo = *gzrz->TodoGrid();
+    int row = -1;
+    for (int r = 1; r < todo.RowCount(); ++r) {
+        if (Text(todo, 2, r) == QStringLiteral("美股开盘"))
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    const DateTime due = EncodeDateTime(day.year(), day.month(), day.day(), 10, 30, 0);
+    EXPECT_EQ(Text(todo, 4, row), FromGb(StandardDateTimeText(due, ClientState().dateFormat)));
+    EXPECT_TRUE(Text(todo, 4, row).startsWith(QStringLiteral("%1/%2/").arg(day.month()).arg(day.day())));
+}
+
+TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
+{
+    ASSERT_TRUE(service.Stop());
+    auto* zxg = Show<TframeZXG>(PageId::ZXG);
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(zxg && gzrz);
+    EXPECT_TRUE(zxg->StockGrid()->Cell(2, 1).empty());
+    EXPECT_TRUE(gzrz->TodoGrid()->Cell(2, 1).empty());
+    EXPECT_TRUE(gzrz->DoneGrid()->Cell(2, 1).empty());
+
+    ASSERT_TRUE(service.Start()) << service.Error();
+    Show<TframeZXG>(PageId::ZXG);
+    EXPECT_EQ(zxg->StockGrid()->RowCount(), 4) << "the demo user's three stocks";
+    Show<TframeGZRZ>(PageId::GZRZ);
+    EXPECT_EQ(gzrz->TodoGrid()->RowCount(), 3);
+    EXPECT_EQ(gzrz->DoneGrid()->RowCount(), 2);
+    EXPECT_EQ(Text(*gzrz->DoneGrid(), 2, 1), QStringLiteral("阅读年度报告摘要"));
+
+    // Loaded lists are not fetched again by a later use.
+    const std::string before = test::AccessLog(service);
+    Show<TframeZXG>(PageId::ZXG);
+    Show<TframeGZRZ>(PageId::GZRZ);
+    const std::string after = test::AccessLog(service);
+    for (const char* list : {"getinfo_userstock", "getinfo_daiban", "getinfo_yiban"})
+        EXPECT_EQ(Count(after, list), Count(before, list)) << list;
 }
 
 TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
@@ -429,7 +540,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
     EXPECT_TRUE(ClientState().user.remindersLoaded);
 
-    gzrz->sgDbsxClickCell(1, kCheckColumn);
+    gzrz->sgDbsxClickCell(kCheckColumn, 1);
     gzrz->btnDbDoneClick();
     shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
@@ -489,7 +600,7 @@ TEST_F(CannedReplies, StockIdsThatAreNotNumbersStopTheLoad)
     Reply("<id>1</id><stockcode>A股</stockcode>|");
     zxg.UserStockList();
     Reply("1^abc^标题^2026-1-1|1^2^x^y||");
-    zxg.sgZxgClickCell(1, 2);
+    zxg.sgZxgClickCell(2, 1);
     EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
     EXPECT_TRUE(zxg.InfoGrid()->Cell(1, 1).empty());
     // a failed fetch: an empty stock list and no message
@@ -540,6 +651,39 @@ TEST_F(CannedReplies, ListsOfTheOtherFrames)
         if (c.errorBox) {
             EXPECT_FALSE(*c.loaded) << "an unreadable list is fetched again: " << c.reply;
         }
+    }
+}
+
+TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
+{
+    TframeZXG zxg(host);
+    TframeMyNotice notices(host);
+    TframeSCJ favourites(host);
+    TframeGZRZ worklog(host);
+    TUser& user = ClientState().user;
+    struct Case {
+        const char* reply;
+        const char* quoted; // the service's text the box must show
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
+        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(1, 2); }},
+        {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四", [&] { notices.NoticeList(); }},
+        {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},
+        {"1^待办^三类^2026-1-1^2026-1-1||", "三类", [&] { worklog.DaiBanList(); }},
+    };
+    Reply("<id>1</id><stockcode>A股</stockcode>|");
+    zxg.UserStockList(); // a stock to click for its information
+    for (const Case& c : cases) {
+        user.remindersLoaded = user.favouritesLoaded = user.daibanLoaded = false;
+        Reply(c.reply);
+        c.load();
+        const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1u) << c.reply;
+        EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.quoted))) << shown[0].text.toStdString();
+        EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter)) << shown[0].text.toStdString();
     }
 }
 

@@ -1,12 +1,17 @@
 // The workspace list readers against hand-made replies (tag case, trailing separators, short
 // records, numbers that are not numbers), the grids they fill and the plan texts.
 #include "workspace/collect_list.h"
+#include "core/configuration.h"
+#include "grid/search_results.h"
+#include "workspace/note_post.h"
 #include "service/date_text.h"
 #include "workspace/notice_list.h"
 #include "service/reply_text.h"
 #include "workspace/stock_list.h"
 #include "grid/string_grid.h"
 #include "workspace/work_log_list.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +22,7 @@ const DateFormat kDashes{"yyyy-M-d", "H:mm:ss"};
 
 DateTime ReadDate(std::string_view field)
 {
-    return ParseReplyDate(field, false, kDashes, 0);
+    return ParseReplyDate(field, 0);
 }
 
 GbString Gb(const char* utf8) { return Utf8ToGb(utf8); }
@@ -276,17 +281,69 @@ TEST(WorkspaceGrids, LongTitlesWrapInTallerRows)
     FillStockInfoGrid(grid, read.list, read.elements, read.parsed, kDashes);
     EXPECT_EQ(grid.RowHeight(1), 40);
     EXPECT_EQ(grid.RowHeight(2), 50) << "Adsg wraps titles over 27 bytes in 50-pixel rows";
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 2), WorkspaceCell::Wrapped);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 1), WorkspaceCell::Plain);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 0, 1), WorkspaceCell::Number);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockGridLook, 1, 1), WorkspaceCell::Tick);
-    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 0), WorkspaceCell::Header);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 2), CellKind::Wrapped);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 1), CellKind::Plain);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 0, 1), CellKind::Number);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockGridLook, 1, 1), CellKind::Tick);
+    EXPECT_EQ(WorkspaceCellKind(grid, kStockInfoGridLook, 1, 0), CellKind::Header);
 }
 
 TEST(WorkspaceDates, MidnightShowsTheDateAlone)
 {
     EXPECT_EQ(StandardDateTimeText(EncodeDateTime(2026, 1, 2), kDashes), "2026-1-2");
     EXPECT_EQ(StandardDateTimeText(EncodeDateTime(2026, 1, 2, 0, 0, 1), kDashes), "2026-1-2 0:00:01");
+}
+
+// The same replies read under the date formats of several desktops: the service's dates are
+// its own fixed form, and a note's time is built from the numbers typed.
+TEST(WorkspaceDates, ServiceDatesReadTheSameUnderEveryDesktopLocale)
+{
+    const DateTime remind = EncodeDateTime(2026, 12, 3, 10, 30, 0);
+    const DateTime endDay = EncodeDateTime(2026, 12, 10);
+    const DateTime made = EncodeDateTime(2026, 11, 4, 8, 5, 9);
+    for (const char* name : {"C", "zh_CN", "en_US", "en_GB", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(name);
+        TDe state;
+        state.appDir = "/nonexistent/";
+        state.configPath = "/nonexistent/config/config.ini";
+        LoadConfiguration(state, MachineFacts{DateFormatOf(QLocale(QString::fromLatin1(name))), {}});
+        const auto read = [&state](std::string_view field) { return state.ReplyDate(field); };
+
+        std::vector<TCollect> found;
+        ReadSearchReply("0^1021^a^2026-12-03kong10:30:00|1^1022^b^2026-12-10||", found, read);
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(found[0].time, remind);
+        EXPECT_EQ(found[1].time, endDay);
+
+        const StockInfoRead info = ReadStockInfo("0^1021^abc^2026-12-03kong10:30:00||", read);
+        ASSERT_EQ(info.parsed, 1);
+        EXPECT_EQ(info.list[0].time, remind);
+        // shown the desktop's way, its own words (時, 分, 秒) included
+        StringGrid grid(4, 1);
+        FillStockInfoGrid(grid, info.list, info.elements, info.parsed, state.dateFormat);
+        EXPECT_EQ(Utf8(grid.Cell(3, 1)),
+                  FormatDateTime(remind, state.dateFormat.shortDate + " " + state.dateFormat.longTime));
+
+        const std::vector<TCollect> favourites = ReadCollects("1021^0^abc^2026-11-04kong08:05:09|", read);
+        ASSERT_EQ(favourites.size(), 1u);
+        EXPECT_EQ(favourites[0].time, made);
+
+        const NoticeRead notices = ReadNotices(
+            "5^1^2026-12-03kong10:30:00^1^0^2026-12-03kong10:30:00^2026-12-10^4^2^t^2026-11-04kong08:05:09|", read);
+        ASSERT_EQ(notices.list.size(), 1u);
+        EXPECT_EQ(notices.list[0].remindTime, remind);
+        EXPECT_EQ(notices.list[0].beginTime, remind);
+        EXPECT_EQ(notices.list[0].endTime, endDay);
+
+        const WorkLogRead todo = ReadWorkLog("7^t^3^2026-12-03kong10:30:00^2026-11-04kong08:05:09||", read);
+        ASSERT_EQ(todo.list.size(), 1u);
+        EXPECT_EQ(todo.list[0].dueTime, remind);
+        EXPECT_EQ(todo.list[0].madeTime, made);
+
+        EXPECT_EQ(state.ReplyDate("2026-12-10"), endDay) << "an account date of the login reply";
+        EXPECT_EQ(NoteTime(EncodeDateTime(2026, 12, 3), 10, 30), remind);
+        EXPECT_EQ(ServiceDateTimeText(remind), "2026-12-03 10:30:00");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "workspace/collect_list.h"
 #include "service/http_client.h"
 #include "platform/network_info.h"
+#include "platform/system_formats.h"
 #include "workspace/note_post.h"
 #include "workspace/notice_list.h"
 #include "recording_server.h"
@@ -17,6 +18,7 @@
 #include "workspace/work_log_list.h"
 #include "core/workspace_request.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,20 @@ TEST_F(WorkspaceStandIn, NotesLandInTheirListAndLeaveTheirHeaders)
     const GbString command = command::AddInfo(state.user.uid, 5, "2030-1-1", "x", "");
     EXPECT_THROW(Http().PostForm(NoteScriptUrl(state.settings.serviceHost), "http=" + FormEncode(command)),
                  HttpError);
+}
+
+TEST_F(WorkspaceStandIn, NotesKeepTheirTimeUnderEveryDesktopLocale)
+{
+    TDe& state = ClientState();
+    const DateTime due = EncodeDateTime(2030, 5, 6, 7, 8, 0);
+    for (const char* name : {"C", "zh_CN", "en_US", "en_GB", "de_DE", "ja_JP"}) {
+        state.dateFormat = DateFormatOf(QLocale(QString::fromLatin1(name)));
+        PostNote(Http(), state, NoteEntry{3, due, std::string("note-") + name, ""});
+        // the service's own list, as it keeps the entry
+        const GbString reply = Fetch(command::GetTodo(state.user.uid, ""));
+        EXPECT_NE(reply.find(std::string("note-") + name + "^3^2030-05-06kong07:08:00^"), GbString::npos)
+            << name << ": " << reply;
+    }
 }
 
 TEST(NoteForm, BodyEncodingAndSession)

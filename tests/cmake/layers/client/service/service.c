@@ -1,0 +1,2 @@
+#include "service/service.h"
+int service_value(void) { return 1; }

@@ -1,0 +1,1 @@
+int service_value(void);

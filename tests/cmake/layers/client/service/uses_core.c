@@ -1,0 +1,2 @@
+#include "core/core.h"
+int core_value(void) { return 2; }
