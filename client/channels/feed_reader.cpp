@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <exception>
+#include <optional>
 
 namespace kx {
 
@@ -26,10 +27,29 @@ namespace {
 // a failure is kept and the transfer stopped.
 struct Download {
     std::string body;
-    bool ok = false;
     bool tooLarge = false;
     std::exception_ptr error;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::optional<HttpError> failure;
 };
+
+// Why a finished transfer failed, if it did.
+std::optional<HttpError> FailureOf(const Download& download, CURLcode result, long status)
+{
+    if (download.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        return HttpError(HttpErrorKind::TooLarge, "The feed is too large.");
+    if (download.error)
+        return HttpError(HttpErrorKind::Other, "The feed could not be taken in.");
+    if (result != CURLE_OK) {
+        const char* detail = *download.errorText ? download.errorText : curl_easy_strerror(result);
+        // The proxy of the environment is not told apart from the content server here.
+        return HttpError(TransferFailureKind(result, false), detail);
+    }
+    if (status >= 400)
+        return HttpError(HttpErrorKind::Status, "HTTP error " + std::to_string(status),
+                         static_cast<int>(status));
+    return std::nullopt;
+}
 
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
@@ -86,8 +106,10 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
     m_handle->AwaitIdle();
     if (!m_handle->curl) {
         m_handle->curl = curl_easy_init();
-        if (!m_handle->curl)
+        if (!m_handle->curl) {
+            m_failure = HttpError(HttpErrorKind::Other, "The transfer could not be started.");
             return false;
+        }
     }
     CURL* curl = m_handle->curl;
     auto download = std::make_shared<Download>();
@@ -111,18 +133,21 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFeedBytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, download.get());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, download->errorText);
         // No CURLOPT_PROXY: libcurl then takes http_proxy / https_proxy / no_proxy from the
         // environment, which is the desktop's setting; the client's own proxy never applies.
         const CURLcode result = curl_easy_perform(curl);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        download->ok = result == CURLE_OK && status < 400 && !download->tooLarge && !download->error;
+        download->failure = FailureOf(*download, result, status);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     });
     m_handle->inFlight = task;
     task->Wait();
     if (m_handle->inFlight == task)
         m_handle->inFlight.reset();
-    if (!download->ok)
+    m_failure = std::move(download->failure);
+    if (m_failure)
         return false;
     body = std::move(download->body);
     return true;

@@ -6,9 +6,12 @@
 // decompression), so a feed cannot eat the memory either. The transfer runs on a worker thread
 // while the window thread keeps painting (service/request_wait.h).
 
+#include "service/http_error.h"
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,8 @@ public:
     // failure: no connection, a time-out, an HTTP status of 400 or more, a feed longer than
     // kMaxFeedBytes.
     bool Fetch(std::string_view url, std::string& body);
+    // Why the last fetch failed; empty after one that worked.
+    const std::optional<HttpError>& LastFailure() const { return m_failure; }
 
     void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
@@ -37,6 +42,7 @@ private:
     std::unique_ptr<Handle> m_handle;
     std::chrono::milliseconds m_connectTimeout = kConnectTimeout;
     std::chrono::milliseconds m_totalTimeout = kTotalTimeout;
+    std::optional<HttpError> m_failure;
 };
 
 } // namespace kx

@@ -1,9 +1,12 @@
 #pragma once
 // The view of an item grid (StringGrid): fixed column widths and row heights from the model,
 // the fixed header row as the header, no editing, one current cell. It reports a cell being
-// selected (press or keyboard) and a cell being clicked, in grid rows and columns.
+// selected (press or keyboard) and a cell being clicked, in grid rows and columns. The grid's
+// notice (StringGrid::Notice) shows as a line over the top of the list.
 
 #include <QTableView>
+
+class QLabel;
 
 namespace kx {
 
@@ -27,6 +30,7 @@ signals:
     void ClickCell(int col, int row);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -34,7 +38,11 @@ private:
     void ApplyRowHeights();
     void OnPressed(const QModelIndex& index);
 
+    void ShowNotice();
+
     StringGrid* m_grid;
+    // The grid's notice, over the top of the list.
+    QLabel* m_notice;
 };
 
 } // namespace kx

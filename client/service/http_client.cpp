@@ -105,19 +105,7 @@ std::string_view SocksScheme(SocksVersion version)
 HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
 {
     std::string message = (detail && *detail) ? detail : Curl().easy_strerror(code);
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return HttpError(HttpErrorKind::Timeout, message);
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_PROXY:
-        return HttpError(HttpErrorKind::Proxy, message);
-    case CURLE_COULDNT_CONNECT:
-        return HttpError(viaProxy ? HttpErrorKind::Proxy : HttpErrorKind::Unreachable, message);
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return HttpError(HttpErrorKind::Unreachable, message);
-    default:
-        return HttpError(HttpErrorKind::Other, message);
-    }
+    return HttpError(TransferFailureKind(code, viaProxy), message);
 }
 
 } // namespace

@@ -30,4 +30,8 @@ private:
     int m_status;
 };
 
+// The kind of a failed libcurl transfer (a CURLcode); `viaProxy` when the connection went to a
+// proxy, whose refusal is then the proxy's.
+HttpErrorKind TransferFailureKind(int curlCode, bool viaProxy);
+
 } // namespace kx

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 
@@ -12,11 +13,36 @@
 namespace kx {
 namespace {
 
+// Drops the user's presses, keys and wheel turns while a request is waited for: they would
+// otherwise act on windows whose state the reply is about to change, or start a second
+// request. Releases pass, so that no button or view is left thinking a button is held.
+class InputGate : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 // The wait state of the window thread; only that thread touches it.
 struct WindowThreadWaits {
     int depth = 0;
     std::function<void(bool)> hook;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> putOff;
+    InputGate gate;
 };
 
 WindowThreadWaits& Waits()
@@ -40,7 +66,10 @@ public:
     WaitScope()
     {
         WindowThreadWaits& waits = Waits();
-        if (waits.depth++ == 0 && waits.hook)
+        if (waits.depth++ != 0)
+            return;
+        QCoreApplication::instance()->installEventFilter(&waits.gate);
+        if (waits.hook)
             waits.hook(true);
     }
     ~WaitScope()
@@ -48,6 +77,8 @@ public:
         WindowThreadWaits& waits = Waits();
         if (--waits.depth != 0)
             return;
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(&waits.gate);
         if (waits.hook)
             waits.hook(false);
         // Queued, not run here: the caller of the request goes on first, as it would have
@@ -106,9 +137,11 @@ void TransferTask::Wait()
     WaitScope scope;
     // The worker wakes the dispatcher when it is done, so the blocking step returns promptly.
     // processEvents rather than a QEventLoop: an application that is told to quit meanwhile
-    // would end a nested loop at once, every time it was started again.
+    // would end a nested loop at once, every time it was started again. User input is taken
+    // from the window system and dropped by the gate rather than held back, so that clicks
+    // made while the program was busy do not all act at once when the reply is in.
     while (!Finished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TransferTask::WaitAndRethrow()

@@ -3,9 +3,9 @@
 // without freezing its windows.
 //
 // The transfer itself runs on a worker thread of its own. On the window thread (the thread of
-// the application object) the caller meanwhile keeps the event queue going, user input left
-// out: windows repaint, timers fire and queued calls run, while clicks and keys are held back
-// by Qt until the reply is in. The calling code keeps its synchronous form: the call returns
+// the application object) the caller meanwhile keeps the event queue going: windows repaint,
+// timers fire and queued calls run, while the user's presses, keys and wheel turns are
+// dropped. The calling code keeps its synchronous form: the call returns
 // the reply or throws, as before. On any other thread, and before an application object
 // exists, the transfer simply runs on the calling thread.
 //

@@ -1,5 +1,5 @@
 // Requests while the windows are up: a server that trickles, stalls or misbehaves holds no
-// window. The windows keep painting and show the wait cursor, user input waits for the reply,
+// window. The windows keep painting and show the wait cursor, user input is dropped meanwhile,
 // the login gives up at its deadline, and what timers and queued calls run inside a wait never
 // starts a second transfer on the one connection.
 
@@ -185,8 +185,8 @@ TEST_F(RequestWaitTest, FailuresReachTheCallerFromTheWorker)
 }
 
 #if KX_HAVE_QPA
-// A click that arrives from the window system while a request runs reaches no widget before
-// the reply is in.
+// A click that arrives from the window system while a request runs reaches no widget, then or
+// after the reply: it is dropped, not replayed.
 TEST_F(RequestWaitTest, UserInputWaitsForTheReply)
 {
     QPushButton button(QStringLiteral("按钮"));
@@ -217,6 +217,11 @@ TEST_F(RequestWaitTest, UserInputWaitsForTheReply)
     EXPECT_EQ(m_http.Get(Url("/slow")).size(), 20u);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(clicksDuringTheRequest, 0);
+    QTest::qWait(100);
+    EXPECT_EQ(clicks, 0);
+    // Input works again once the reply is in.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 #endif
 
