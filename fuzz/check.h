@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define Check(ok)                                                                            \
-    do {                                                                                     \
-        if (!(ok)) {                                                                         \
-            std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, #ok); \
-            std::abort();                                                                    \
-        }                                                                                    \
+#define Check(ok)                                                                                  \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, #ok);       \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)

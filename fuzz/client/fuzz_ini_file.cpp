@@ -7,18 +7,15 @@
 //  - a write makes its key read back as written and leaves every other key as it read before.
 
 #include "check.h"
-
 #include "platform/ini_file.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,8 +42,8 @@ bool Same(std::string_view a, std::string_view b)
     return true;
 }
 
-std::optional<std::string> ReferenceFind(const std::string& content, std::string_view section,
-                                         std::string_view key)
+std::optional<std::string> ReferenceFind(
+    const std::string& content, std::string_view section, std::string_view key)
 {
     bool inSection = false;
     std::size_t start = 0;
@@ -66,7 +63,8 @@ std::optional<std::string> ReferenceFind(const std::string& content, std::string
         if (eq == std::string_view::npos || !Same(Trim(line.substr(0, eq)), key))
             continue;
         std::string_view value = Trim(line.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+            && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return std::string(value);
     }
@@ -126,7 +124,7 @@ const std::string& FilePath()
 {
     // In memory where there is such a folder: every write ends with fsync.
     static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp")
-                                    + "/kx_fuzz_ini_" + std::to_string(getpid()) + ".ini";
+        + "/kx_fuzz_ini_" + std::to_string(getpid()) + ".ini";
     return path;
 }
 
@@ -146,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string content;
     for (const auto& [section, key] : names) {
         if (provider.ConsumeBool())
-            content += "[" + section + "]\n" + key + " = " + provider.ConsumeRandomLengthString(12) + "\n";
+            content += "[" + section + "]\n" + key + " = " + provider.ConsumeRandomLengthString(12)
+                + "\n";
     }
     content += provider.ConsumeRemainingBytesAsString();
     {
@@ -166,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A value that reads back as itself: one line, no blanks at its ends, not wrapped in quotes.
     bool plainValue = newValue.find_first_of("\r\n") == std::string::npos;
-    if (newValue.size() >= 2 && (newValue.front() == '"' || newValue.front() == '\'') && newValue.back() == newValue.front())
+    if (newValue.size() >= 2 && (newValue.front() == '"' || newValue.front() == '\'')
+        && newValue.back() == newValue.front())
         plainValue = false;
     if (plainValue && newValue.find('\0') == std::string::npos) {
         const auto& [section, key] = names.front();
@@ -175,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 1; i < names.size(); ++i) {
             if (Same(names[i].first, section) && Same(names[i].second, key))
                 continue;
-            Check(ini.ReadString(names[i].first, names[i].second, kMissing) == before[i].value_or(kMissing));
+            Check(ini.ReadString(names[i].first, names[i].second, kMissing)
+                == before[i].value_or(kMissing));
         }
     }
     unlink(FilePath().c_str());

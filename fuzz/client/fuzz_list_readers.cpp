@@ -7,16 +7,14 @@
 //    list by its elements.
 
 #include "check.h"
-
 #include "grid/search_results.h"
 #include "service/reply_text.h"
 #include "text/gb_text.h"
 #include "workspace/collect_list.h"
 #include "workspace/stock_list.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
 
@@ -35,8 +33,12 @@ GbString Text(FuzzedDataProvider& provider, bool spaces)
             text += static_cast<char>(provider.ConsumeIntegralInRange(0xB0, 0xF7));
             text += static_cast<char>(provider.ConsumeIntegralInRange(0xA1, 0xFE));
             break;
-        case 1: text += provider.PickValueInArray({'a', 'b', 'x', 'Z', '-', ':', '.', '/'}); break;
-        case 2: text += static_cast<char>('0' + provider.ConsumeIntegralInRange(0, 9)); break;
+        case 1:
+            text += provider.PickValueInArray({'a', 'b', 'x', 'Z', '-', ':', '.', '/'});
+            break;
+        case 2:
+            text += static_cast<char>('0' + provider.ConsumeIntegralInRange(0, 9));
+            break;
         default:
             if (spaces && !text.empty() && text.back() != ' ')
                 text += ' ';
@@ -60,8 +62,8 @@ void RoundTrip(FuzzedDataProvider& provider)
 {
     std::vector<Record> records;
     for (int n = provider.ConsumeIntegralInRange(1, 8); n > 0; --n)
-        records.push_back({provider.ConsumeIntegral<std::int32_t>(), provider.ConsumeIntegralInRange(0, 9),
-                           Text(provider, true), Text(provider, true)});
+        records.push_back({provider.ConsumeIntegral<std::int32_t>(),
+            provider.ConsumeIntegralInRange(0, 9), Text(provider, true), Text(provider, true)});
     std::vector<GbString> times;
     auto readDate = [&times](std::string_view text) {
         times.emplace_back(text);
@@ -99,7 +101,7 @@ void RoundTrip(FuzzedDataProvider& provider)
         const GbString info = r.title + "\r\n" + r.time;
         const char* open = provider.ConsumeBool() ? "<ID>" : "<id>";
         stocks += std::string(open) + std::to_string(r.id) + "</id><stockcode>" + Escape(r.time)
-                  + "</StockCode><info>" + kx::ReplaceAll(Escape(info), "\r\n", "huiche") + "</info>|";
+            + "</StockCode><info>" + kx::ReplaceAll(Escape(info), "\r\n", "huiche") + "</info>|";
         written.push_back({r.id, r.time, info});
     }
     const std::vector<kx::TUserStock> stockList = kx::ReadUserStocks(stocks);
@@ -113,12 +115,12 @@ void RoundTrip(FuzzedDataProvider& provider)
 void AnyBytes(FuzzedDataProvider& provider)
 {
     const std::string reply = provider.ConsumeRemainingBytesAsString();
-    auto readDate = [](std::string_view) { return kx::DateTime{}; };
+    auto readDate = [](std::string_view) { return kx::DateTime {}; };
     try {
         kx::ReadCollects(reply, readDate);
     } catch (const kx::ReplyFormatError&) {
     }
-    std::vector<kx::TCollect> found{kx::TCollect{}};
+    std::vector<kx::TCollect> found {kx::TCollect {}};
     try {
         const kx::SearchReadResult result = kx::ReadSearchReply(reply, found, readDate);
         Check(result.noData == (reply.size() < 2));

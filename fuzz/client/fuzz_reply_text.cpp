@@ -9,14 +9,12 @@
 //  - integer fields agree with a plain decimal reading.
 
 #include "check.h"
-
 #include "service/reply_text.h"
 #include "text/gb_scan.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <climits>
 #include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
 
@@ -46,12 +44,12 @@ void CheckScans(std::string_view text, char a, char b)
 {
     // Every character start is a valid start for the scans.
     for (std::size_t from = 0; from < text.size(); from += CharLength(text, from)) {
-        Check(kx::FindFieldEnd(text, from, a)
-              == WalkTo(text, from, [a](unsigned char c) { return c <= 32 || c == static_cast<unsigned char>(a); }));
-        Check(kx::FindCharStart(text, from, a, b)
-              == WalkTo(text, from, [a, b](unsigned char c) {
-                     return c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b);
-                 }));
+        Check(kx::FindFieldEnd(text, from, a) == WalkTo(text, from, [a](unsigned char c) {
+            return c <= 32 || c == static_cast<unsigned char>(a);
+        }));
+        Check(kx::FindCharStart(text, from, a, b) == WalkTo(text, from, [a, b](unsigned char c) {
+            return c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b);
+        }));
     }
     const std::size_t zero = text.find('\0');
     Check(kx::FindZeroByte(text) == (zero == std::string_view::npos ? text.size() : zero));
@@ -76,7 +74,8 @@ void CheckScans(std::string_view text, char a, char b)
 // is the very last byte it adds an empty field. The text ends at its first NUL byte.
 std::vector<GbString> ReferenceSplit(std::string_view text, char delimiter)
 {
-    text = text.substr(0, text.find('\0') == std::string_view::npos ? text.size() : text.find('\0'));
+    text
+        = text.substr(0, text.find('\0') == std::string_view::npos ? text.size() : text.find('\0'));
     std::vector<GbString> fields;
     std::size_t p = 0;
     const std::size_t n = text.size();

@@ -7,7 +7,6 @@
 //    the disguise's own form disguises back into itself.
 
 #include "check.h"
-
 #include "service/scramble.h"
 
 #include <cstdint>
