@@ -674,7 +674,7 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
     };
     const Case cases[] = {
         {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
-        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(1, 2); }},
+        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(2, 1); }},
         {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四", [&] { notices.NoticeList(); }},
         {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},
         {"1^待办^三类^2026-1-1^2026-1-1||", "三类", [&] { worklog.DaiBanList(); }},
