@@ -15,16 +15,13 @@ SearchReadResult ReadSearchReply(std::string_view reply, std::vector<TCollect>& 
         result.noData = true;
         return result;
     }
-    if (reply.back() == '|')
-        reply.remove_suffix(1);
-    const GbString escaped = EscapeReply(reply);
-    const FieldViews elements = SplitDelimitedViews(escaped, '|');
-    const int n = static_cast<int>(elements.fields.size());
+    const ReplyRecords elements(reply);
+    const int n = static_cast<int>(elements.Records().size());
     result.elements = n;
     list.assign(static_cast<std::size_t>(n), TCollect{});
     FieldViews fields;
     for (int i = 0; i + 1 < n; ++i) {
-        const std::string_view element = elements.fields[static_cast<std::size_t>(i)];
+        const std::string_view element = elements.Records()[static_cast<std::size_t>(i)];
         if (element.size() < 2)
             break;
         SplitDelimitedViews(element, '^', fields);

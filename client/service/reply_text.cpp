@@ -80,6 +80,14 @@ GbString EscapeReply(std::string_view reply)
     return text;
 }
 
+ReplyRecords::ReplyRecords(std::string_view reply)
+{
+    if (!reply.empty() && reply.back() == '|')
+        reply.remove_suffix(1);
+    m_escaped = EscapeReply(reply);
+    SplitDelimitedViews(m_escaped, '|', m_records);
+}
+
 FieldViews SplitDelimitedViews(std::string_view text, char delimiter)
 {
     FieldViews result;

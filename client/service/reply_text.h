@@ -48,6 +48,21 @@ FieldViews SplitDelimitedViews(std::string_view text, char delimiter);
 // The same into `out`, reusing its memory (for readers that split record after record).
 void SplitDelimitedViews(std::string_view text, char delimiter, FieldViews& out);
 
+// A list reply cut into its records: one trailing '|' dropped, the rest escaped (EscapeReply)
+// and split at '|'. The records point into this object, so it is neither copied nor moved.
+class ReplyRecords {
+public:
+    explicit ReplyRecords(std::string_view reply);
+    ReplyRecords(const ReplyRecords&) = delete;
+    ReplyRecords& operator=(const ReplyRecords&) = delete;
+
+    const std::vector<std::string_view>& Records() const { return m_records.fields; }
+
+private:
+    GbString m_escaped;
+    FieldViews m_records;
+};
+
 // Restores a field: every "huiche" becomes CR LF, then every "kong" a space.
 GbString UnescapeField(std::string_view field);
 

@@ -17,12 +17,9 @@ std::vector<TCollect> ReadCollects(std::string_view reply,
     std::vector<TCollect> list;
     if (reply.size() < 2)
         return list;
-    if (reply.back() == '|')
-        reply.remove_suffix(1);
-    const GbString escaped = EscapeReply(reply);
-    const FieldViews records = SplitDelimitedViews(escaped, '|');
+    const ReplyRecords records(reply);
     FieldViews f;
-    for (std::string_view record : records.fields) {
+    for (std::string_view record : records.Records()) {
         if (record.empty())
             break;
         SplitDelimitedViews(record, '^', f);

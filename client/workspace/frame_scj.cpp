@@ -6,6 +6,7 @@
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "workspace/collect_list.h"
+#include "workspace/list_and_page.h"
 #include "service/gb_qstring.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
@@ -20,7 +21,6 @@
 #include "core/workspace_request.h"
 #include "workspace/workspace_tool_bar.h"
 
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,32 +38,18 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
     , m_grid(new StringGrid(5, 1, this))
 {
     setObjectName(QStringLiteral("frameSCJ"));
-    pnlSplit = new QSplitter(Qt::Horizontal, this);
-    pnlSplit->setChildrenCollapsible(false);
-    pnlLeft = new QWidget(pnlSplit);
-    auto* left = new QVBoxLayout(pnlLeft);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-    bsSkinToolBar1 = MakeWorkspaceToolBar(pnlLeft);
+    const ListAndPage parts = MakeListAndPage(this, kLeftWidth);
+    pnlSplit = parts.split;
+    pnlLeft = parts.left;
+    bsSkinToolBar1 = parts.toolBar;
+    Swb3 = parts.page;
     btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
                                  QStringLiteral("设置提醒"));
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
     sgSCJList = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, pnlLeft);
     sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
-    left->addWidget(bsSkinToolBar1);
-    left->addWidget(sgSCJList, 1);
-
-    Swb3 = new WebPane(pnlSplit);
-    Swb3->setObjectName(QStringLiteral("Swb3"));
-    pnlSplit->addWidget(pnlLeft);
-    pnlSplit->addWidget(Swb3);
-    pnlSplit->setStretchFactor(1, 1);
-    pnlSplit->setSizes({kLeftWidth, 550});
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(pnlSplit);
+    parts.leftColumn->addWidget(sgSCJList, 1);
 
     connect(sgSCJList, &ItemGridView::ClickCell, this, &TframeSCJ::sgSCJListClickCell);
     connect(sgSCJList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {

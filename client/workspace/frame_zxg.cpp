@@ -6,6 +6,7 @@
 #include "grid/check_column.h"
 #include "core/client_state.h"
 #include "workspace/frm_note_add.h"
+#include "workspace/list_and_page.h"
 #include "service/gb_qstring.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
@@ -21,7 +22,6 @@
 #include "core/workspace_request.h"
 #include "workspace/workspace_tool_bar.h"
 
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,14 +47,11 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     , m_info(new StringGrid(4, 1, this))
 {
     setObjectName(QStringLiteral("frameZXG"));
-    pnlSplit = new QSplitter(Qt::Horizontal, this);
-    pnlSplit->setChildrenCollapsible(false);
-    pnlLeft = new QWidget(pnlSplit);
-    auto* left = new QVBoxLayout(pnlLeft);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(0);
-
-    bsSkinToolBar1 = MakeWorkspaceToolBar(pnlLeft);
+    const ListAndPage parts = MakeListAndPage(this, kLeftWidth);
+    pnlSplit = parts.split;
+    pnlLeft = parts.left;
+    bsSkinToolBar1 = parts.toolBar;
+    Swb3 = parts.page;
     btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
                                  QStringLiteral("设置提醒"));
     btnAdd = AddToolButton(bsSkinToolBar1, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加"));
@@ -67,21 +64,8 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);
-
-    left->addWidget(bsSkinToolBar1);
-    left->addWidget(sgZxg);
-    left->addWidget(Adsg, 1);
-
-    Swb3 = new WebPane(pnlSplit);
-    Swb3->setObjectName(QStringLiteral("Swb3"));
-    pnlSplit->addWidget(pnlLeft);
-    pnlSplit->addWidget(Swb3);
-    pnlSplit->setStretchFactor(1, 1);
-    pnlSplit->setSizes({kLeftWidth, 550});
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(pnlSplit);
+    parts.leftColumn->addWidget(sgZxg);
+    parts.leftColumn->addWidget(Adsg, 1);
 
     connect(sgZxg, &ItemGridView::ClickCell, this, &TframeZXG::sgZxgClickCell);
     connect(Adsg, &ItemGridView::ClickCell, this, &TframeZXG::AdsgClickCell);

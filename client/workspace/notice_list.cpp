@@ -36,12 +36,9 @@ NoticeRead ReadNotices(std::string_view reply,
     NoticeRead read;
     if (reply.size() < 3)
         return read;
-    if (reply.back() == '|')
-        reply.remove_suffix(1);
-    const GbString escaped = EscapeReply(reply);
-    const FieldViews records = SplitDelimitedViews(escaped, '|');
+    const ReplyRecords records(reply);
     FieldViews f;
-    for (std::string_view record : records.fields) {
+    for (std::string_view record : records.Records()) {
         if (record.empty())
             break;
         SplitDelimitedViews(record, '^', f);

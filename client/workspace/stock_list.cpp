@@ -104,16 +104,13 @@ StockInfoRead ReadStockInfo(std::string_view reply,
     StockInfoRead read;
     if (reply.size() <= 1)
         return read;
-    if (reply.back() == '|')
-        reply.remove_suffix(1);
-    const GbString escaped = EscapeReply(reply);
-    const FieldViews elements = SplitDelimitedViews(escaped, '|');
-    const int n = static_cast<int>(elements.fields.size());
+    const ReplyRecords elements(reply);
+    const int n = static_cast<int>(elements.Records().size());
     read.elements = n;
     read.list.assign(static_cast<std::size_t>(n), TCollect{});
     FieldViews fields;
     for (int i = 0; i + 1 < n; ++i) {
-        const std::string_view element = elements.fields[static_cast<std::size_t>(i)];
+        const std::string_view element = elements.Records()[static_cast<std::size_t>(i)];
         if (element.size() < kShortestResult)
             break;
         SplitDelimitedViews(element, '^', fields);

@@ -11,13 +11,10 @@ WorkLogRead ReadWorkLog(std::string_view reply,
                         const std::function<DateTime(std::string_view)>& readDate)
 {
     WorkLogRead read;
-    if (!reply.empty() && reply.back() == '|')
-        reply.remove_suffix(1);
-    const GbString escaped = EscapeReply(reply);
-    const FieldViews records = SplitDelimitedViews(escaped, '|');
-    read.elements = static_cast<int>(records.fields.size());
+    const ReplyRecords records(reply);
+    read.elements = static_cast<int>(records.Records().size());
     FieldViews f;
-    for (std::string_view record : records.fields) {
+    for (std::string_view record : records.Records()) {
         if (record.empty())
             break;
         SplitDelimitedViews(record, '^', f);

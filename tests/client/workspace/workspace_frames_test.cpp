@@ -229,7 +229,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
 
     // ... and row 1 of the search collects the search's item after a stock was listed.
     ASSERT_EQ(stockRowOne().id, stockItem.id);
-    search.AdGridClickCell(1, kCheckColumn);
+    search.AdGridClickCell(kCheckColumn, 1);
     search.bsSkinSpeedButton2Click();
     EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的信息已经收藏成功!")});
     const std::string log = test::AccessLog(service);
