@@ -12,6 +12,8 @@ packages=(
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
   # screen readers: the accessibility bus and its Python client for the AT-SPI test
   at-spi2-core python3-pyatspi
+  # tests: gzip feeds, and window-system input handed to Qt as the platform would
+  zlib1g-dev qt6-base-private-dev
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
   clang libclang-rt-14-dev
   libfontconfig-dev libxcb1-dev

@@ -6,6 +6,7 @@
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "core/app_title.h"
+#include "service/error_text.h"
 #include "widgets/message_box.h"
 #include "widgets/password_style.h"
 #include "service/send_command.h"
@@ -294,7 +295,7 @@ void TFrmAddZephUser::btnZephSubmitClick()
             ui::Info(this, QStringLiteral("提交失败!"));
         }
     } catch (const std::exception& error) {
-        ui::Info(this, QStringLiteral("提交错误：") + QString::fromUtf8(error.what()));
+        ui::Info(this, QStringLiteral("提交错误：") + ErrorText(error));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "core/app_title.h"
+#include "service/error_text.h"
 #include "widgets/message_box.h"
 #include "widgets/password_style.h"
 #include "service/send_command.h"
@@ -203,7 +204,7 @@ void TfrmPersonalInfo::RzBitBtn1Click()
     try {
         reply = Trim(SendCommand(m_http, m_state.commandBase, request, {.setReadTimeout = true}));
     } catch (const std::exception& error) {
-        ui::ShowError(this, QString::fromUtf8(error.what()));
+        ui::ShowError(this, ErrorText(error));
         return;
     }
     const PasswordChangeReply answer = ReadPasswordChangeReply(reply);

@@ -3,6 +3,7 @@
 // login is closed or fails, or when the user leaves through the tray menu.
 
 #include "core/app_title.h"
+#include "shell/busy_cursor.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
 #include "platform/font_warmup.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // The title of the default error box.
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     QApplication::setQuitOnLastWindowClosed(false);
+    kx::ShowBusyCursorWhileRequestsWait();
     fonts.Wait();
     // The faces of every window, named so no text has to look for a fallback face: a Latin face,
     // then a single-file Chinese face (quicker to load than the Noto collection, which stands in

@@ -64,14 +64,19 @@ bool IsBlankText(xmlNode* node)
 
 std::optional<std::int32_t> StrictDecimal(std::string_view text)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || (text.front() == '-' ? text.size() == 1 : false))
+    // One sign at most, then decimal digits only.
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    if (digits.empty())
         return std::nullopt;
-    for (std::size_t i = text.front() == '-' ? 1 : 0; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+    for (char c : digits) {
+        if (c < '0' || c > '9')
             return std::nullopt;
     }
+    // from_chars takes a leading '-' but no '+'.
+    if (text.front() == '+')
+        text.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
@@ -130,6 +135,8 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
         if (IsBlankText(child))
             continue;
         if (child->type != XML_ELEMENT_NODE)
+            return false;
+        if (parsed.size() == kMaxFeedItems)
             return false;
         attributes.clear();
         for (xmlAttr* a = child->properties; a; a = a->next)

@@ -5,12 +5,13 @@
 // (* read for the tzrl and qzxx feeds only; position 6 is never read). A missing position, a
 // value that is not a decimal integer where one is read, or a child that is not an element (a
 // comment, a processing instruction, text other than white space between the elements) fails
-// the whole feed. The document's own declaration names its encoding; GB2312 is read as code
-// page 936. Titles are stored as GB2312.
+// the whole feed, and so does a feed of more than kMaxFeedItems items. The document's own
+// declaration names its encoding; GB2312 is read as code page 936. Titles are stored as GB2312.
 
 #include "service/channel_kind.h"
 #include "channels/info_item.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,11 +19,14 @@
 
 namespace kx {
 
+// Far more items than any day, month or review list holds.
+inline constexpr std::size_t kMaxFeedItems = 20000;
+
 // Reads the feed bytes into `items` in document order. On failure `items` is left as it was.
 bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items);
 
-// The strict decimal conversion of the integer positions: an optional sign and digits only,
-// within 32 bits.
+// The strict decimal conversion of the integer positions: one optional sign ("+" or "-") and
+// decimal digits only, within 32 bits.
 std::optional<std::int32_t> StrictDecimal(std::string_view text);
 
 // The encoding an XML declaration names ("" when the text has none).

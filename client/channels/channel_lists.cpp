@@ -5,6 +5,8 @@
 #include "core/client_state.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
+#include "service/error_text.h"
+#include "service/request_wait.h"
 
 #include <QVariant>
 
@@ -88,9 +90,30 @@ void ChannelLists::Reset()
 
 bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
 {
-    if (!m_reader.Fetch(address, m_body))
+    m_failure.clear();
+    m_failureDetail.clear();
+    std::string body;
+    if (!m_reader.Fetch(address, body)) {
+        if (const std::optional<HttpError>& failure = m_reader.LastFailure()) {
+            m_failure = FailureSummary(*failure);
+            m_failureDetail = QString::fromUtf8(failure->what());
+        } else {
+            m_failure = NetworkFailureText(HttpErrorKind::Other);
+        }
         return false;
-    return ParseChannelFeed(m_body, kind, m_buffers[static_cast<std::size_t>(kind)]);
+    }
+    // Reading a feed of thousands of items takes a while: like the fetch, it runs beside the
+    // window thread, on lists of its own, so that whatever runs meanwhile finds the buffers
+    // as they were.
+    std::vector<InfoItem> items;
+    bool ok = false;
+    RunTransfer([&] { ok = ParseChannelFeed(body, kind, items); });
+    if (!ok) {
+        m_failure = QStringLiteral("栏目内容有误");
+        return false;
+    }
+    m_buffers[static_cast<std::size_t>(kind)] = std::move(items);
+    return true;
 }
 
 const std::vector<InfoItem>& ChannelLists::ParseBuffer(ChannelKind kind) const
@@ -103,12 +126,22 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
     const std::optional<ChannelKind> channel = ChannelKindOf(kind);
     if (!channel)
         return;
+    m_failure.clear();
+    m_failureDetail.clear();
     switch (*channel) {
     case ChannelKind::tzrl: LoadTzrl(grid); break;
     case ChannelKind::ckzx: LoadCkzx(grid, progress); break;
     case ChannelKind::qzxx: LoadQzxx(grid); break;
     case ChannelKind::jchg: LoadJchg(grid); break;
     }
+    // A list that failed to load says so where its rows would be, rather than look empty;
+    // the picture of the last list read (jchg) stays without a word.
+    const bool showsNothing = !m_failure.isEmpty()
+        && (*channel != ChannelKind::jchg || m_stores.JchgItems().empty());
+    if (showsNothing)
+        grid.SetNotice(QStringLiteral("栏目加载失败：") + m_failure, m_failureDetail);
+    else
+        grid.SetNotice(QString());
 }
 
 void ChannelLists::LoadTzrl(StringGrid& grid)

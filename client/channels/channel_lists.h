@@ -11,6 +11,8 @@
 #include "channels/feed_reader.h"
 #include "grid/ticked_selection.h"
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -38,6 +40,9 @@ public:
     // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
     // the list it held.
     bool ParseChannelList(const std::string& address, ChannelKind kind);
+    // Why the last ParseChannelList failed, in a few plain words (连接超时, 无法连接服务器, ...);
+    // empty after one that worked.
+    const QString& LastFailure() const { return m_failure; }
     const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
 
     // The list load of one channel into `grid`; a value outside 0..3 does nothing.
@@ -49,6 +54,8 @@ public:
     //  qzxx: fetched every time but stored only while the month is not loaded; at least two
     //        rows.
     //  jchg: a failed fetch shows the last list read.
+    // A load whose feed failed and that leaves the grid without a list sets the grid's notice
+    // ("栏目加载失败：" and the reason, the detail as the notice's detail); any other clears it.
     void LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress);
 
     // Marks the stored lists stale (Timer1): every month's QZXX list, and every day's CKZX
@@ -87,7 +94,8 @@ private:
     ChannelStores m_stores;
     FeedReader m_reader;
     std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
-    std::string m_body;
+    QString m_failure;
+    QString m_failureDetail;
 };
 
 // The instance of the run, over the process-wide state.

@@ -1,20 +1,71 @@
 #include "channels/feed_reader.h"
 
+#include "service/request_wait.h"
+
 #include <curl/curl.h>
+
+#include <exception>
+#include <optional>
 
 namespace kx {
 
 struct FeedReader::Handle {
     CURL* curl = nullptr;
+    // The fetch whose transfer may still use the handle.
+    std::shared_ptr<TransferTask> inFlight;
+
+    void AwaitIdle()
+    {
+        while (inFlight && !inFlight->Finished())
+            inFlight->Wait();
+    }
 };
 
 namespace {
 
+// The body as it arrives, within the cap. The write callback never throws through libcurl:
+// a failure is kept and the transfer stopped.
+struct Download {
+    std::string body;
+    bool tooLarge = false;
+    std::exception_ptr error;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::optional<HttpError> failure;
+};
+
+// Why a finished transfer failed, if it did.
+std::optional<HttpError> FailureOf(const Download& download, CURLcode result, long status)
+{
+    if (download.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        return HttpError(HttpErrorKind::TooLarge, "The feed is too large.");
+    if (download.error)
+        return HttpError(HttpErrorKind::Other, "The feed could not be taken in.");
+    if (result != CURLE_OK) {
+        const char* detail = *download.errorText ? download.errorText : curl_easy_strerror(result);
+        // The proxy of the environment is not told apart from the content server here.
+        return HttpError(TransferFailureKind(result, false), detail);
+    }
+    if (status >= 400)
+        return HttpError(HttpErrorKind::Status, "HTTP error " + std::to_string(status),
+                         static_cast<int>(status));
+    return std::nullopt;
+}
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* target)
 {
-    auto* body = static_cast<std::string*>(target);
-    body->append(data, size * count);
-    return size * count;
+    auto* download = static_cast<Download*>(target);
+    const std::size_t n = size * count;
+    try {
+        if (download->body.size() + n > FeedReader::kMaxFeedBytes) {
+            download->tooLarge = true;
+            return 0;
+        }
+        download->body.append(data, n);
+        return n;
+    } catch (...) {
+        download->error = std::current_exception();
+        return 0;
+    }
 }
 
 void InitCurlOnce()
@@ -36,6 +87,7 @@ FeedReader::FeedReader()
 
 FeedReader::~FeedReader()
 {
+    m_handle->AwaitIdle();
     if (m_handle->curl)
         curl_easy_cleanup(m_handle->curl);
 }
@@ -49,34 +101,55 @@ void FeedReader::SetTimeouts(std::chrono::milliseconds connect, std::chrono::mil
 bool FeedReader::Fetch(std::string_view url, std::string& body)
 {
     body.clear();
+    // One transfer on the handle at a time, also when a fetch is asked for inside another
+    // one's wait.
+    m_handle->AwaitIdle();
     if (!m_handle->curl) {
         m_handle->curl = curl_easy_init();
-        if (!m_handle->curl)
+        if (!m_handle->curl) {
+            m_failure = HttpError(HttpErrorKind::Other, "The transfer could not be started.");
             return false;
+        }
     }
     CURL* curl = m_handle->curl;
-    curl_easy_reset(curl);
+    auto download = std::make_shared<Download>();
     const std::string target(url);
-    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_totalTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    // No CURLOPT_PROXY: libcurl then takes http_proxy / https_proxy / no_proxy from the
-    // environment, which is the desktop's setting; the client's own proxy never applies.
-    const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (result != CURLE_OK || status >= 400) {
-        body.clear();
+    const long connectMs = static_cast<long>(m_connectTimeout.count());
+    const long totalMs = static_cast<long>(m_totalTimeout.count());
+
+    std::shared_ptr<TransferTask> task = TransferTask::Start([curl, download, target, connectMs, totalMs] {
+        curl_easy_reset(curl);
+        curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalMs);
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+        // The cap holds for the bytes as they come (a length announced beyond it is refused
+        // at once) and, through the write callback, for the inflated feed.
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFeedBytes));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, download.get());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, download->errorText);
+        // No CURLOPT_PROXY: libcurl then takes http_proxy / https_proxy / no_proxy from the
+        // environment, which is the desktop's setting; the client's own proxy never applies.
+        const CURLcode result = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        download->failure = FailureOf(*download, result, status);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    });
+    m_handle->inFlight = task;
+    task->Wait();
+    if (m_handle->inFlight == task)
+        m_handle->inFlight.reset();
+    m_failure = std::move(download->failure);
+    if (m_failure)
         return false;
-    }
+    body = std::move(download->body);
     return true;
 }
 

@@ -137,6 +137,7 @@ void TframeSearch::SearchByInput(const QString& text)
 {
     TDe& state = m_host.Session().state;
     GbString reply;
+    QString failure;
     {
         WaitCursor wait;
         m_grid->ClearCells();
@@ -145,9 +146,14 @@ void TframeSearch::SearchByInput(const QString& text)
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
                                      command::Search(state.user.uid, ToGb(text)),
                                      SendOptions{.setReadTimeout = true}));
-        } catch (const std::exception&) {
-            reply.clear(); // any failure reads as no result
+        } catch (const std::exception& e) {
+            // A search that could not be sent is no empty result: the user is told why.
+            failure = ErrorText(e);
         }
+    }
+    if (!failure.isEmpty()) {
+        ui::ShowError(this, QStringLiteral("查询失败：") + failure);
+        return;
     }
     if (reply.size() < 2) {
         ui::Info(this, QStringLiteral("没有查询到数据!"));

@@ -3,6 +3,7 @@
 #include "channels/channel_lists.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
+#include "service/request_wait.h"
 
 #include <QPointer>
 
@@ -13,9 +14,15 @@ void TList_Thread::Start(StringGrid* grid, int kind, ProgressIndicator* progress
     if (!grid)
         return;
     QPointer<ProgressIndicator> indicator(progress);
+    // A load that comes up while a request is being waited for (the event queue keeps running
+    // meanwhile) waits for its end: loads run one at a time and in order.
     QMetaObject::invokeMethod(
         grid,
-        [grid, kind, indicator] { Channels().LoadChannelList(kind, *grid, indicator.data()); },
+        [grid, kind, indicator] {
+            RunWhenNoRequestWaits(grid, [grid, kind, indicator] {
+                Channels().LoadChannelList(kind, *grid, indicator.data());
+            });
+        },
         Qt::QueuedConnection);
 }
 

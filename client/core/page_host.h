@@ -187,6 +187,8 @@ public:
     void OnTimer1(HostHook hook);
     // Runs on every Timer2 tick (30 s), after the exit request was cleared.
     void OnTimer2(HostHook hook);
+    // A tick that comes while a request is being waited for (service/request_wait.h) runs no
+    // hooks: the next tick does their work, and no second request starts inside the wait.
 
     // The maker of the small service page; without one the top band leaves its panel empty.
     void SetServicePageFactory(ServicePageFactory factory);

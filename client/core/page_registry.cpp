@@ -1,5 +1,7 @@
 #include "core/page_host.h"
 
+#include "service/request_wait.h"
+
 namespace kx {
 
 bool IsChannelPage(PageId page)
@@ -41,8 +43,17 @@ void RunAll(const std::vector<HostHook>& hooks, PageHost& host)
 
 void PageRegistry::RunLogin(PageHost& host) const { RunAll(m_login, host); }
 void PageRegistry::RunStarted(PageHost& host) const { RunAll(m_started, host); }
-void PageRegistry::RunTimer1(PageHost& host) const { RunAll(m_timer1, host); }
-void PageRegistry::RunTimer2(PageHost& host) const { RunAll(m_timer2, host); }
+void PageRegistry::RunTimer1(PageHost& host) const
+{
+    if (!RequestWaiting())
+        RunAll(m_timer1, host);
+}
+
+void PageRegistry::RunTimer2(PageHost& host) const
+{
+    if (!RequestWaiting())
+        RunAll(m_timer2, host);
+}
 
 void PageRegistry::Clear()
 {

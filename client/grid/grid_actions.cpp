@@ -4,6 +4,7 @@
 #include "core/client_state.h"
 #include "core/session.h"
 #include "grid/frm_notice.h"
+#include "service/error_text.h"
 #include "widgets/message_box.h"
 #include "grid/notice_form.h"
 #include "grid/string_grid.h"
@@ -88,7 +89,7 @@ DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const String
                                                          : DeleteOutcome::Offline;
     } catch (const std::exception& e) {
         if (options.reportErrors)
-            ui::ShowError(parent, QString::fromUtf8(e.what()));
+            ui::ShowError(parent, ErrorText(e));
         return DeleteOutcome::Failed;
     }
 }

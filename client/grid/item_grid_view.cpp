@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -43,6 +44,7 @@ QStyle* GridLineStyle()
 ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     : QTableView(parent)
     , m_grid(grid)
+    , m_notice(new QLabel(viewport()))
 {
     setModel(grid);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -91,6 +93,40 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     });
     ApplyColumnWidths();
     ApplyRowHeights();
+
+    m_notice->setObjectName(QStringLiteral("gridNotice"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setMargin(8);
+    m_notice->setAutoFillBackground(true);
+    QPalette noticeColours = m_notice->palette();
+    noticeColours.setColor(QPalette::Window, kGridBackground);
+    noticeColours.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    m_notice->setPalette(noticeColours);
+    connect(grid, &StringGrid::NoticeChanged, this, &ItemGridView::ShowNotice);
+    ShowNotice();
+}
+
+void ItemGridView::ShowNotice()
+{
+    const QString& text = m_grid->Notice();
+    m_notice->setText(text);
+    const QString& detail = m_grid->NoticeDetail();
+    m_notice->setToolTip(detail.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(detail.toHtmlEscaped()));
+    m_notice->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        m_notice->setFixedWidth(viewport()->width());
+        m_notice->adjustSize();
+        m_notice->move(0, 0);
+        m_notice->raise();
+    }
+}
+
+void ItemGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_notice->isVisible())
+        ShowNotice();
 }
 
 void ItemGridView::keyPressEvent(QKeyEvent* event)

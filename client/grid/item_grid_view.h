@@ -1,12 +1,14 @@
 #pragma once
 // The view of an item grid (StringGrid): fixed column widths and row heights from the model,
 // the fixed header row as the header, no editing, one current cell. It reports a cell being
-// selected (press or keyboard) and a cell being clicked, in grid rows and columns.
+// selected (press or keyboard) and a cell being clicked, in grid rows and columns. The grid's
+// notice (StringGrid::Notice) shows as a line over the top of the list.
 
 #include <QTableView>
 
 #include <initializer_list>
 #include <vector>
+class QLabel;
 
 namespace kx {
 
@@ -38,6 +40,7 @@ signals:
     void ClickCell(int col, int row);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -47,9 +50,13 @@ private:
     void OnPressed(const QModelIndex& index);
     void FitColumns(int firstRow, int lastRow);
 
+    void ShowNotice();
+
     StringGrid* m_grid;
     std::vector<int> m_fitted;
     bool m_keepInView = false;
+    // The grid's notice, over the top of the list.
+    QLabel* m_notice;
 };
 
 } // namespace kx

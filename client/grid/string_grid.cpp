@@ -1,5 +1,7 @@
 #include "grid/string_grid.h"
 
+#include "service/error_text.h"
+
 #include "service/gb_qstring.h"
 
 #include <QSize>
@@ -198,6 +200,15 @@ void StringGrid::SetTitleWrap(const TitleWrap& wrap)
         ApplyTitleWrap(m_titleWrap);
 }
 
+void StringGrid::SetNotice(const QString& text, const QString& detail)
+{
+    if (text == m_notice && detail == m_noticeDetail)
+        return;
+    m_notice = text;
+    m_noticeDetail = detail;
+    emit NoticeChanged();
+}
+
 void StringGrid::SetCurrentRow(int row)
 {
     if (row < -1 || row >= RowCount())
@@ -301,6 +312,13 @@ Qt::ItemFlags StringGrid::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void ShowLoadFailure(StringGrid& grid, const QString& what, const std::exception& error)
+{
+    const bool request = dynamic_cast<const HttpError*>(&error) != nullptr;
+    grid.SetNotice(what + QStringLiteral("：") + FailureSummary(error),
+                   request ? QString::fromUtf8(error.what()) : QString());
 }
 
 } // namespace kx

@@ -10,8 +10,10 @@
 #include "text/gb_text.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <cstddef>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -81,6 +83,13 @@ public:
     int CurrentRow() const { return m_currentRow; }
     void SetCurrentRow(int row);
 
+    // A line the view shows over the list instead of rows, such as why the list could not be
+    // loaded; empty: none. Its detail (such as the technical reason) shows on demand. The
+    // cells are left as they are.
+    const QString& Notice() const { return m_notice; }
+    const QString& NoticeDetail() const { return m_noticeDetail; }
+    void SetNotice(const QString& text, const QString& detail = QString());
+
     // Between BeginUpdate and the matching EndUpdate no cell change is signalled one by one;
     // EndUpdate reports them as one change of every cell. Use around whole-list fills.
     void BeginUpdate();
@@ -102,6 +111,7 @@ signals:
     void RowHeightChanged(int row, int height);
     void DefaultRowHeightChanged(int height);
     void CurrentRowChanged(int row);
+    void NoticeChanged();
 
 private:
     std::map<int, QString> m_pictureNames;
@@ -123,9 +133,15 @@ private:
     std::vector<int> m_rowHeights;
     int m_defaultRowHeight = kDefaultRowHeight;
     int m_currentRow = -1;
+    QString m_notice;
+    QString m_noticeDetail;
     TitleWrap m_titleWrap;
     int m_updateDepth = 0;
     bool m_changedInUpdate = false;
 };
+
+// Sets the notice of a grid whose list could not be loaded: `what` (such as "列表加载失败"),
+// then the plain words for `error`; a failed request's technical text is the detail.
+void ShowLoadFailure(StringGrid& grid, const QString& what, const std::exception& error);
 
 } // namespace kx

@@ -162,6 +162,9 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
         base = 16;
         t.remove_prefix(2);
     }
+    // One sign at most: from_chars would take a second '-' of its own.
+    if (!t.empty() && (t.front() == '-' || t.front() == '+'))
+        return defaultValue;
     long long value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, base);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())

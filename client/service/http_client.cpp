@@ -1,10 +1,12 @@
 #include "service/http_client.h"
 
 #include "service/curl_library.h"
+#include "service/request_wait.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -103,37 +105,59 @@ std::string_view SocksScheme(SocksVersion version)
 HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
 {
     std::string message = (detail && *detail) ? detail : Curl().easy_strerror(code);
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        return HttpError(HttpErrorKind::Timeout, message);
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_PROXY:
-        return HttpError(HttpErrorKind::Proxy, message);
-    case CURLE_COULDNT_CONNECT:
-        return HttpError(viaProxy ? HttpErrorKind::Proxy : HttpErrorKind::Unreachable, message);
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return HttpError(HttpErrorKind::Unreachable, message);
-    default:
-        return HttpError(HttpErrorKind::Other, message);
-    }
+    return HttpError(TransferFailureKind(code, viaProxy), message);
 }
 
 } // namespace
+
+// What a request is sent with: the client's settings when the request starts.
+struct RequestSettings {
+    int readTimeoutMs = HttpClient::kDefaultReadTimeoutMs;
+    int totalTimeoutMs = HttpClient::kDefaultTotalTimeoutMs;
+    int maxRedirects = HttpClient::kDefaultMaxRedirects;
+    std::string contentType;
+    std::string contentVersion;
+    std::string userAgent{HttpClient::kDefaultUserAgent};
+    HttpProxyParams httpProxy;
+    std::optional<SocksInfo> socks;
+};
+
+// One request as the worker runs it, with what it brings back. The callbacks of the library
+// write here; they never throw through the library: a failure is stored and raised once the
+// library has returned.
+struct Exchange {
+    std::string target;
+    std::optional<std::string> postBody;
+    RequestSettings settings;
+
+    std::string body;
+    std::string statusLine;
+    size_t received = 0;
+    bool requestSent = false;
+    bool tooLarge = false;
+    std::exception_ptr callbackError;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
 
 class HttpClient::Impl {
 public:
     // The library and its handles come with the first request.
     Impl() = default;
 
-    ~Impl() { Release(); }
+    ~Impl()
+    {
+        AwaitIdle();
+        Release();
+    }
 
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    std::string Perform(std::string_view url, const std::string_view* postBody);
+    std::string Perform(std::string_view url, const std::string_view* postBody, int totalTimeoutMs);
 
     void Disconnect()
     {
+        AwaitIdle();
         // The connection cache belongs to the multi handle: replacing it closes every
         // connection it holds.
         if (!m_multi)
@@ -145,39 +169,57 @@ public:
         m_multi = fresh;
     }
 
-    int readTimeoutMs = HttpClient::kDefaultReadTimeoutMs;
-    int maxRedirects = HttpClient::kDefaultMaxRedirects;
-    std::string contentType;
-    std::string contentVersion;
-    std::string userAgent{HttpClient::kDefaultUserAgent};
-    HttpProxyParams httpProxy;
-    std::optional<SocksInfo> socks;
+    RequestSettings settings;
 
 private:
+    // A request made while another one's transfer still runs (from a timer or a queued call
+    // inside its wait) waits for the handles to be free: one connection, one transfer.
+    void AwaitIdle()
+    {
+        while (m_inFlight && !m_inFlight->Finished())
+            m_inFlight->Wait();
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* self)
     {
-        auto* impl = static_cast<Impl*>(self);
-        impl->m_body.append(data, size * count);
-        impl->m_received += size * count;
-        return size * count;
+        auto* exchange = static_cast<Exchange*>(self);
+        const size_t n = size * count;
+        try {
+            if (exchange->body.size() + n > kMaxReplyBytes) {
+                exchange->tooLarge = true;
+                return 0; // stops the transfer
+            }
+            exchange->body.append(data, n);
+            exchange->received += n;
+            return n;
+        } catch (...) {
+            exchange->callbackError = std::current_exception();
+            return 0;
+        }
     }
 
     static int OnRequestReady(void* self, char*, char*, int, int)
     {
-        static_cast<Impl*>(self)->m_requestSent = true;
+        static_cast<Exchange*>(self)->requestSent = true;
         return CURL_PREREQFUNC_OK;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self)
     {
-        auto* impl = static_cast<Impl*>(self);
-        std::string_view line(data, size * count);
-        if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            impl->m_statusLine = HeaderValue(line);
+        auto* exchange = static_cast<Exchange*>(self);
+        const size_t n = size * count;
+        try {
+            std::string_view line(data, n);
+            if (line.starts_with("HTTP/")) {
+                while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+                exchange->statusLine = HeaderValue(line);
+            }
+            exchange->received += n;
+            return n;
+        } catch (...) {
+            exchange->callbackError = std::current_exception();
+            return 0;
         }
-        impl->m_received += size * count;
-        return size * count;
     }
 
     void EnsureHandles()
@@ -202,21 +244,21 @@ private:
         m_easy = nullptr;
     }
 
-    curl_slist* Configure(const std::string& target, const std::string_view* postBody);
-    void ConfigureProxy();
+    // Runs on the worker: the whole exchange on the handles, up to the reply status.
+    void Transfer(Exchange& exchange);
+    curl_slist* Configure(Exchange& exchange);
+    void ConfigureProxy(const RequestSettings& s);
 
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
-    std::string m_body;
-    std::string m_statusLine;
-    size_t m_received = 0;
-    bool m_requestSent = false;
-    char m_errorText[CURL_ERROR_SIZE] = {};
+    std::shared_ptr<TransferTask> m_inFlight;
 };
 
-void HttpClient::Impl::ConfigureProxy()
+void HttpClient::Impl::ConfigureProxy(const RequestSettings& s)
 {
     const CurlLibrary& curl = Curl();
+    const HttpProxyParams& httpProxy = s.httpProxy;
+    const std::optional<SocksInfo>& socks = s.socks;
     bool http = !httpProxy.server.empty();
     const std::string* socksUser = nullptr;
     const std::string* socksPassword = nullptr;
@@ -254,32 +296,35 @@ void HttpClient::Impl::ConfigureProxy()
     }
 }
 
-curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::string_view* postBody)
+curl_slist* HttpClient::Impl::Configure(Exchange& exchange)
 {
     const CurlLibrary& curl = Curl();
+    const RequestSettings& s = exchange.settings;
     curl.easy_reset(m_easy);
-    curl.easy_setopt(m_easy, CURLOPT_URL, target.c_str());
+    curl.easy_setopt(m_easy, CURLOPT_URL, exchange.target.c_str());
     curl.easy_setopt(m_easy, CURLOPT_PATH_AS_IS, 1L);
     curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl.easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
-    curl.easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl.easy_setopt(m_easy, CURLOPT_ERRORBUFFER, exchange.errorText);
+    // A reply that announces its length is refused before it is read.
+    curl.easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
     curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, &exchange);
     curl.easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-    curl.easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl.easy_setopt(m_easy, CURLOPT_HEADERDATA, &exchange);
     curl.easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, &Impl::OnRequestReady);
-    curl.easy_setopt(m_easy, CURLOPT_PREREQDATA, this);
-    curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, maxRedirects > 0 ? 1L : 0L);
-    curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(maxRedirects, 0)));
-    if (!userAgent.empty()) curl.easy_setopt(m_easy, CURLOPT_USERAGENT, userAgent.c_str());
+    curl.easy_setopt(m_easy, CURLOPT_PREREQDATA, &exchange);
+    curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, s.maxRedirects > 0 ? 1L : 0L);
+    curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(s.maxRedirects, 0)));
+    if (!s.userAgent.empty()) curl.easy_setopt(m_easy, CURLOPT_USERAGENT, s.userAgent.c_str());
 
-    if (postBody) {
+    if (exchange.postBody) {
         curl.easy_setopt(m_easy, CURLOPT_POST, 1L);
-        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
-        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDS, postBody->data());
+        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.postBody->size()));
+        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDS, exchange.postBody->data());
     } else {
         curl.easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     }
@@ -294,13 +339,13 @@ curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::st
         headers = grown;
     };
     // "Name:" with no value removes a header the library would add on its own.
-    add(contentType.empty() ? "Content-Type:" : "Content-Type: " + contentType);
-    if (!contentVersion.empty()) add("Content-Version: " + contentVersion);
+    add(s.contentType.empty() ? "Content-Type:" : "Content-Type: " + s.contentType);
+    if (!s.contentVersion.empty()) add("Content-Version: " + s.contentVersion);
     add("Expect:");
     curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
 
     try {
-        ConfigureProxy();
+        ConfigureProxy(s);
     } catch (...) {
         curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, nullptr);
         curl.slist_free_all(headers);
@@ -309,19 +354,15 @@ curl_slist* HttpClient::Impl::Configure(const std::string& target, const std::st
     return headers;
 }
 
-std::string HttpClient::Impl::Perform(std::string_view url, const std::string_view* postBody)
+void HttpClient::Impl::Transfer(Exchange& exchange)
 {
-    const std::string target = RequestTarget(url);
+    const auto start = Clock::now();
     EnsureHandles();
     const CurlLibrary& curl = Curl();
-    m_body.clear();
-    m_statusLine.clear();
-    m_received = 0;
-    m_requestSent = false;
-    m_errorText[0] = '\0';
+    const RequestSettings& s = exchange.settings;
 
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(Configure(target, postBody), curl.slist_free_all);
-    const bool viaProxy = !httpProxy.server.empty() || socks.has_value();
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(Configure(exchange), curl.slist_free_all);
+    const bool viaProxy = !s.httpProxy.server.empty() || s.socks.has_value();
 
     if (curl.multi_add_handle(m_multi, m_easy) != CURLM_OK)
         throw HttpError(HttpErrorKind::Other, "The request could not be started.");
@@ -333,24 +374,28 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
     } detach{curl, m_multi, m_easy};
 
     // The read time-out counts from the moment the request is sent: until then the connect
-    // time-out bounds the wait. Any received or sent byte starts the idle time again.
+    // time-out bounds the wait. Any received or sent byte starts the idle time again. The
+    // deadline bounds the whole request, however steadily the bytes trickle in.
     bool sending = false;
     curl_off_t lastBytes = -1;
-    Clock::time_point lastActivity = Clock::now();
-    const auto readTimeout = std::chrono::milliseconds(readTimeoutMs);
+    Clock::time_point lastActivity = start;
+    const auto readTimeout = std::chrono::milliseconds(s.readTimeoutMs);
+    const auto deadline = start + std::chrono::milliseconds(s.totalTimeoutMs);
 
     for (;;) {
         int running = 0;
         CURLMcode mc = curl.multi_perform(m_multi, &running);
         if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
+        if (exchange.callbackError) std::rethrow_exception(exchange.callbackError);
         if (running == 0) break;
 
         const auto now = Clock::now();
-        int waitMs = kPollSliceMs;
-        if (m_requestSent) {
+        if (now >= deadline) throw HttpError(HttpErrorKind::Timeout, "The request took too long.");
+        auto wakeAt = std::min(deadline, now + std::chrono::milliseconds(kPollSliceMs));
+        if (exchange.requestSent) {
             curl_off_t uploaded = 0;
             curl.easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-            const curl_off_t bytes = static_cast<curl_off_t>(m_received) + uploaded;
+            const curl_off_t bytes = static_cast<curl_off_t>(exchange.received) + uploaded;
             if (!sending || bytes != lastBytes) {
                 sending = true;
                 lastBytes = bytes;
@@ -358,9 +403,10 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
             } else if (now - lastActivity >= readTimeout) {
                 throw HttpError(HttpErrorKind::Timeout, "Read timed out.");
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity + readTimeout - now);
-            waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
+            wakeAt = std::min(wakeAt, lastActivity + readTimeout);
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
+        const int waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
         mc = curl.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
         if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
     }
@@ -370,16 +416,42 @@ std::string HttpClient::Impl::Perform(std::string_view url, const std::string_vi
     while (CURLMsg* msg = curl.multi_info_read(m_multi, &pending)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) result = msg->data.result;
     }
-    if (result != CURLE_OK) throw TransferError(result, m_errorText, viaProxy);
+    if (exchange.callbackError) std::rethrow_exception(exchange.callbackError);
+    if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+        throw HttpError(HttpErrorKind::TooLarge, "The reply is too large.");
+    if (result != CURLE_OK) throw TransferError(result, exchange.errorText, viaProxy);
 
     long status = 0;
     curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
-        std::string message = m_statusLine.empty() ? "HTTP error " + std::to_string(status) : m_statusLine;
+        std::string message = exchange.statusLine.empty() ? "HTTP error " + std::to_string(status) : exchange.statusLine;
         throw HttpError(status == 407 ? HttpErrorKind::Proxy : HttpErrorKind::Status, message,
                         static_cast<int>(status));
     }
-    return std::move(m_body);
+}
+
+std::string HttpClient::Impl::Perform(std::string_view url, const std::string_view* postBody, int totalTimeoutMs)
+{
+    AwaitIdle();
+    auto exchange = std::make_shared<Exchange>();
+    exchange->target = RequestTarget(url);
+    if (postBody) exchange->postBody.emplace(*postBody);
+    exchange->settings = settings;
+    if (totalTimeoutMs > 0)
+        exchange->settings.totalTimeoutMs = std::min(totalTimeoutMs, settings.totalTimeoutMs);
+
+    std::shared_ptr<TransferTask> task = TransferTask::Start([this, exchange] { Transfer(*exchange); });
+    m_inFlight = task;
+    struct Clear {
+        std::shared_ptr<TransferTask>& inFlight;
+        const std::shared_ptr<TransferTask>& mine;
+        ~Clear()
+        {
+            if (inFlight == mine) inFlight.reset();
+        }
+    } clear{m_inFlight, task};
+    task->WaitAndRethrow();
+    return std::move(exchange->body);
 }
 
 HttpClient::HttpClient()
@@ -391,36 +463,44 @@ HttpClient::~HttpClient() = default;
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
-std::string HttpClient::Get(std::string_view url) { return m_impl->Perform(url, nullptr); }
+std::string HttpClient::Get(std::string_view url) { return m_impl->Perform(url, nullptr, 0); }
+
+std::string HttpClient::Get(std::string_view url, int totalTimeoutMs)
+{
+    return m_impl->Perform(url, nullptr, totalTimeoutMs);
+}
 
 std::string HttpClient::PostForm(std::string_view url, std::string_view formBody)
 {
-    m_impl->contentType = kFormContentType;
-    return m_impl->Perform(url, &formBody);
+    m_impl->settings.contentType = kFormContentType;
+    return m_impl->Perform(url, &formBody, 0);
 }
 
 void HttpClient::Disconnect() { m_impl->Disconnect(); }
 
-void HttpClient::SetReadTimeout(int ms) { m_impl->readTimeoutMs = ms > 0 ? ms : kDefaultReadTimeoutMs; }
-int HttpClient::ReadTimeout() const { return m_impl->readTimeoutMs; }
+void HttpClient::SetReadTimeout(int ms) { m_impl->settings.readTimeoutMs = ms > 0 ? ms : kDefaultReadTimeoutMs; }
+int HttpClient::ReadTimeout() const { return m_impl->settings.readTimeoutMs; }
 
-void HttpClient::SetContentType(std::string_view value) { m_impl->contentType = HeaderValue(value); }
-void HttpClient::SetContentVersion(std::string_view value) { m_impl->contentVersion = HeaderValue(value); }
-void HttpClient::SetUserAgent(std::string_view value) { m_impl->userAgent = HeaderValue(value); }
-const std::string& HttpClient::ContentType() const { return m_impl->contentType; }
-const std::string& HttpClient::ContentVersion() const { return m_impl->contentVersion; }
-const std::string& HttpClient::UserAgent() const { return m_impl->userAgent; }
+void HttpClient::SetTotalTimeout(int ms) { m_impl->settings.totalTimeoutMs = ms > 0 ? ms : kDefaultTotalTimeoutMs; }
+int HttpClient::TotalTimeout() const { return m_impl->settings.totalTimeoutMs; }
 
-void HttpClient::SetMaxRedirects(int count) { m_impl->maxRedirects = std::max(count, 0); }
-int HttpClient::MaxRedirects() const { return m_impl->maxRedirects; }
+void HttpClient::SetContentType(std::string_view value) { m_impl->settings.contentType = HeaderValue(value); }
+void HttpClient::SetContentVersion(std::string_view value) { m_impl->settings.contentVersion = HeaderValue(value); }
+void HttpClient::SetUserAgent(std::string_view value) { m_impl->settings.userAgent = HeaderValue(value); }
+const std::string& HttpClient::ContentType() const { return m_impl->settings.contentType; }
+const std::string& HttpClient::ContentVersion() const { return m_impl->settings.contentVersion; }
+const std::string& HttpClient::UserAgent() const { return m_impl->settings.userAgent; }
 
-void HttpClient::SetHttpProxy(const HttpProxyParams& params) { m_impl->httpProxy = params; }
-void HttpClient::ClearHttpProxy() { m_impl->httpProxy = HttpProxyParams{}; }
-const HttpProxyParams& HttpClient::HttpProxy() const { return m_impl->httpProxy; }
+void HttpClient::SetMaxRedirects(int count) { m_impl->settings.maxRedirects = std::max(count, 0); }
+int HttpClient::MaxRedirects() const { return m_impl->settings.maxRedirects; }
 
-void HttpClient::AttachSocks(const SocksInfo& info) { m_impl->socks = info; }
-void HttpClient::DetachSocks() { m_impl->socks.reset(); }
-const std::optional<SocksInfo>& HttpClient::Socks() const { return m_impl->socks; }
+void HttpClient::SetHttpProxy(const HttpProxyParams& params) { m_impl->settings.httpProxy = params; }
+void HttpClient::ClearHttpProxy() { m_impl->settings.httpProxy = HttpProxyParams{}; }
+const HttpProxyParams& HttpClient::HttpProxy() const { return m_impl->settings.httpProxy; }
+
+void HttpClient::AttachSocks(const SocksInfo& info) { m_impl->settings.socks = info; }
+void HttpClient::DetachSocks() { m_impl->settings.socks.reset(); }
+const std::optional<SocksInfo>& HttpClient::Socks() const { return m_impl->settings.socks; }
 
 void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
                         HttpProxyCredentials credentials)

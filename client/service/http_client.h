@@ -3,10 +3,17 @@
 // libcurl handle, with request headers, read time-out, HTTP proxy parameters and a SOCKS layer
 // that stay set from request to request until they are changed or the client is built anew.
 //
+// A request returns its reply or throws, as a blocking call does; its transfer runs on a worker
+// thread while the window thread keeps its windows painted (service/request_wait.h). Every
+// request is bounded twice: by the read time-out (the longest wait for the next byte) and by a
+// deadline for the whole request. A reply is taken in up to kMaxReplyBytes; a longer one stops
+// the transfer and fails the request.
+//
 // Request targets are sent byte for byte as the caller gives them: percent escapes such as
 // "%20" and "%26" stay as they are and GBK bytes go out raw. Only bytes that cannot appear in
 // a request line at all (space and control characters) are sent percent-encoded.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +57,8 @@ public:
     // Every request has these bounds until a caller sets its own read time-out.
     static constexpr int kConnectTimeoutMs = 15000;
     static constexpr int kDefaultReadTimeoutMs = 60000;
+    static constexpr int kDefaultTotalTimeoutMs = 30000;
+    static constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
     static constexpr int kDefaultMaxRedirects = 15;
     static constexpr std::string_view kDefaultUserAgent = "Mozilla/4.0 (compatible; kestrix 2.0)";
     static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
@@ -62,8 +71,11 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GETs `url` and answers the whole body. Raises HttpError on any failure, including a
-    // reply status of 400 or above.
+    // reply status of 400 or above, a reply longer than kMaxReplyBytes (kind TooLarge) and a
+    // request not done within the total time-out (kind Timeout).
     std::string Get(std::string_view url);
+    // The same with a deadline of its own for this request, at most the total time-out.
+    std::string Get(std::string_view url, int totalTimeoutMs);
 
     // POSTs `formBody` (already form-encoded, see FormEncode) to `url` and answers the body.
     // Sets the Content-Type of the client to the form type first; like every header value it
@@ -77,6 +89,11 @@ public:
     // restores the default; a request never waits for ever.
     void SetReadTimeout(int ms);
     int ReadTimeout() const;
+
+    // The longest a whole request may take, from its start to the last byte of the reply,
+    // however steadily the bytes come. Zero or less restores the default.
+    void SetTotalTimeout(int ms);
+    int TotalTimeout() const;
 
     // Request header values sent with every request. An empty value sends no such header.
     // Line breaks and other control characters are dropped from the values.

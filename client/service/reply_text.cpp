@@ -205,7 +205,8 @@ GbString UnescapeField(std::string_view field)
 int ReplyInt(std::string_view field)
 {
     std::string_view t = TrimView(field);
-    if (!t.empty() && t.front() == '+')
+    // One sign at most: from_chars takes a '-' of its own, so a '+' before it must not go.
+    if (t.size() > 1 && t.front() == '+' && t[1] != '-')
         t.remove_prefix(1);
     int value = 0;
     auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);

@@ -66,8 +66,8 @@ private:
 // Restores a field: every "huiche" becomes CR LF, then every "kong" a space.
 GbString UnescapeField(std::string_view field);
 
-// Reads a decimal integer field as the service sends it (optional sign, digits, surrounding
-// white space allowed). Throws ReplyFormatError when the field is not a number.
+// Reads a decimal integer field as the service sends it (one optional sign, digits,
+// surrounding white space allowed). Throws ReplyFormatError when the field is not a number.
 int ReplyInt(std::string_view field);
 
 struct ReplyFormatError : std::runtime_error {

@@ -13,7 +13,7 @@ GbString SendCommand(HttpClient& http, const GbString& commandBase, const Servic
     GbString url = commandBase + command.text;
     if (command.spacesAsPercent20)
         url = ReplaceAll(url, " ", "%20");
-    return http.Get(url);
+    return http.Get(url, kCommandTotalTimeoutMs);
 }
 
 bool IsHostAndPort(std::string_view text)

@@ -9,6 +9,9 @@ namespace kx {
 class HttpClient;
 
 inline constexpr int kCommandReadTimeoutMs = 6000;
+// A command's whole reply has to be in within the same time, whatever the read time-out: a
+// server that trickles its reply byte by byte cannot hold a command for longer.
+inline constexpr int kCommandTotalTimeoutMs = kCommandReadTimeoutMs;
 
 struct SendOptions {
     // Set the shared client's read time-out to 6000 ms before the request; it stays set.
@@ -16,7 +19,8 @@ struct SendOptions {
 };
 
 // Closes the shared connection, GETs commandBase + the command (spaces as "%20" where the
-// command says so) and answers the body exactly as received. Errors raise HttpError.
+// command says so) within kCommandTotalTimeoutMs and answers the body exactly as received.
+// Errors raise HttpError.
 GbString SendCommand(HttpClient& http, const GbString& commandBase, const ServiceCommand& command,
                      SendOptions options = {});
 

@@ -34,6 +34,8 @@ int TableIndex(std::string_view field)
     const int n = ReplyInt(field);
     if (n < 0)
         throw LoginFormatError("negative table number");
+    if (n > kMaxTypeNumber)
+        throw LoginFormatError("table number out of range");
     return n;
 }
 

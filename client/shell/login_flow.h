@@ -46,8 +46,13 @@ bool IsCommandScriptAddress(std::string_view address);
 // state may then be partly filled.
 void StoreLoginReply(TDe& state, std::string_view escapedReply);
 
+// The highest record number a type list may use: the tables are sized by their numbers, and
+// real lists number a few dozen entries.
+inline constexpr int kMaxTypeNumber = 65535;
+
 // Fills cpTable (section 0) and infoTypes (section 2) from an escaped type-list reply. Throws
-// on a missing section or field, or a field that is not a number.
+// on a missing section or field, a field that is not a number, or a record number above
+// kMaxTypeNumber.
 void StoreTypeList(TDe& state, std::string_view escapedReply);
 
 // putLines[i] := line i of the file (counted from 1); index 0 stays empty. Throws

@@ -47,6 +47,8 @@ Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, I
     }
     QMessageBox box(ToQt(icon), title, text,
                     withCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok, parent);
+    // The texts are plain: a server's words in an error never turn into markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     if (withCancel) {
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));

@@ -3,6 +3,8 @@
 // confirmations and the application's default error box. Tests switch on the test mode to
 // answer boxes ahead of time and read what would have been shown, without a modal loop.
 
+#include "service/error_text.h"
+
 #include <QString>
 
 #include <deque>
@@ -45,7 +47,7 @@ bool Confirm(QWidget* parent, const QString& text);
 // the error icon.
 void ShowError(QWidget* parent, const QString& text);
 
-// Runs `action`; an exception it raises is reported with ShowError instead of escaping into
+// Runs `action`; an exception it raises is reported with ShowError (as ErrorText words it) instead of escaping into
 // the event loop. Answers false when it did.
 template <typename Action> bool ReportErrors(QWidget* parent, Action&& action)
 {
@@ -53,7 +55,7 @@ template <typename Action> bool ReportErrors(QWidget* parent, Action&& action)
         action();
         return true;
     } catch (const std::exception& e) {
-        ShowError(parent, QString::fromUtf8(e.what()));
+        ShowError(parent, ErrorText(e));
     } catch (...) {
         ShowError(parent, QStringLiteral("Unknown error"));
     }

@@ -142,8 +142,10 @@ void TframeGZRZ::LoadList(bool done)
                                                 : command::GetTodo(user.uid, state.selectedDayText);
             reply = WorkspaceRequest(m_host.Session(), command, {.checkOnline = false}).value_or(GbString());
             fetched = true;
-        } catch (const std::exception&) {
-            reply.clear(); // a failed fetch shows an empty list
+            (done ? *m_done : *m_todo).SetNotice(QString());
+        } catch (const std::exception& e) {
+            reply.clear(); // a failed fetch shows an empty list, and says why
+            ShowLoadFailure(done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), e);
         }
         try {
             WorkLogRead read = ReadWorkLog(reply, [&state](std::string_view field) {

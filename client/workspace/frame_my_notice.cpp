@@ -83,8 +83,10 @@ void TframeMyNotice::NoticeList()
                                      {.checkOnline = false})
                         .value_or(GbString());
             fetched = true;
-        } catch (const std::exception&) {
-            reply.clear(); // a failed fetch shows an empty list
+            m_grid->SetNotice(QString());
+        } catch (const std::exception& e) {
+            reply.clear(); // a failed fetch shows an empty list, and says why
+            ShowLoadFailure(*m_grid, QStringLiteral("列表加载失败"), e);
         }
         try {
             NoticeRead read = ReadNotices(reply, [&state](std::string_view field) {

@@ -84,8 +84,10 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
                                         {.checkOnline = false})
                            .value_or(GbString());
                 fetched = true;
-            } catch (const std::exception&) {
-                text.clear(); // a failed fetch shows an empty list
+                m_grid->SetNotice(QString());
+            } catch (const std::exception& e) {
+                text.clear(); // a failed fetch shows an empty list, and says why
+                ShowLoadFailure(*m_grid, QStringLiteral("列表加载失败"), e);
             }
         }
         try {

@@ -93,8 +93,10 @@ void TframeZXG::UserStockList()
         reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
                     .value_or(GbString());
         fetched = true;
-    } catch (const std::exception&) {
-        reply.clear(); // a failed fetch shows an empty list
+        m_stocks->SetNotice(QString());
+    } catch (const std::exception& e) {
+        reply.clear(); // a failed fetch shows an empty list, and says why
+        ShowLoadFailure(*m_stocks, QStringLiteral("列表加载失败"), e);
     }
     state.user.stocksLoaded = false;
     std::vector<TUserStock> list;

@@ -6,6 +6,8 @@
 //  - any text parses as a simple reference parser reads it;
 //  - id lists and integers agree with their plain definitions.
 
+#include "check.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -17,15 +19,6 @@
 #include "url_codec.h"
 
 namespace {
-
-// A broken property: say which, then crash so that libFuzzer keeps the input.
-#define Check(ok)                                                                        \
-    do {                                                                                 \
-        if (!(ok)) {                                                                     \
-            std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, #ok); \
-            std::abort();                                                                \
-        }                                                                                \
-    } while (false)
 
 // The reference reading: after "shttp.", the name runs to the first "?"; then "?"s are
 // skipped and the rest is split at every "&" into key "=" value (decoded once, "+" kept).

@@ -6,6 +6,8 @@
 //    case and with its "=" and the "&" after it percent-encoded any number of times, never
 //    reaches the line.
 
+#include "check.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -15,15 +17,6 @@
 #include "log_masker.h"
 
 namespace {
-
-// A broken property: say which, then crash so that libFuzzer keeps the input.
-#define Check(ok)                                                                        \
-    do {                                                                                 \
-        if (!(ok)) {                                                                     \
-            std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, #ok); \
-            std::abort();                                                                \
-        }                                                                                \
-    } while (false)
 
 // `c` percent-encoded `level` times: "=" at level 2 is "%253D".
 std::string Encoded(char c, int level)

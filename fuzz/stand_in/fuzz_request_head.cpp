@@ -8,6 +8,8 @@
 //  - a refused request answers one of the statuses the server uses, and a head too large answers
 //    414 exactly when its request line alone does not fit.
 
+#include "check.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -47,15 +49,6 @@ std::string Describe(const HttpRequest& r, bool keepAlive)
         out += k + '=' + v + '\n';
     return out;
 }
-
-// A broken property: say which, then crash so that libFuzzer keeps the input.
-#define Check(ok)                                                                        \
-    do {                                                                                 \
-        if (!(ok)) {                                                                     \
-            std::fprintf(stderr, "property broken at %s:%d: %s\n", __FILE__, __LINE__, #ok); \
-            std::abort();                                                                \
-        }                                                                                \
-    } while (false)
 
 // The reference for the target: the query starts after the first "?"; everything before it,
 // without "http://host", is the path.

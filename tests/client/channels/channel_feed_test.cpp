@@ -82,9 +82,29 @@ TEST(ChannelFeed, StrictDecimal)
         {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"", std::nullopt},
         {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x10", std::nullopt},
         {"$10", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
+        {"-2147483648", -2147483647 - 1}, {"-2147483649", std::nullopt}, {"007", 7}, {"-0", 0},
+        {"+", std::nullopt}, {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"--5", std::nullopt},
+        {"++5", std::nullopt}, {"5-", std::nullopt}, {"1+1", std::nullopt}, {"+ 5", std::nullopt},
+        {"\xEF\xBC\x95", std::nullopt}, // a full-width digit
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrictDecimal(c.text), c.value) << c.text;
+}
+
+// A feed is read up to kMaxFeedItems items; one more fails it as a whole.
+TEST(ChannelFeed, ItemCountIsCapped)
+{
+    auto feed = [](std::size_t count) {
+        std::string xml = "<?xml version=\"1.0\"?><list>";
+        for (std::size_t i = 0; i < count; ++i)
+            xml += "<i a=\"" + std::to_string(i) + "\" b=\"\" c=\"t\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"0\"/>";
+        return xml + "</list>";
+    };
+    std::vector<InfoItem> items;
+    ASSERT_TRUE(ParseChannelFeed(feed(kMaxFeedItems), ChannelKind::ckzx, items));
+    EXPECT_EQ(items.size(), kMaxFeedItems);
+    EXPECT_FALSE(ParseChannelFeed(feed(kMaxFeedItems + 1), ChannelKind::ckzx, items));
+    EXPECT_EQ(items.size(), kMaxFeedItems); // the buffer keeps what it held
 }
 
 TEST(ChannelFeed, DeclaredEncoding)

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <functional>
+
 namespace kx {
 namespace {
 
@@ -238,6 +240,51 @@ TEST_F(ChannelLoads, AStalledServerFailsTheFeedWithinTheTimeOut)
     EXPECT_LT(clock.elapsed(), 5000);
     ExpectEmptyGrid(grid);
     server.SetStall(false);
+}
+
+// A load whose feed failed leaves the grid's notice saying why, in plain words; the next load
+// that works clears it.
+TEST_F(ChannelLoads, FailedLoadSaysWhyUntilALoadWorks)
+{
+    const std::string path = DayPath("tzrl", 2012, 3, 5);
+    Channels().Reader().SetTimeouts(std::chrono::milliseconds(500), std::chrono::milliseconds(700));
+    SelectDay(2012, 3, 5);
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"server down", [&] { server.Stop(); }, [&] { server.Start(); }, "栏目加载失败：无法连接服务器"},
+        {"stalled", [&] { server.SetStall(true); }, [&] { server.SetStall(false); }, "栏目加载失败：连接超时"},
+        {"no such feed", [&] { server.Remove(path); }, [] {}, "栏目加载失败：服务器出错"},
+        {"broken feed", [&] { server.Set(path, "<list><i id=\"x\""); }, [] {}, "栏目加载失败：栏目内容有误"},
+    };
+    StringGrid grid(5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        Channels().LoadChannelList(0, grid, nullptr);
+        ExpectEmptyGrid(grid);
+        EXPECT_EQ(grid.Notice().toStdString(), c.notice);
+        c.mendIt();
+        ClientState().settings.serviceHost = server.Host();
+        server.SetFixture(path, "day_three.xml");
+        Channels().LoadChannelList(0, grid, nullptr);
+        EXPECT_EQ(grid.RowCount(), 3);
+        EXPECT_TRUE(grid.Notice().isEmpty());
+    }
+    // The last good list of the highlights stays without a word; with none read, it says why.
+    server.SetFixture(test::kJchgPath, "jchg_list.xml");
+    Channels().LoadChannelList(3, grid, nullptr);
+    server.Stop();
+    Channels().LoadChannelList(3, grid, nullptr);
+    EXPECT_GT(grid.RowCount(), 1);
+    EXPECT_TRUE(grid.Notice().isEmpty());
+    Channels().Reset();
+    Channels().LoadChannelList(3, grid, nullptr);
+    EXPECT_EQ(grid.Notice().toStdString(), "栏目加载失败：无法连接服务器");
 }
 
 TEST_F(ChannelLoads, ListRequestsRunInOrderWithTheDateCurrentWhenTheyRun)

@@ -153,10 +153,36 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
     };
     const std::vector<std::string> header = {"序号", "提醒", "信息主题", "信息类别", "发生时间"};
     EXPECT_EQ(captions(), header) << "no result";
+    // A search that could not be made is no empty result: the box says why.
     commands.SetReply({500, "Internal Server Error", "", {}});
     frame.SearchByInput(QStringLiteral("y"));
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("没有查询到数据!")});
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("查询失败：服务器出错。\n详细信息：HTTP/1.1 500 Internal Server Error")});
     EXPECT_EQ(captions(), header) << "a failed request";
+    const std::string base = ClientState().commandBase;
+    {
+        test::RecordingServer gone;
+        gone.Start();
+        ClientState().commandBase = gone.BaseUrl() + "/s/t/cmd.php?http=";
+    }
+    frame.SearchByInput(QStringLiteral("y"));
+    const QStringList unreachable = Messages();
+    ASSERT_EQ(unreachable.size(), 1);
+    EXPECT_TRUE(unreachable[0].startsWith(QStringLiteral("查询失败：无法连接服务器。\n详细信息："))) << unreachable[0].toStdString();
+    ClientState().commandBase = base;
+    // A reply cut off halfway, and one that never ends.
+    const std::pair<test::RecordingServer::Mode, const char*> faults[] = {
+        {test::RecordingServer::Mode::ResetMidBody, "查询失败：网络连接中断。\n详细信息："},
+        {test::RecordingServer::Mode::Endless, "查询失败：服务器回复过长。\n详细信息："},
+    };
+    Reply(kThreeResults);
+    for (const auto& [mode, words] : faults) {
+        commands.SetMode(mode);
+        frame.SearchByInput(QStringLiteral("y"));
+        const QStringList cut = Messages();
+        ASSERT_EQ(cut.size(), 1);
+        EXPECT_TRUE(cut[0].startsWith(QString::fromUtf8(words))) << cut[0].toStdString();
+    }
+    commands.SetMode(test::RecordingServer::Mode::Respond);
 
     Reply("0^abc^t^2012-03-05|zz");
     frame.SearchByInput(QStringLiteral("y"));

@@ -1,6 +1,6 @@
 // Against a real kestrix-service: the demo user logs in, the reference-information frame lists
 // the day's items from the content server, and collecting a ticked item and setting a reminder
-// for it reach the service's lists.
+// for it reach the service's lists. With the service out of reach, the windows say so.
 #include "fake_page_host.h"
 #include "test_session.h"
 
@@ -9,6 +9,7 @@
 #include "grid/check_column.h"
 #include "core/configuration.h"
 #include "channels/frame_ckzx.h"
+#include "channels/frame_tzrl.h"
 #include "grid/frm_notice.h"
 #include "service/http_client.h"
 #include "channels/channel_links.h"
@@ -20,6 +21,7 @@
 #include "grid/string_grid.h"
 #include "core/workspace_request.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,6 +122,48 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     EXPECT_NE(log.find("shttp.addinfo_collect?uid="), std::string::npos);
     EXPECT_NE(log.find("type=1&infoid=" + std::to_string(first->id)), std::string::npos);
     EXPECT_NE(log.find("shttp.notice_add?uid="), std::string::npos);
+}
+
+// The service out of reach, then a proxy that refuses: the list says why it is empty (and shows
+// its rows again once a load works), and a write action names the failure in plain words
+// before the technical text.
+TEST_F(StandIn, NetworkFailuresAreToldInPlainWords)
+{
+    TframeTZRL frame(host);
+    frame.resize(700, 500);
+    frame.show();
+    const StringGrid& grid = *frame.Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(3, 0).empty(); }, 10000));
+    const auto* notice = frame.findChild<QLabel*>(QStringLiteral("gridNotice"));
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isVisible());
+    auto collectFails = [&](const QString& words) {
+        ToggleCheck(1, 0, *frame.Grid());
+        frame.btnCollectClick();
+        const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(shown[0].text.startsWith(words + QStringLiteral("。\n详细信息：")))
+            << shown[0].text.toStdString();
+        EXPECT_GT(shown[0].text.size(), words.size() + 8) << "the detail follows";
+    };
+
+    ASSERT_TRUE(service.Stop());
+    collectFails(QStringLiteral("无法连接服务器"));
+    frame.btnRefClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 10000));
+    EXPECT_EQ(notice->text(), QStringLiteral("栏目加载失败：无法连接服务器"));
+    EXPECT_FALSE(notice->toolTip().isEmpty());
+    EXPECT_TRUE(grid.Cell(3, 0).empty());
+
+    // The feeds ignore the client's own proxy: the list comes back while commands fail there.
+    ASSERT_TRUE(service.Start()) << service.Error();
+    Http().SetHttpProxy(HttpProxyParams{service.Host(), 9, {}, {}});
+    frame.btnRefClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(3, 0).empty(); }, 10000));
+    EXPECT_FALSE(notice->isVisible());
+    collectFails(QStringLiteral("代理服务器拒绝连接"));
+    Http().ClearHttpProxy();
 }
 
 } // namespace

@@ -40,12 +40,14 @@ TEST_F(IniFileTest, MissingFileOrKeyGivesDefaults)
 TEST_F(IniFileTest, ReadsLikePrivateProfiles)
 {
     Write("; settings\r\n[Config]\r\nCPID = 12 \r\nname=\"  quoted  \"\r\nhex=0x1F\r\n"
-          "bad=12abc\r\nflag=2\r\noff=0\r\nempty=\r\n\xD6\xD0=\xCE\xC4\r\n[next]\r\ncpid=99\r\n");
+          "bad=12abc\r\nsigns=--5\r\nsigns2=+-5\r\nflag=2\r\noff=0\r\nempty=\r\n\xD6\xD0=\xCE\xC4\r\n[next]\r\ncpid=99\r\n");
     IniFile ini(Path());
     EXPECT_EQ(ini.ReadString("config", "cpid", ""), "12");
     EXPECT_EQ(ini.ReadString("CONFIG", "Name", ""), "  quoted  ");
     EXPECT_EQ(ini.ReadInteger("config", "hex", 0), 31);
     EXPECT_EQ(ini.ReadInteger("config", "bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("config", "signs", 7), 7) << "one sign at most";
+    EXPECT_EQ(ini.ReadInteger("config", "signs2", 7), 7);
     EXPECT_TRUE(ini.ReadBool("config", "flag", false));
     EXPECT_FALSE(ini.ReadBool("config", "off", true));
     EXPECT_EQ(ini.ReadString("config", "empty", "dflt"), "");

@@ -231,6 +231,67 @@ TEST_F(HttpClientTest, SlowButSteadyReplyIsNotCutOff)
     EXPECT_GT(std::chrono::steady_clock::now() - start, 800ms);
 }
 
+// However steadily the bytes come, the whole request has a deadline: the client's total
+// time-out, or the call's own when that is shorter.
+TEST_F(HttpClientTest, TrickledReplyEndsAtTheDeadline)
+{
+    struct Case {
+        const char* name;
+        int clientTotalMs;
+        int callTotalMs; // 0: none of its own
+        std::chrono::milliseconds expected;
+    };
+    const Case cases[] = {
+        {"client's total", 900, 0, 900ms},
+        {"call's own", 0, 700, 700ms},
+        {"client's total is shorter", 600, 5000, 600ms},
+    };
+    m_server.SetReply({200, "OK", std::string(200, 'x'), {}});
+    m_server.SetMode(RecordingServer::Mode::Trickle, 50ms); // ten seconds in all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Http().SetTotalTimeout(c.clientTotalMs);
+        auto [error, took] = Failure([&] {
+            if (c.callTotalMs > 0)
+                Http().Get(Url("/slow"), c.callTotalMs);
+            else
+                Http().Get(Url("/slow"));
+        });
+        EXPECT_EQ(error.Kind(), HttpErrorKind::Timeout) << error.what();
+        EXPECT_GE(took, c.expected - 20ms);
+        EXPECT_LT(took, c.expected + 2s);
+    }
+    EXPECT_EQ(Http().TotalTimeout(), 600);
+    Http().SetTotalTimeout(0);
+    EXPECT_EQ(Http().TotalTimeout(), HttpClient::kDefaultTotalTimeoutMs);
+}
+
+// The client takes in no more than kMaxReplyBytes, whether the reply says its length up front
+// or never ends; the connection is given up and the next request works.
+TEST_F(HttpClientTest, OverlongReplyStopsAtTheCap)
+{
+    struct Case {
+        RecordingServer::Mode mode;
+        std::size_t bodyBytes;
+    };
+    const Case cases[] = {
+        {RecordingServer::Mode::Endless, 64 * 1024},
+        {RecordingServer::Mode::Respond, HttpClient::kMaxReplyBytes + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        m_server.SetReply({200, "OK", std::string(c.bodyBytes, 'y'), {}});
+        m_server.SetMode(c.mode);
+        auto [error, took] = Failure([&] { Http().Get(Url("/big")); });
+        EXPECT_EQ(error.Kind(), HttpErrorKind::TooLarge) << error.what();
+        EXPECT_LT(took, 5s);
+    }
+    // Exactly the cap is still a reply.
+    m_server.SetMode(RecordingServer::Mode::Respond);
+    m_server.SetReply({200, "OK", std::string(HttpClient::kMaxReplyBytes, 'z'), {}});
+    EXPECT_EQ(Http().Get(Url("/full")).size(), HttpClient::kMaxReplyBytes);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionReachesTheCaller)
 {
     const int port = test::UnusedLoopbackPort();

@@ -102,7 +102,9 @@ TEST(ReplyIntTest, ReadsDecimalAndRejectsTheRest)
 {
     EXPECT_EQ(ReplyInt("42"), 42);
     EXPECT_EQ(ReplyInt(" -7 "), -7);
-    for (const char* bad : {"", "4x", "x", "1.5", "99999999999"})
+    EXPECT_EQ(ReplyInt("+7"), 7);
+    EXPECT_EQ(ReplyInt("-2147483648"), -2147483647 - 1);
+    for (const char* bad : {"", "4x", "x", "1.5", "99999999999", "+", "-", "+-7", "-+7", "--7", "++7", "- 7", "2147483648"})
         EXPECT_THROW(ReplyInt(bad), ReplyFormatError) << bad;
 }
 

@@ -80,3 +80,25 @@ TEST_F(SendCommandTest, ErrorsReachTheCaller)
     m_server.Stop();
     EXPECT_THROW(SendCommand(m_http, m_base, command::GetCall(1)), HttpError);
 }
+
+// A reply that trickles in never trips the read time-out; the command's own deadline ends it,
+// whether or not the command sets the read time-out.
+TEST_F(SendCommandTest, TrickledReplyEndsAtTheCommandDeadline)
+{
+    using namespace std::chrono_literals;
+    Reply(std::string(100, '7'));
+    m_server.SetMode(RecordingServer::Mode::Trickle, 100ms); // ten seconds in all
+    for (bool setReadTimeout : {false, true}) {
+        SCOPED_TRACE(setReadTimeout);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            SendCommand(m_http, m_base, command::GetCall(1), {.setReadTimeout = setReadTimeout});
+            ADD_FAILURE() << "the command did not fail";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.Kind(), HttpErrorKind::Timeout) << e.what();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(kCommandTotalTimeoutMs) - 50ms);
+        EXPECT_LT(took, std::chrono::milliseconds(kCommandTotalTimeoutMs) + 2s);
+    }
+}

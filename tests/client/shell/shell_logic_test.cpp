@@ -173,7 +173,13 @@ TEST(TypeList, TablesAreSizedByTheirFirstRecord)
     ASSERT_EQ(state.cpTable.size(), 5u);
     EXPECT_EQ(state.cpTable[4].text, "b");
 
-    for (const char* bad : {"1^a@0", "x^a@0@0^x^0^y", "1^a@0@0^x^zz^y", "1^a@0@0^x", "-1^a@0@0^x^0^y"}) {
+    // Record numbers beyond any real list fail the reply instead of sizing a table after them.
+    StoreTypeList(state, "65535^a@0@65535^x^0^y");
+    EXPECT_EQ(state.cpTable.size(), 65536u);
+    EXPECT_EQ(state.infoTypes.size(), 65536u);
+    for (const char* bad : {"1^a@0", "x^a@0@0^x^0^y", "1^a@0@0^x^zz^y", "1^a@0@0^x", "-1^a@0@0^x^0^y",
+                            "1000000^a@0@0^x^0^y", "0^a@0@1000000^x^0^y", "0^a|1000000^b@0@0^x^0^y",
+                            "2147483647^a@0@0^x^0^y"}) {
         TDe fresh;
         EXPECT_ANY_THROW(StoreTypeList(fresh, bad)) << bad;
     }

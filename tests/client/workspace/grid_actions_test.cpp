@@ -9,6 +9,7 @@
 #include "core/qt_dates.h"
 #include "recording_server.h"
 #include "grid/string_grid.h"
+#include "service/request_wait.h"
 #include "test_session.h"
 
 #include <QCheckBox>
@@ -170,7 +171,9 @@ void WhenDialogShown(std::function<void(TfrmNotice&)> step)
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, step] {
         TfrmNotice& dialog = frmNotice(test::TestSession());
-        if (!dialog.isVisible() && clock->elapsed() < 5000)
+        // Like a user, who cannot click while the dialog's own request (the SMS balance it
+        // fetches when shown) is being waited for.
+        if ((!dialog.isVisible() || RequestWaiting()) && clock->elapsed() < 5000)
             return;
         timer->stop();
         timer->deleteLater();

@@ -1,5 +1,7 @@
 #include "modal_driver.h"
 
+#include "service/request_wait.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -14,7 +16,8 @@ void WhenModal(std::function<void(QWidget*)> action)
     const QDeadlineTimer deadline(10000);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, action = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
+        // A user cannot act on the dialog while a request is being waited for.
+        if (modal && modal->isVisible() && !RequestWaiting()) {
             timer->stop();
             timer->deleteLater();
             action(modal);

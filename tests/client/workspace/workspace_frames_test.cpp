@@ -449,9 +449,11 @@ TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
     auto* zxg = Show<TframeZXG>(PageId::ZXG);
     auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
     ASSERT_TRUE(zxg && gzrz);
-    EXPECT_TRUE(zxg->StockGrid()->Cell(2, 1).empty());
-    EXPECT_TRUE(gzrz->TodoGrid()->Cell(2, 1).empty());
-    EXPECT_TRUE(gzrz->DoneGrid()->Cell(2, 1).empty());
+    // Each empty list says why it is empty.
+    for (const StringGrid* grid : {zxg->StockGrid(), gzrz->TodoGrid(), gzrz->DoneGrid()}) {
+        EXPECT_TRUE(grid->Cell(2, 1).empty());
+        EXPECT_EQ(grid->Notice(), QStringLiteral("列表加载失败：无法连接服务器"));
+    }
 
     ASSERT_TRUE(service.Start()) << service.Error();
     Show<TframeZXG>(PageId::ZXG);
@@ -459,6 +461,8 @@ TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
     Show<TframeGZRZ>(PageId::GZRZ);
     EXPECT_EQ(gzrz->TodoGrid()->RowCount(), 3);
     EXPECT_EQ(gzrz->DoneGrid()->RowCount(), 2);
+    for (const StringGrid* grid : {zxg->StockGrid(), gzrz->TodoGrid(), gzrz->DoneGrid()})
+        EXPECT_TRUE(grid->Notice().isEmpty());
     EXPECT_EQ(Text(*gzrz->DoneGrid(), 2, 1), QStringLiteral("阅读年度报告摘要"));
 
     // Loaded lists are not fetched again by a later use.
@@ -506,6 +510,8 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法连接服务器。\n详细信息：")))
+        << shown[0].text.toStdString();
     EXPECT_EQ(frmNoteAdd(test::TestSession()).Edit5->text(), QStringLiteral("明天开会"));
     EXPECT_EQ(frmNoteAdd(test::TestSession()).Memo1->toPlainText(), QStringLiteral("带上报告"));
     EXPECT_TRUE(ClientState().user.daibanLoaded) << "the list is not marked stale";

@@ -255,8 +255,12 @@ void RecordingServer::Serve(int fd, int connection)
 
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-        size_t announced = reply.body.size() + (mode == Mode::StallMidBody ? 100 : 0);
-        head += "Content-Length: " + std::to_string(announced) + "\r\n\r\n";
+        if (mode == Mode::Endless) {
+            head += "Connection: close\r\n\r\n"; // the body ends when the connection does
+        } else {
+            size_t announced = reply.body.size() + (mode == Mode::StallMidBody ? 100 : 0);
+            head += "Content-Length: " + std::to_string(announced) + "\r\n\r\n";
+        }
 
         switch (mode) {
         case Mode::Respond:
@@ -280,6 +284,24 @@ void RecordingServer::Serve(int fd, int connection)
             }
             break;
         case Mode::CloseWithoutReply:
+            open = false;
+            break;
+        case Mode::Endless:
+            if (SendAll(fd, head)) {
+                const std::string_view unit = reply.body.empty() ? std::string_view("x") : std::string_view(reply.body);
+                while (!Stopping() && SendAll(fd, unit)) {
+                }
+            }
+            open = false;
+            break;
+        case Mode::ResetMidBody:
+            if (SendAll(fd, head + reply.body.substr(0, reply.body.size() / 2))) {
+                // Give the peer a moment to read what was sent, then reset: SO_LINGER with no
+                // time makes close() send RST instead of FIN.
+                sleepUnlessStopping(std::chrono::milliseconds(100));
+                linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
             open = false;
             break;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on loopback that records every request exactly as it arrived (method,
 // request target bytes, headers in order, body) and answers with a canned reply, or misbehaves
-// on purpose: stalls before or in the middle of its reply, trickles the reply byte by byte, or
-// drops the connection. Keep-alive connections are served, and counted, so tests can tell a
+// on purpose: stalls before or in the middle of its reply, trickles the reply byte by byte,
+// sends a reply that never ends, resets the connection halfway, or drops the connection. Keep-alive connections are served, and counted, so tests can tell a
 // reused connection from a fresh one.
 
 #include <chrono>
@@ -38,6 +38,8 @@ public:
         StallMidBody,      // send the headers and part of the body, then nothing more
         Trickle,           // send the canned reply one byte per trickle interval
         CloseWithoutReply, // read the request and close the connection
+        Endless,           // send the body over and over, without a length, until the peer leaves
+        ResetMidBody,      // send the headers and half the body, then reset the connection
     };
 
     struct Reply {
