@@ -98,11 +98,10 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
     m_notice->setMargin(8);
+    // Its own style sheet: a palette would give way to the style sheet of the window around it.
     m_notice->setAutoFillBackground(true);
-    QPalette noticeColours = m_notice->palette();
-    noticeColours.setColor(QPalette::Window, kGridBackground);
-    noticeColours.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
-    m_notice->setPalette(noticeColours);
+    m_notice->setStyleSheet(
+        QStringLiteral("QLabel { color: #b02020; background: %1; }").arg(kGridBackground.name()));
     connect(grid, &StringGrid::NoticeChanged, this, &ItemGridView::ShowNotice);
     ShowNotice();
 }

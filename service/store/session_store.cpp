@@ -35,10 +35,16 @@ std::optional<std::string> SessionStore::Open(std::int64_t uid, std::string_view
         .Bind(5, cpid.substr(0, 32))
         .Bind(6, sn.substr(0, 64))
         .Run();
-    c->Prepare("DELETE FROM sessions WHERE uid = ?1 AND token_hash NOT IN "
-               "(SELECT token_hash FROM sessions WHERE uid = ?1 ORDER BY last_seen DESC, created_at DESC LIMIT ?2)")
+    // The new session always stays; of the others the most recent ones fill the rest of the
+    // user's allowance. (Sessions opened in the same second tie on both times, so the new one
+    // must not be left to the order of a tie.)
+    const std::string hash = PasswordHasher::Sha256Hex(token);
+    c->Prepare("DELETE FROM sessions WHERE uid = ?1 AND token_hash <> ?3 AND token_hash NOT IN "
+               "(SELECT token_hash FROM sessions WHERE uid = ?1 AND token_hash <> ?3 "
+               "ORDER BY last_seen DESC, created_at DESC LIMIT ?2)")
         .Bind(1, uid)
-        .Bind(2, m_policy.perUser)
+        .Bind(2, m_policy.perUser - 1)
+        .Bind(3, hash)
         .Run();
     tx.Commit();
     return token;

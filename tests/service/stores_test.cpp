@@ -137,6 +137,15 @@ TEST_F(StoreTest, SessionsResolveExpireAndHonourTheLimit)
     EXPECT_FALSE(sessions.Resolve(*c, m_now + 3));
     EXPECT_TRUE(sessions.Resolve(*d, m_now + 3));
 
+    // Logins in the same second tie on both times: the newest session is still the one kept.
+    std::optional<std::string> last;
+    for (int i = 0; i < 20; ++i) {
+        last = sessions.Open(uid, "0", "", m_now + 3);
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(sessions.Resolve(*last, m_now + 3)) << "login " << i;
+    }
+    sessions.CloseOthers(uid, *last);
+
     // At most three live sessions in all.
     auto other = *accounts.EnsureDemoAccount("demo2", "demo123", m_now);
     EXPECT_TRUE(sessions.Open(other, "0", "", m_now + 4));

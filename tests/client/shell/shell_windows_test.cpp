@@ -149,8 +149,10 @@ private:
             return login.result();
         });
         auto main = std::make_unique<TfrmMain>(*m_state, *m_http, sendora, m_pages);
-        if (!main->FormCreate())
+        if (!main->FormCreate()) {
+            qWarning("the login did not get through: %s", qPrintable(Shown().join(u" | ")));
             return nullptr;
+        }
         return main;
     }
 
