@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
   libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libical-dev python3-icalendar
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
   clang libclang-rt-14-dev
   libfontconfig-dev libxcb1-dev

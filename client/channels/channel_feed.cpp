@@ -100,7 +100,7 @@ std::string_view DeclaredEncoding(std::string_view xml)
     return declaration.substr(pos + 1, close - pos - 1);
 }
 
-bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items)
+bool ReadFeedRows(std::string_view xml, std::vector<std::vector<std::string>>& rows)
 {
     static const bool initialised = [] {
         xmlInitParser();
@@ -117,6 +117,25 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root)
         return false;
+    std::vector<std::vector<std::string>> read;
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (IsBlankText(child))
+            continue;
+        if (child->type != XML_ELEMENT_NODE)
+            return false;
+        std::vector<std::string>& values = read.emplace_back();
+        for (xmlAttr* a = child->properties; a; a = a->next)
+            values.push_back(AttributeValue(doc.get(), a));
+    }
+    rows = std::move(read);
+    return true;
+}
+
+bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items)
+{
+    std::vector<std::vector<std::string>> rows;
+    if (!ReadFeedRows(xml, rows))
+        return false;
 
     const bool wide = kind == ChannelKind::tzrl || kind == ChannelKind::qzxx;
     static constexpr int kWidePositions[] = {0, 1, 2, 3, 4, 5, 7};
@@ -125,22 +144,13 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
     const int positionCount = wide ? 7 : 4;
 
     std::vector<InfoItem> parsed;
-    std::vector<xmlAttr*> attributes;
-    for (xmlNode* child = root->children; child; child = child->next) {
-        if (IsBlankText(child))
-            continue;
-        if (child->type != XML_ELEMENT_NODE)
-            return false;
-        attributes.clear();
-        for (xmlAttr* a = child->properties; a; a = a->next)
-            attributes.push_back(a);
+    for (const std::vector<std::string>& values : rows) {
         InfoItem item;
         for (int i = 0; i < positionCount; ++i) {
             const int position = positions[i];
-            if (position >= static_cast<int>(attributes.size()))
+            if (position >= static_cast<int>(values.size()))
                 return false;
-            const std::string value =
-                AttributeValue(doc.get(), attributes[static_cast<std::size_t>(position)]);
+            const std::string& value = values[static_cast<std::size_t>(position)];
             const bool integer = position == 0 || position == 3 || position == 5 || position == 7;
             if (integer) {
                 const std::optional<std::int32_t> number = StrictDecimal(value);

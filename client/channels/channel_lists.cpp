@@ -3,6 +3,7 @@
 #include "service/channel_addresses.h"
 #include "channels/channel_feed.h"
 #include "core/client_state.h"
+#include "core/offline_cache.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
 
@@ -86,9 +87,26 @@ void ChannelLists::Reset()
         buffer.clear();
 }
 
+bool ChannelLists::FetchFeed(const std::string& address, std::string& body, QString* offlineSince)
+{
+    if (offlineSince)
+        offlineSince->clear();
+    if (m_reader.Fetch(address, body)) {
+        ContentCache().Store(address, body);
+        return true;
+    }
+    std::optional<OfflineCopy> copy = ContentCache().Find(address);
+    if (!copy)
+        return false;
+    body = std::move(copy->body);
+    if (offlineSince)
+        *offlineSince = copy->fetched;
+    return true;
+}
+
 bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
 {
-    if (!m_reader.Fetch(address, m_body))
+    if (!FetchFeed(address, m_body, &m_offlineSince))
         return false;
     return ParseChannelFeed(m_body, kind, m_buffers[static_cast<std::size_t>(kind)]);
 }
@@ -103,12 +121,14 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
     const std::optional<ChannelKind> channel = ChannelKindOf(kind);
     if (!channel)
         return;
+    m_offlineSince.clear();
     switch (*channel) {
     case ChannelKind::tzrl: LoadTzrl(grid); break;
     case ChannelKind::ckzx: LoadCkzx(grid, progress); break;
     case ChannelKind::qzxx: LoadQzxx(grid); break;
     case ChannelKind::jchg: LoadJchg(grid); break;
     }
+    grid.setProperty(kOfflineSinceProperty, m_offlineSince);
 }
 
 void ChannelLists::LoadTzrl(StringGrid& grid)
@@ -152,7 +172,7 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
             ShowEmptyChannelGrid(grid);
             return;
         }
-        cell.ckzxLoaded = true;
+        cell.ckzxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
         CopyItems(ParseBuffer(ChannelKind::ckzx), cell.ckzx);
     }
     {
@@ -192,7 +212,7 @@ void ChannelLists::LoadQzxx(StringGrid& grid)
     TMonthInfo& cell = m_stores.Month(state.selectedYear, state.selectedMonth);
     if (!cell.qzxxLoaded) {
         CopyItems(fresh, cell.qzxx);
-        cell.qzxxLoaded = true;
+        cell.qzxxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
         state.shownRow = -1;
     }
     {

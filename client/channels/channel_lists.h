@@ -11,6 +11,8 @@
 #include "channels/feed_reader.h"
 #include "grid/ticked_selection.h"
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -36,8 +38,11 @@ public:
     explicit ChannelLists(TDe& state);
 
     // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
-    // the list it held.
+    // the list it held. A feed that cannot be fetched is read from its offline copy.
     bool ParseChannelList(const std::string& address, ChannelKind kind);
+    // Reads a feed, keeping its offline copy; when the fetch fails, the copy instead, and
+    // `offlineSince` (when given) gets the time it was fetched (empty for a fresh read).
+    bool FetchFeed(const std::string& address, std::string& body, QString* offlineSince = nullptr);
     const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
 
     // The list load of one channel into `grid`; a value outside 0..3 does nothing.
@@ -88,7 +93,12 @@ private:
     FeedReader m_reader;
     std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
     std::string m_body;
+    QString m_offlineSince; // the list of the running load came from its copy of that time
 };
+
+// The grid property a list load leaves: the time its list's copy was fetched, or empty when
+// the list came from the service.
+inline constexpr char kOfflineSinceProperty[] = "kxOfflineSince";
 
 // The instance of the run, over the process-wide state.
 ChannelLists& Channels();

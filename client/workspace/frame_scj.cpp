@@ -18,6 +18,8 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QSplitter>
@@ -52,6 +54,8 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
     sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
     left->addWidget(bsSkinToolBar1);
+    lblOffline = new OfflineBar(this);
+    left->addWidget(lblOffline);
     left->addWidget(sgSCJList, 1);
 
     Swb3 = new WebPane(pnlSplit);
@@ -92,14 +96,11 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
         if (reply) {
             text = *reply;
         } else {
-            try {
-                text = WorkspaceRequest(m_host.Session(), command::GetCollects(user.uid, state.selectedDayText),
-                                        {.checkOnline = false})
-                           .value_or(GbString());
-                fetched = true;
-            } catch (const std::exception&) {
-                text.clear(); // a failed fetch shows an empty list
-            }
+            WorkspaceList got = FetchWorkspaceList(
+                m_host.Session(), command::GetCollects(user.uid, state.selectedDayText));
+            text = std::move(got.reply); // empty when neither the service nor a copy answers
+            fetched = got.fetched;
+            lblOffline->ShowFetched(got.offlineSince);
         }
         try {
             user.collectList = ReadCollects(text, [&state](std::string_view field) {
@@ -137,11 +138,15 @@ void TframeSCJ::sgSCJListDblClick(int row)
 
 void TframeSCJ::btnSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     RemindCheckedItems(m_host.Session(), this, *m_grid, CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
 }
 
 void TframeSCJ::btnDeleteClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;
     TDe& state = m_host.Session().state;

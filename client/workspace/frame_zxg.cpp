@@ -19,6 +19,8 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QSplitter>
@@ -69,6 +71,8 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     InitStockInfoGridTitle(*m_info);
 
     left->addWidget(bsSkinToolBar1);
+    lblOffline = new OfflineBar(this);
+    left->addWidget(lblOffline);
     left->addWidget(sgZxg);
     left->addWidget(Adsg, 1);
 
@@ -102,15 +106,10 @@ void TframeZXG::PageShown(const PageRequest& request)
 void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
-    GbString reply;
-    bool fetched = false;
-    try {
-        reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
-                    .value_or(GbString());
-        fetched = true;
-    } catch (const std::exception&) {
-        reply.clear(); // a failed fetch shows an empty list
-    }
+    const WorkspaceList got = FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
+    const GbString& reply = got.reply; // empty when neither the service nor a copy answers
+    const bool fetched = got.fetched;
+    lblOffline->ShowFetched(got.offlineSince);
     state.user.stocksLoaded = false;
     std::vector<TUserStock> list;
     try {
@@ -187,11 +186,15 @@ void TframeZXG::AdsgClickCell(int col, int row)
 
 void TframeZXG::btnSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     RemindCheckedItems(m_host.Session(), this, *m_stocks, StockListLookup(m_host.Session().state.user.stockList, 5));
 }
 
 void TframeZXG::btnAddClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     m_host.Session().state.noteType = 5;
     frmNoteAdd(m_host.Session()).OpenForAdding(this);
     UserStockList();
@@ -199,6 +202,8 @@ void TframeZXG::btnAddClick()
 
 void TframeZXG::btnDeleteClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, *m_stocks, StockListLookup(state.user.stockList, 5),
