@@ -71,7 +71,7 @@ bool TframeTZRL::ExportMonth(const QString& path)
         ui::ShowError(this, QStringLiteral("无法读取本月的投资日历，请检查网络后重试。"));
         return false;
     }
-    return SaveCalendarFile(this, path, WriteCalendar(events, NowDateTime()),
+    return SaveCalendarFile(this, path, WriteCalendar(events),
                             static_cast<int>(events.size()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <ctime>
 #include <memory>
 
 namespace kx {
@@ -199,7 +200,7 @@ std::string RefoldCalendarLines(std::string_view text)
     return out;
 }
 
-std::string WriteCalendar(const std::vector<CalendarEvent>& events, DateTime stamp)
+std::string WriteCalendar(const std::vector<CalendarEvent>& events)
 {
     std::unique_ptr<icalcomponent, ComponentFree> calendar(
         icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -207,7 +208,8 @@ std::string WriteCalendar(const std::vector<CalendarEvent>& events, DateTime sta
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//kestrix//投资日历//ZH"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_component(calendar.get(), ShanghaiZone());
-    const icaltimetype utcStamp = UtcTime(stamp);
+    const icaltimetype utcStamp =
+        icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
     for (const CalendarEvent& event : events)
         icalcomponent_add_component(calendar.get(), Event(event, utcStamp));
     char* text = icalcomponent_as_ical_string_r(calendar.get());

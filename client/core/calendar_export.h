@@ -32,8 +32,8 @@ struct CalendarEvent {
     bool alarm = false;      // a display alarm at each start
 };
 
-// The whole calendar file; `stamp` is the moment of the export (China Standard Time).
-std::string WriteCalendar(const std::vector<CalendarEvent>& events, DateTime stamp);
+// The whole calendar file, stamped with the moment of the export.
+std::string WriteCalendar(const std::vector<CalendarEvent>& events);
 
 // Undoes every fold of `text` and folds each line again at 75 octets, continuing a line with
 // CRLF and a space and moving a UTF-8 character whole to the next line when it would not fit.

@@ -12,7 +12,7 @@ namespace kx {
 QString AskCalendarFile(QWidget* parent, const QString& suggestedName)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出到日历"),
                                                 QDir(folder).filePath(suggestedName),

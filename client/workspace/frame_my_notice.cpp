@@ -175,7 +175,7 @@ bool TframeMyNotice::ExportReminders(const QString& path)
 {
     NoticeList();
     const std::vector<TNotice>& notices = m_host.Session().state.user.noticeList;
-    return SaveCalendarFile(this, path, WriteCalendar(NoticeEvents(notices), NowDateTime()),
+    return SaveCalendarFile(this, path, WriteCalendar(NoticeEvents(notices)),
                             static_cast<int>(notices.size()));
 }
 
