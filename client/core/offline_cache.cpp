@@ -39,17 +39,13 @@ QString StripQuery(const QString& query)
     const QStringList parts = query.split(QRegularExpression(QStringLiteral("&|%26")),
                                           Qt::SkipEmptyParts);
     for (const QString& part : parts) {
-        QString name = part.section(QLatin1Char('='), 0, 0);
-        name = name.section(QLatin1Char('?'), -1); // "http=shttp.cmd?uid" names uid
-        if (part.contains(QLatin1Char('?'))) {
-            const QString head = part.section(QLatin1Char('?'), 0, 0);
-            const QString tail = part.section(QLatin1Char('?'), 1);
-            const QString tailName = tail.section(QLatin1Char('='), 0, 0);
-            kept << (IsPrivateKey(tailName) ? head + QLatin1Char('?') : part);
-            continue;
-        }
-        if (!IsPrivateKey(name))
+        // "http=shttp.cmd?uid=7" carries a nested query: its first key is the one after "?".
+        const qsizetype nested = part.indexOf(QLatin1Char('?'));
+        const QString key = part.mid(nested + 1).section(QLatin1Char('='), 0, 0);
+        if (!IsPrivateKey(key))
             kept << part;
+        else if (nested >= 0)
+            kept << part.left(nested + 1);
     }
     return kept.join(QLatin1Char('&'));
 }
