@@ -40,7 +40,8 @@ bool ReadItemTime(const std::string& text, DateTime& value, bool& allDay)
 
 } // namespace
 
-bool TzrlFeedEvents(std::string_view xml, std::string_view host, std::vector<CalendarEvent>& events)
+bool TzrlFeedEvents(std::string_view xml, std::string_view host,
+                    std::vector<CalendarEvent>& events)
 {
     std::vector<std::vector<std::string>> rows;
     if (!ReadFeedRows(xml, rows))

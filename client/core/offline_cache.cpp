@@ -121,7 +121,8 @@ bool OfflineCache::Store(std::string_view address, std::string_view body, std::s
     return true;
 }
 
-std::optional<OfflineCopy> OfflineCache::Find(std::string_view address, std::string_view scope) const
+std::optional<OfflineCopy> OfflineCache::Find(std::string_view address,
+                                              std::string_view scope) const
 {
     QFile file(PathOf(KeyOf(address, scope)));
     if (!file.open(QIODevice::ReadOnly))

@@ -89,8 +89,8 @@ void WebPane::LoadFinished(bool ok)
     const std::string address = m_requested.toStdString();
     if (ok) {
         QWebEnginePage* page = m_view->page();
-        page->runJavaScript(QString::fromLatin1(kSelfContainedPage), QWebEngineScript::ApplicationWorld,
-                            [address](const QVariant& html) {
+        page->runJavaScript(QString::fromLatin1(kSelfContainedPage),
+                            QWebEngineScript::ApplicationWorld, [address](const QVariant& html) {
                                 if (html.typeId() == QMetaType::QString)
                                     ContentCache().Store(address, html.toString().toStdString());
                             });

@@ -8,8 +8,8 @@ OfflineBar::OfflineBar(QWidget* parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("lblOffline"));
-    setStyleSheet(QStringLiteral(
-        "background: #fff4c2; color: #7a4b00; border-bottom: 1px solid #e0c060; padding: 3px 6px;"));
+    setStyleSheet(QStringLiteral("background: #fff4c2; color: #7a4b00; "
+                                 "border-bottom: 1px solid #e0c060; padding: 3px 6px;"));
     setWordWrap(true);
     hide();
 }

@@ -106,7 +106,8 @@ void TframeZXG::PageShown(const PageRequest& request)
 void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
-    const WorkspaceList got = FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
+    const WorkspaceList got =
+        FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
     const GbString& reply = got.reply; // empty when neither the service nor a copy answers
     const bool fetched = got.fetched;
     lblOffline->ShowFetched(got.offlineSince);
