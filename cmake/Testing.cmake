@@ -10,7 +10,9 @@ macro(_kx_test_setup name label)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env ${T_ENV})
+  # No offline copies unless a test asks for them in a folder of its own: a folder that cannot
+  # be made, so one test's copies never stand in for another's failed fetch.
+  set(env XDG_CACHE_HOME=/proc/kx-no-cache ${T_ENV})
   if("${label}" STREQUAL "gui" OR "${label}" STREQUAL "web")
     list(APPEND env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1)
   endif()

@@ -14,6 +14,8 @@ packages=(
   at-spi2-core python3-pyatspi
   # tests: gzip feeds, and window-system input handed to Qt as the platform would
   zlib1g-dev qt6-base-private-dev
+  # calendar files (libical) and the independent reader their tests check them with
+  libical-dev python3-icalendar
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
   clang libclang-rt-14-dev
   libfontconfig-dev libxcb1-dev

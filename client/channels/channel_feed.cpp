@@ -105,7 +105,10 @@ std::string_view DeclaredEncoding(std::string_view xml)
     return declaration.substr(pos + 1, close - pos - 1);
 }
 
-bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items)
+namespace {
+
+// The feed's document, read with the encoding its declaration names; null when it is no XML.
+std::unique_ptr<xmlDoc, DocFree> ReadFeedDocument(std::string_view xml)
 {
     static const bool initialised = [] {
         xmlInitParser();
@@ -115,12 +118,61 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
 
     const char* encoding = IsGbName(DeclaredEncoding(xml)) ? "CP936" : nullptr;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(
+    return std::unique_ptr<xmlDoc, DocFree>(xmlReadMemory(
         xml.data(), static_cast<int>(xml.size()), "feed.xml", encoding, options));
+}
+
+// Calls `row` with the attributes of each item element in document order; false when the
+// structure is wrong (no root, something other than an element or blank text among the items,
+// more than kMaxFeedItems items) or `row` says so.
+template <typename Row>
+bool ForEachFeedRow(xmlDoc* doc, Row&& row)
+{
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (!root)
+        return false;
+    std::vector<xmlAttr*> attributes;
+    std::size_t count = 0;
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (IsBlankText(child))
+            continue;
+        if (child->type != XML_ELEMENT_NODE)
+            return false;
+        if (count++ == kMaxFeedItems)
+            return false;
+        attributes.clear();
+        for (xmlAttr* a = child->properties; a; a = a->next)
+            attributes.push_back(a);
+        if (!row(attributes))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadFeedRows(std::string_view xml, std::vector<std::vector<std::string>>& rows)
+{
+    const std::unique_ptr<xmlDoc, DocFree> doc = ReadFeedDocument(xml);
     if (!doc)
         return false;
-    xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root)
+    std::vector<std::vector<std::string>> read;
+    const bool ok = ForEachFeedRow(doc.get(), [&](const std::vector<xmlAttr*>& attributes) {
+        std::vector<std::string>& values = read.emplace_back();
+        for (xmlAttr* a : attributes)
+            values.push_back(AttributeValue(doc.get(), a));
+        return true;
+    });
+    if (!ok)
+        return false;
+    rows = std::move(read);
+    return true;
+}
+
+bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items)
+{
+    const std::unique_ptr<xmlDoc, DocFree> doc = ReadFeedDocument(xml);
+    if (!doc)
         return false;
 
     const bool wide = kind == ChannelKind::tzrl || kind == ChannelKind::qzxx;
@@ -130,17 +182,7 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
     const int positionCount = wide ? 7 : 4;
 
     std::vector<InfoItem> parsed;
-    std::vector<xmlAttr*> attributes;
-    for (xmlNode* child = root->children; child; child = child->next) {
-        if (IsBlankText(child))
-            continue;
-        if (child->type != XML_ELEMENT_NODE)
-            return false;
-        if (parsed.size() == kMaxFeedItems)
-            return false;
-        attributes.clear();
-        for (xmlAttr* a = child->properties; a; a = a->next)
-            attributes.push_back(a);
+    const bool ok = ForEachFeedRow(doc.get(), [&](const std::vector<xmlAttr*>& attributes) {
         InfoItem item;
         for (int i = 0; i < positionCount; ++i) {
             const int position = positions[i];
@@ -160,7 +202,10 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
             }
         }
         parsed.push_back(std::move(item));
-    }
+        return true;
+    });
+    if (!ok)
+        return false;
     items = std::move(parsed);
     return true;
 }

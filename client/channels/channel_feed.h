@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,11 @@ inline constexpr std::size_t kMaxFeedItems = 20000;
 
 // Reads the feed bytes into `items` in document order. On failure `items` is left as it was.
 bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoItem>& items);
+
+// Every attribute value of every item element, in document order, as UTF-8; the structure is
+// checked as above (kMaxFeedItems included), the values are not. On failure `rows` is left as
+// it was.
+bool ReadFeedRows(std::string_view xml, std::vector<std::vector<std::string>>& rows);
 
 // The strict decimal conversion of the integer positions: one optional sign ("+" or "-") and
 // decimal digits only, within 32 bits.

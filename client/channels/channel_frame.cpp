@@ -13,6 +13,7 @@
 #include "grid/item_grid_view.h"
 #include "widgets/lss_calendar.h"
 #include "widgets/message_box.h"
+#include "widgets/offline_bar.h"
 #include "channels/page_routine.h"
 #include "channels/progress_bar_indicator.h"
 #include "core/qt_dates.h"
@@ -23,6 +24,7 @@
 #include "web/web_pane.h"
 
 #include <QComboBox>
+#include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +93,9 @@ void ChannelFrame::BuildControls()
     btnRef = makeButton(QStyle::SP_BrowserReload, QStringLiteral("刷新"));
     bsSkinToolBar1->setVisible(m_traits.itemType >= 0);
     notesBox->addWidget(bsSkinToolBar1);
+    lblOffline = new OfflineBar(pnlNotes);
+    notesBox->addWidget(lblOffline);
+    m_grid->installEventFilter(this);
 
     auto* leftSplit = new QSplitter(Qt::Vertical, pnlNotes);
     leftSplit->setChildrenCollapsible(false);
@@ -167,6 +172,15 @@ void ChannelFrame::BuildControls()
     connect(btnSetNotice, &QToolButton::clicked, this, &ChannelFrame::btnSetNoticeClick);
     connect(btnCollect, &QToolButton::clicked, this, &ChannelFrame::btnCollectClick);
     connect(btnRef, &QToolButton::clicked, this, &ChannelFrame::btnRefClick);
+}
+
+bool ChannelFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName()
+               == kOfflineSinceProperty)
+        lblOffline->ShowFetched(m_grid->property(kOfflineSinceProperty).toString());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChannelFrame::InsertAboveToolBar(QWidget* widget)

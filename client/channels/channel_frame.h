@@ -20,6 +20,7 @@ namespace kx {
 
 class ItemGridView;
 class LssCalendar;
+class OfflineBar;
 class ProgressBarIndicator;
 class StringGrid;
 class WebPane;
@@ -54,6 +55,7 @@ public:
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnCollect = nullptr;
     QToolButton* btnRef = nullptr;
+    OfflineBar* lblOffline = nullptr;   // shown while the list is an offline copy
     ItemGridView* sgDB = nullptr;
     QWidget* RzSizePanel6 = nullptr;    // the calendar panel under the grid
     LssCalendar* Calendar = nullptr; // LssCalendar
@@ -87,6 +89,8 @@ protected:
     void InsertAboveToolBar(QWidget* widget);
 
     PageHost& m_host;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();

@@ -3,6 +3,7 @@
 #include "service/channel_addresses.h"
 #include "channels/channel_feed.h"
 #include "core/client_state.h"
+#include "core/offline_cache.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
 #include "service/error_text.h"
@@ -88,12 +89,29 @@ void ChannelLists::Reset()
         buffer.clear();
 }
 
+bool ChannelLists::FetchFeed(const std::string& address, std::string& body, QString* offlineSince)
+{
+    if (offlineSince)
+        offlineSince->clear();
+    if (m_reader.Fetch(address, body)) {
+        ContentCache().Store(address, body);
+        return true;
+    }
+    std::optional<OfflineCopy> copy = ContentCache().Find(address);
+    if (!copy)
+        return false;
+    body = std::move(copy->body);
+    if (offlineSince)
+        *offlineSince = copy->fetched;
+    return true;
+}
+
 bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
 {
     m_failure.clear();
     m_failureDetail.clear();
     std::string body;
-    if (!m_reader.Fetch(address, body)) {
+    if (!FetchFeed(address, body, &m_offlineSince)) {
         if (const std::optional<HttpError>& failure = m_reader.LastFailure()) {
             m_failure = FailureSummary(*failure);
             m_failureDetail = QString::fromUtf8(failure->what());
@@ -128,6 +146,7 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
         return;
     m_failure.clear();
     m_failureDetail.clear();
+    m_offlineSince.clear();
     switch (*channel) {
     case ChannelKind::tzrl: LoadTzrl(grid); break;
     case ChannelKind::ckzx: LoadCkzx(grid, progress); break;
@@ -142,6 +161,7 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
         grid.SetNotice(QStringLiteral("栏目加载失败：") + m_failure, m_failureDetail);
     else
         grid.SetNotice(QString());
+    grid.setProperty(kOfflineSinceProperty, m_offlineSince);
 }
 
 void ChannelLists::LoadTzrl(StringGrid& grid)
@@ -185,7 +205,7 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
             ShowEmptyChannelGrid(grid);
             return;
         }
-        cell.ckzxLoaded = true;
+        cell.ckzxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
         CopyItems(ParseBuffer(ChannelKind::ckzx), cell.ckzx);
     }
     {
@@ -225,7 +245,7 @@ void ChannelLists::LoadQzxx(StringGrid& grid)
     TMonthInfo& cell = m_stores.Month(state.selectedYear, state.selectedMonth);
     if (!cell.qzxxLoaded) {
         CopyItems(fresh, cell.qzxx);
-        cell.qzxxLoaded = true;
+        cell.qzxxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
         state.shownRow = -1;
     }
     {

@@ -38,11 +38,14 @@ public:
     explicit ChannelLists(TDe& state);
 
     // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
-    // the list it held.
+    // the list it held. A feed that cannot be fetched is read from its offline copy.
     bool ParseChannelList(const std::string& address, ChannelKind kind);
     // Why the last ParseChannelList failed, in a few plain words (连接超时, 无法连接服务器, ...);
     // empty after one that worked.
     const QString& LastFailure() const { return m_failure; }
+    // Reads a feed, keeping its offline copy; when the fetch fails, the copy instead, and
+    // `offlineSince` (when given) gets the time it was fetched (empty for a fresh read).
+    bool FetchFeed(const std::string& address, std::string& body, QString* offlineSince = nullptr);
     const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
 
     // The list load of one channel into `grid`; a value outside 0..3 does nothing.
@@ -96,7 +99,12 @@ private:
     std::array<std::vector<InfoItem>, kChannelCount> m_buffers;
     QString m_failure;
     QString m_failureDetail;
+    QString m_offlineSince; // the list of the running load came from its copy of that time
 };
+
+// The grid property a list load leaves: the time its list's copy was fetched, or empty when
+// the list came from the service.
+inline constexpr char kOfflineSinceProperty[] = "kxOfflineSince";
 
 // The instance of the run, over the process-wide state.
 ChannelLists& Channels();

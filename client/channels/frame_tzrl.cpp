@@ -1,6 +1,18 @@
 #include "channels/frame_tzrl.h"
 
 #include "channels/channel_descriptions.h"
+#include "channels/channel_lists.h"
+#include "channels/tzrl_calendar.h"
+#include "core/client_state.h"
+#include "core/session.h"
+#include "widgets/calendar_file.h"
+#include "widgets/lss_calendar.h"
+#include "widgets/message_box.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace kx {
 
@@ -19,7 +31,48 @@ TframeTZRL::TframeTZRL(PageHost& host, QWidget* parent)
                    parent)
 {
     setObjectName(QStringLiteral("frameTZRL"));
+    btnExportCalendar = new QToolButton(bsSkinToolBar1);
+    btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
+    btnExportCalendar->setAutoRaise(true);
+    btnExportCalendar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnExportCalendar->setText(QStringLiteral("导出到日历"));
+    btnExportCalendar->setToolTip(QStringLiteral("把日历所示月份的投资日历导出为日历文件(.ics)"));
+    btnExportCalendar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bsSkinToolBar1->addWidget(btnExportCalendar);
+    connect(btnExportCalendar, &QToolButton::clicked, this, &TframeTZRL::btnExportCalendarClick);
     OpenOnToday();
+}
+
+void TframeTZRL::btnExportCalendarClick()
+{
+    const QString name = QStringLiteral("投资日历-%1-%2.ics")
+                             .arg(Calendar->Year())
+                             .arg(Calendar->Month(), 2, 10, QLatin1Char('0'));
+    const QString path = AskCalendarFile(this, name);
+    if (!path.isEmpty())
+        ExportMonth(path);
+}
+
+bool TframeTZRL::ExportMonth(const QString& path)
+{
+    const std::string host = m_host.Session().state.settings.serviceHost;
+    int daysRead = 0;
+    std::vector<CalendarEvent> events;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        events = TzrlMonthEvents(
+            [](const std::string& url, std::string& body) {
+                return Channels().FetchFeed(url, body);
+            },
+            host, Calendar->Year(), Calendar->Month(), daysRead);
+        QApplication::restoreOverrideCursor();
+    }
+    if (daysRead == 0) {
+        ui::ShowError(this, QStringLiteral("无法读取本月的投资日历，请检查网络后重试。"));
+        return false;
+    }
+    return SaveCalendarFile(this, path, WriteCalendar(events),
+                            static_cast<int>(events.size()));
 }
 
 } // namespace kx

@@ -321,4 +321,19 @@ void ShowLoadFailure(StringGrid& grid, const QString& what, const std::exception
                    request ? QString::fromUtf8(error.what()) : QString());
 }
 
+void ShowLoadOutcome(StringGrid& grid, const QString& what, const std::exception_ptr& failure)
+{
+    if (!failure) {
+        grid.SetNotice(QString());
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        ShowLoadFailure(grid, what, error);
+    } catch (...) {
+        grid.SetNotice(what);
+    }
+}
+
 } // namespace kx

@@ -143,5 +143,7 @@ private:
 // Sets the notice of a grid whose list could not be loaded: `what` (such as "列表加载失败"),
 // then the plain words for `error`; a failed request's technical text is the detail.
 void ShowLoadFailure(StringGrid& grid, const QString& what, const std::exception& error);
+// The same for a load that may have worked: a null `failure` takes the notice away.
+void ShowLoadOutcome(StringGrid& grid, const QString& what, const std::exception_ptr& failure);
 
 } // namespace kx

@@ -15,6 +15,8 @@
 #include "workspace/work_log_list.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QGroupBox>
@@ -85,6 +87,8 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(2);
+    lblOffline = new OfflineBar(this);
+    root->addWidget(lblOffline);
     root->addWidget(gbDbsx);
     root->addWidget(gbYbsx, 1);
 
@@ -135,18 +139,14 @@ void TframeGZRZ::LoadList(bool done)
     std::vector<TUserInfo>& list = done ? user.doneList : user.todoList;
     std::int32_t& count = done ? user.doneCount : user.todoCount;
     if (!loaded) {
-        GbString reply;
-        bool fetched = false;
-        try {
-            const ServiceCommand command = done ? command::GetDone(user.uid, state.selectedDayText)
-                                                : command::GetTodo(user.uid, state.selectedDayText);
-            reply = WorkspaceRequest(m_host.Session(), command, {.checkOnline = false}).value_or(GbString());
-            fetched = true;
-            (done ? *m_done : *m_todo).SetNotice(QString());
-        } catch (const std::exception& e) {
-            reply.clear(); // a failed fetch shows an empty list, and says why
-            ShowLoadFailure(done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), e);
-        }
+        const WorkspaceList got = FetchWorkspaceList(
+            m_host.Session(), done ? command::GetDone(user.uid, state.selectedDayText)
+                                   : command::GetTodo(user.uid, state.selectedDayText));
+        const GbString& reply = got.reply; // empty when neither the service nor a copy answers
+        const bool fetched = got.fetched;
+        (done ? m_doneOffline : m_todoOffline) = got.offlineSince;
+        lblOffline->ShowFetched(m_todoOffline.isEmpty() ? m_doneOffline : m_todoOffline);
+        ShowLoadOutcome(done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
             WorkLogRead read = ReadWorkLog(reply, [&state](std::string_view field) {
                 return state.ReplyDate(field);
@@ -170,11 +170,15 @@ void TframeGZRZ::sgYbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_do
 
 void TframeGZRZ::btnDbSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     RemindCheckedItems(m_host.Session(), this, *m_todo, WorkLogLookup(m_host.Session().state.user.todoList, kTodoType));
 }
 
 void TframeGZRZ::btnDbAddClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     m_host.Session().state.noteType = kTodoType;
     frmNoteAdd(m_host.Session()).OpenForAdding(this);
     DaiBanList();
@@ -182,6 +186,8 @@ void TframeGZRZ::btnDbAddClick()
 
 void TframeGZRZ::btnYbAddClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     m_host.Session().state.noteType = kDoneType;
     frmNoteAdd(m_host.Session()).OpenForAdding(this);
     YiBanList();
@@ -192,6 +198,8 @@ void TframeGZRZ::btnYbUndoneClick() { MoveTicked(*m_done, false); }
 
 void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     TDe& state = m_host.Session().state;
     const std::vector<TUserInfo>& list = toDone ? state.user.todoList : state.user.doneList;
     GbString ids;
@@ -225,6 +233,8 @@ void TframeGZRZ::btnYbDeleteClick() { DeleteTickedEntries(true); }
 
 void TframeGZRZ::DeleteTickedEntries(bool done)
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     TDe& state = m_host.Session().state;
     // The done list asks through the standard confirmation dialog.
     if (done && ui::ShowMessage(this, QStringLiteral("确认"), QStringLiteral("删除信息，确认？"),

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace kx {
 
+class OfflineBar;
+
 class ItemGridView;
 class StringGrid;
 
@@ -48,6 +50,7 @@ public:
     StringGrid* DoneGrid() const { return m_done; }
 
     QGroupBox* gbDbsx = nullptr; // 待办事项
+    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
     QToolBar* tbDbsx = nullptr;
     QToolButton* btnDbSetNotice = nullptr;
     QToolButton* btnDbAdd = nullptr;
@@ -71,6 +74,8 @@ private:
     PageHost& m_host;
     StringGrid* m_todo;
     StringGrid* m_done;
+    QString m_todoOffline; // the shown lists are offline copies fetched then (empty: fresh)
+    QString m_doneOffline;
 };
 
 } // namespace kx

@@ -10,12 +10,16 @@
 #include "grid/list_lookups.h"
 #include "widgets/message_box.h"
 #include "grid/notice_form.h"
+#include "workspace/notice_calendar.h"
 #include "workspace/notice_list.h"
+#include "widgets/calendar_file.h"
 #include "service/error_text.h"
 #include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QLabel>
@@ -42,6 +46,10 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
                                  QStringLiteral("设置提醒"));
     btnSetNotice->setToolTip(hint);
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    btnExportCalendar = AddToolButton(bsSkinToolBar1, QStyle::SP_DialogSaveButton,
+                                      QStringLiteral("导出到日历"));
+    btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
+    btnExportCalendar->setToolTip(QStringLiteral("把全部提醒导出为日历文件(.ics)"));
     lblHint = new QLabel(hint, bsSkinToolBar1);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setStyleSheet(QStringLiteral("color: red; padding-left: 8px;"));
@@ -56,11 +64,15 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(bsSkinToolBar1);
+    lblOffline = new OfflineBar(this);
+    root->addWidget(lblOffline);
     root->addWidget(sgMyNoticeList, 1);
 
     connect(sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
     connect(btnSetNotice, &QToolButton::clicked, this, &TframeMyNotice::btnSetNoticeClick);
     connect(btnDelete, &QToolButton::clicked, this, &TframeMyNotice::btnDeleteClick);
+    connect(btnExportCalendar, &QToolButton::clicked, this,
+            &TframeMyNotice::btnExportCalendarClick);
 }
 
 TframeMyNotice::~TframeMyNotice() = default;
@@ -76,18 +88,12 @@ void TframeMyNotice::NoticeList()
     TUser& user = state.user;
     if (!user.remindersLoaded) {
         ResetNoticeGrid(*m_grid, static_cast<int>(user.noticeList.size()));
-        GbString reply;
-        bool fetched = false;
-        try {
-            reply = WorkspaceRequest(m_host.Session(), command::GetNotices(user.uid, state.selectedDayText),
-                                     {.checkOnline = false})
-                        .value_or(GbString());
-            fetched = true;
-            m_grid->SetNotice(QString());
-        } catch (const std::exception& e) {
-            reply.clear(); // a failed fetch shows an empty list, and says why
-            ShowLoadFailure(*m_grid, QStringLiteral("列表加载失败"), e);
-        }
+        const WorkspaceList got = FetchWorkspaceList(
+            m_host.Session(), command::GetNotices(user.uid, state.selectedDayText));
+        const GbString& reply = got.reply; // empty when neither the service nor a copy answers
+        const bool fetched = got.fetched;
+        lblOffline->ShowFetched(got.offlineSince);
+        ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
             NoticeRead read = ReadNotices(reply, [&state](std::string_view field) {
                 return state.ReplyDate(field);
@@ -132,11 +138,15 @@ void TframeMyNotice::sgMyNoticeListClickCell(int col, int row)
 
 void TframeMyNotice::btnSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     NoticeAUpdate();
 }
 
 void TframeMyNotice::btnDeleteClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, *m_grid, NoticeListLookup(state.user.noticeList, kReminderType),
@@ -154,6 +164,21 @@ void TframeMyNotice::btnDeleteClick()
     case DeleteOutcome::Failed: // shown in the error box; the list stays as it is
         break;
     }
+}
+
+void TframeMyNotice::btnExportCalendarClick()
+{
+    const QString path = AskCalendarFile(this, QStringLiteral("我的提醒.ics"));
+    if (!path.isEmpty())
+        ExportReminders(path);
+}
+
+bool TframeMyNotice::ExportReminders(const QString& path)
+{
+    NoticeList();
+    const std::vector<TNotice>& notices = m_host.Session().state.user.noticeList;
+    return SaveCalendarFile(this, path, WriteCalendar(NoticeEvents(notices)),
+                            static_cast<int>(notices.size()));
 }
 
 } // namespace kx

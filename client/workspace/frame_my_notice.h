@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace kx {
 
+class OfflineBar;
+
 class ItemGridView;
 class StringGrid;
 
@@ -33,13 +35,20 @@ public:
     void sgMyNoticeListClickCell(int col, int row);
     void btnSetNoticeClick();
     void btnDeleteClick();
+    // "导出到日历": asks for a file and writes every reminder into it.
+    void btnExportCalendarClick();
+    // Writes the reminders to `path` as a calendar file; false (with a message) when it could
+    // not be written.
+    bool ExportReminders(const QString& path);
 
     StringGrid* Grid() const { return m_grid; }
 
     QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
+    QToolButton* btnExportCalendar = nullptr;
     QLabel* lblHint = nullptr;
+    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
     ItemGridView* sgMyNoticeList = nullptr;
 
 private:

@@ -19,6 +19,8 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QToolBar>
@@ -50,6 +52,8 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
     sgSCJList->FitColumnsToText({3, 4});
     sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
+    lblOffline = new OfflineBar(this);
+    parts.leftColumn->addWidget(lblOffline);
     parts.leftColumn->addWidget(sgSCJList, 1);
 
     connect(sgSCJList, &ItemGridView::ClickCell, this, &TframeSCJ::sgSCJListClickCell);
@@ -79,16 +83,12 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
         if (reply) {
             text = *reply;
         } else {
-            try {
-                text = WorkspaceRequest(m_host.Session(), command::GetCollects(user.uid, state.selectedDayText),
-                                        {.checkOnline = false})
-                           .value_or(GbString());
-                fetched = true;
-                m_grid->SetNotice(QString());
-            } catch (const std::exception& e) {
-                text.clear(); // a failed fetch shows an empty list, and says why
-                ShowLoadFailure(*m_grid, QStringLiteral("列表加载失败"), e);
-            }
+            WorkspaceList got = FetchWorkspaceList(
+                m_host.Session(), command::GetCollects(user.uid, state.selectedDayText));
+            text = std::move(got.reply); // empty when neither the service nor a copy answers
+            fetched = got.fetched;
+            lblOffline->ShowFetched(got.offlineSince);
+            ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         }
         try {
             user.collectList = ReadCollects(text, [&state](std::string_view field) {
@@ -126,11 +126,15 @@ void TframeSCJ::sgSCJListDblClick(int row)
 
 void TframeSCJ::btnSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     RemindCheckedItems(m_host.Session(), this, *m_grid, CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
 }
 
 void TframeSCJ::btnDeleteClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;
     TDe& state = m_host.Session().state;

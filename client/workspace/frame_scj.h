@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace kx {
 
+class OfflineBar;
+
 class ItemGridView;
 class StringGrid;
 class WebPane;
@@ -43,6 +45,7 @@ public:
     QSplitter* pnlSplit = nullptr;
     QWidget* pnlLeft = nullptr;
     QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
+    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
     ItemGridView* sgSCJList = nullptr;

@@ -20,6 +20,8 @@
 #include "web/web_pane.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "core/workspace_request.h"
+#include "core/workspace_list_copy.h"
+#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QToolBar>
@@ -65,6 +67,8 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);
+    lblOffline = new OfflineBar(this);
+    parts.leftColumn->addWidget(lblOffline);
     parts.leftColumn->addWidget(sgZxg);
     parts.leftColumn->addWidget(Adsg, 1);
 
@@ -87,17 +91,12 @@ void TframeZXG::PageShown(const PageRequest& request)
 void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
-    GbString reply;
-    bool fetched = false;
-    try {
-        reply = WorkspaceRequest(m_host.Session(), command::GetUserStocks(state.user.uid), {.checkOnline = false})
-                    .value_or(GbString());
-        fetched = true;
-        m_stocks->SetNotice(QString());
-    } catch (const std::exception& e) {
-        reply.clear(); // a failed fetch shows an empty list, and says why
-        ShowLoadFailure(*m_stocks, QStringLiteral("列表加载失败"), e);
-    }
+    const WorkspaceList got =
+        FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
+    const GbString& reply = got.reply; // empty when neither the service nor a copy answers
+    const bool fetched = got.fetched;
+    lblOffline->ShowFetched(got.offlineSince);
+    ShowLoadOutcome(*m_stocks, QStringLiteral("列表加载失败"), got.ShownFailure());
     state.user.stocksLoaded = false;
     std::vector<TUserStock> list;
     try {
@@ -174,11 +173,15 @@ void TframeZXG::AdsgClickCell(int col, int row)
 
 void TframeZXG::btnSetNoticeClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     RemindCheckedItems(m_host.Session(), this, *m_stocks, StockListLookup(m_host.Session().state.user.stockList, 5));
 }
 
 void TframeZXG::btnAddClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     m_host.Session().state.noteType = 5;
     frmNoteAdd(m_host.Session()).OpenForAdding(this);
     UserStockList();
@@ -186,6 +189,8 @@ void TframeZXG::btnAddClick()
 
 void TframeZXG::btnDeleteClick()
 {
+    if (lblOffline->RefuseChange(this))
+        return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
         this, *m_stocks, StockListLookup(state.user.stockList, 5),

@@ -1,0 +1,237 @@
+// Reading when the service cannot be reached: the offline copies themselves (names without
+// credentials, the user's own folder, the size bound), and through the real frames a day's
+// investment-calendar list and an opened page, and the workspace lists, that stay readable,
+// marked as offline, while the stand-in is stopped, and are replaced once it answers again;
+// changes are refused meanwhile.
+#include "logged_in_frames.h"
+
+#include "channels/channel_lists.h"
+#include "channels/frame_tzrl.h"
+#include "core/client_state.h"
+#include "core/offline_cache.h"
+#include "grid/item_grid_view.h"
+#include "grid/string_grid.h"
+#include "service/channel_addresses.h"
+#include "web/web_pane.h"
+#include "widgets/offline_bar.h"
+#include "workspace/frame_gzrz.h"
+#include "workspace/frame_zxg.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+
+namespace kx {
+namespace {
+
+int Mode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : -1;
+}
+
+TEST(OfflineCopies, AreNamedWithoutCredentialsOrSessionKeys)
+{
+    const std::string base = "http://127.0.0.1:10011/balance.php?http=shttp.getinfo_notice";
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {base + "?uid=7%26date=2026-12-13", base + "?uid=8%26date=2026-12-13", true},
+        {"http://u:secret@h:10021/content/xml/tzrl/20261213.xml",
+         "http://h:10021/content/xml/tzrl/20261213.xml", true},
+        {"http://h/a.php?ua=demo&pw=demo123&sn=abc&day=1", "http://h/a.php?day=1", true},
+        {"http://h/a.php?session=1&token=2&day=1", "http://h/a.php?day=1&sid=9", true},
+        {"http://h:10021/content/xml/tzrl/20261213.xml",
+         "http://h:10021/content/xml/tzrl/20261214.xml", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " | " + c.b);
+        EXPECT_EQ(OfflineCache::KeyOf(c.a) == OfflineCache::KeyOf(c.b), c.same);
+        for (const char* secret : {"demo123", "secret", "uid=", "ua=", "token"})
+            EXPECT_EQ(OfflineCache::StrippedAddress(c.a).find(secret), std::string::npos);
+    }
+    EXPECT_NE(OfflineCache::KeyOf(base, "alice"), OfflineCache::KeyOf(base, "bob"));
+}
+
+TEST(OfflineCopies, StayPrivateAndBoundedOldestFirst)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("kestrix"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther));
+    OfflineCache cache(folder, 3500);
+    const std::string body(1000, 'x');
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cache.Store("http://h/" + std::to_string(i), body + std::to_string(i)));
+        QTest::qWait(30); // distinct modification times
+    }
+    EXPECT_EQ(Mode(folder), 0700);
+    std::set<bool> kept;
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<OfflineCopy> copy = cache.Find("http://h/" + std::to_string(i));
+        EXPECT_EQ(copy.has_value(), i >= 2) << i;
+        if (copy) {
+            EXPECT_EQ(copy->body, body + std::to_string(i));
+            EXPECT_TRUE(QDateTime::fromString(copy->fetched, QStringLiteral("yyyy-MM-dd HH:mm"))
+                            .isValid());
+        }
+    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        EXPECT_EQ(Mode(folder + QLatin1Char('/') + name), 0600) << name.toStdString();
+        EXPECT_EQ(name.size(), 64) << "a hash, no address";
+    }
+}
+
+class OfflineReading : public test::LoggedInFrames {
+protected:
+    void SetUp() override
+    {
+        SetContentCacheFolder(cacheRoot.filePath(QStringLiteral("kestrix")));
+        LoggedInFrames::SetUp();
+    }
+    void TearDown() override
+    {
+        LoggedInFrames::TearDown();
+        SetContentCacheFolder(QStringLiteral("/proc/kx-no-cache"));
+    }
+
+    QTemporaryDir cacheRoot;
+};
+
+// The text of the page the browser shows.
+QString PageText(QWebEngineView& view)
+{
+    QString text;
+    bool done = false;
+    view.page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return text;
+}
+
+TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
+{
+    TframeTZRL frame(host);
+    frame.resize(1100, 700);
+    frame.show();
+    StringGrid& grid = *frame.Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(kTitleColumn, 0).empty(); }, 15000));
+    const GbString title = grid.Cell(kTitleColumn, 0);
+    const int rows = grid.RowCount();
+    EXPECT_TRUE(frame.lblOffline->isHidden());
+
+    const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::tzrl, grid, 0);
+    ASSERT_TRUE(item);
+    const QString page = QString::fromStdString(
+        ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
+    auto openFirstRow = [&] {
+        QSignalSpy loaded(frame.Swb1->View(), &QWebEngineView::loadFinished);
+        const QRect cell = frame.sgDB->visualRect(grid.IndexOf(kTitleColumn, 0));
+        QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+        return QTest::qWaitFor([&] { return frame.Swb1->Address() == page; }, 15000)
+               && (loaded.count() > 0 || loaded.wait(15000));
+    };
+    ASSERT_TRUE(openFirstRow());
+    const QString onlineText = PageText(*frame.Swb1->View());
+    ASSERT_TRUE(onlineText.contains(QString::fromStdString(GbToUtf8(title))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ContentCache().Find(page.toStdString()).has_value(); },
+                                10000));
+
+    ASSERT_TRUE(service.Stop());
+    frame.btnRefClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.lblOffline->isHidden(); }, 20000))
+        << "the list comes from its copy";
+    EXPECT_TRUE(frame.lblOffline->text().startsWith(QStringLiteral("离线内容，获取于 20")))
+        << frame.lblOffline->text().toStdString();
+    EXPECT_EQ(grid.RowCount(), rows);
+    EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
+
+    QSignalSpy copyShown(frame.Swb1->View(), &QWebEngineView::loadFinished);
+    openFirstRow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Swb1->OfflineLine()->isHidden(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copyShown.count() >= 2; }, 20000));
+    EXPECT_EQ(frame.Swb1->OfflineLine()->text(), frame.lblOffline->text());
+    EXPECT_TRUE(PageText(*frame.Swb1->View()).contains(QString::fromStdString(GbToUtf8(title))));
+
+    // No copy holds the credentials; the folder is the user's alone.
+    const QString folder = ContentCache().Folder();
+    EXPECT_EQ(Mode(folder), 0700);
+    for (QDirIterator it(folder, QDir::Files); it.hasNext();) {
+        const QString file = it.next();
+        EXPECT_EQ(Mode(file), 0600);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("demo123"));
+    }
+
+    ASSERT_TRUE(service.Restart()) << service.Error();
+    frame.btnRefClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.lblOffline->isHidden(); }, 20000))
+        << "the next load replaces the copy";
+    EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
+    ASSERT_TRUE(openFirstRow());
+    EXPECT_TRUE(frame.Swb1->OfflineLine()->isHidden());
+}
+
+TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
+{
+    TframeZXG zxg(host);
+    TframeGZRZ gzrz(host);
+    TUser& user = ClientState().user;
+    auto load = [&] {
+        user.stocksLoaded = user.daibanLoaded = user.yibanLoaded = false; // as after a new start
+        zxg.UserStockList();
+        gzrz.DaiBanList();
+        gzrz.YiBanList();
+    };
+    load();
+    const int stocks = zxg.StockGrid()->RowCount();
+    const GbString done = gzrz.DoneGrid()->Cell(2, 1);
+    ASSERT_GT(stocks, 1);
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(zxg.lblOffline->isHidden());
+
+    ASSERT_TRUE(service.Stop());
+    load();
+    EXPECT_EQ(zxg.StockGrid()->RowCount(), stocks);
+    EXPECT_EQ(gzrz.DoneGrid()->Cell(2, 1), done);
+    for (OfflineBar* line : {zxg.lblOffline, gzrz.lblOffline}) {
+        EXPECT_FALSE(line->isHidden());
+        EXPECT_TRUE(line->text().startsWith(QStringLiteral("离线内容，获取于 ")));
+    }
+    ui::TakeShownMessages();
+    for (const auto& change : std::vector<std::function<void()>>{
+             [&] { zxg.btnDeleteClick(); }, [&] { zxg.btnAddClick(); },
+             [&] { gzrz.btnDbDoneClick(); }, [&] { gzrz.btnYbDeleteClick(); }}) {
+        change();
+        const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
+        ASSERT_EQ(shown.size(), 1u) << "refused with one message, nothing asked or queued";
+        EXPECT_TRUE(shown.front().text.contains(QStringLiteral("离线内容")));
+    }
+
+    ASSERT_TRUE(service.Restart()) << service.Error();
+    load();
+    EXPECT_TRUE(zxg.lblOffline->isHidden());
+    EXPECT_TRUE(gzrz.lblOffline->isHidden());
+    EXPECT_EQ(zxg.StockGrid()->RowCount(), stocks);
+}
+
+} // namespace
+} // namespace kx
