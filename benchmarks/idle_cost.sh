@@ -43,6 +43,7 @@ cpu_target=3
 memory_target=1.5
 
 source "$here/common/stand_in.sh"
+source "$here/common/private_xvfb.sh"
 start_stand_in idle_cost "$service"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-idle-XXXXXX")
@@ -103,15 +104,7 @@ sed -e "s|^servicehost=.*|servicehost=$host\r|I" -e "s|^balancehost=.*|balanceho
     "$build/bin/config/config.ini.template" >"$app/config/config.ini"
 chmod 600 "$app/config/config.ini"
 
-# A private X server; it writes its display number to fd 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 0; }
-export DISPLAY=:$(head -n1 "$work/display")
+start_private_xvfb "$work"
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 KESTRIX_FORCE_ONLINE=1
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run TMPDIR=$work/run

@@ -22,21 +22,14 @@ rounds=25
 
 work=$(mktemp -d)
 xvfb_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/private_xvfb.sh"
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A private X server; it writes its display number to fd 3 once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 0; }
-export DISPLAY=:$(head -n1 "$work/display")
+start_private_xvfb "$work" -br
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work
 # A socket folder of its own, so that a copy of the client the user runs does not take the

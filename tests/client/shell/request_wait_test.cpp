@@ -276,13 +276,3 @@ TEST_F(RequestWaitTest, WhatRunsInsideAWaitStartsNoSecondTransfer)
 
 } // namespace
 } // namespace kx
-
-int main(int argc, char** argv)
-{
-    // Test discovery runs the program outside CTest's environment, where no display exists.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
