@@ -178,7 +178,7 @@ export XAUTHORITY=$work/Xauthority
 chmod 0600 "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add "$display" . "$(mcookie)"
 chown "$user" "$XAUTHORITY"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -noreset -screen 0 1280x800x24 -nolisten tcp -auth "$XAUTHORITY" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 wait_for 10 "X display $display" xdotool getdisplaygeometry

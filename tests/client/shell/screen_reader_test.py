@@ -75,8 +75,10 @@ def private_session(tmp):
     check(address, "dbus-daemon gave no address")
 
     read_fd, write_fd = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    # -noreset: the accessibility bus launcher connects and leaves again, and a server that resets
+    # when its last client leaves drops whoever connects during the reset (kestrix, at random).
+    start(["Xvfb", "-displayfd", str(write_fd), "-noreset", "-screen", "0", "1280x1024x24",
+           "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         display = ":" + f.readline().strip()
