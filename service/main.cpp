@@ -1,19 +1,18 @@
 // kestrix-service: the stand-in for the information service that kestrix talks to.
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <csignal>
-#include <cstdio>
-#include <exception>
-#include <string>
-#include <vector>
-
 #include "access_log.h"
 #include "maintenance.h"
 #include "service_app.h"
 #include "service_context.h"
 #include "service_options.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace kx::standin;
 
@@ -30,7 +29,8 @@ int Administer(const ServiceOptions& options)
     else if (options.adminAction == "unlock")
         done = context.Accounts().Unlock(options.adminAccount);
     if (!done) {
-        std::fprintf(stderr, "kestrix-service: no account named %s\n", options.adminAccount.c_str());
+        std::fprintf(
+            stderr, "kestrix-service: no account named %s\n", options.adminAccount.c_str());
         return 1;
     }
     std::printf("%s: %s\n", options.adminAccount.c_str(), options.adminAction.c_str());
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Every connection is a descriptor, and idle peers may hold many: take all the system allows.
-    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    if (rlimit files {}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
@@ -89,9 +89,10 @@ int main(int argc, char** argv)
         const ServiceUrls& urls = context.Urls();
         if (urls.LoginServer().size() < 15)
             std::fprintf(stderr,
-                         "kestrix-service: warning: the balance reply \"%s\" is shorter than the 15 characters "
-                         "clients accept; use --public-host with a longer host name\n",
-                         urls.LoginServer().c_str());
+                "kestrix-service: warning: the balance reply \"%s\" is shorter than the 15 "
+                "characters "
+                "clients accept; use --public-host with a longer host name\n",
+                urls.LoginServer().c_str());
         std::printf("kestrix-service listening on %s\n"
                     "  balance and note scripts  http://%s:%d/balance.php, /info.php\n"
                     "  login and commands        http://%s:%d/login.php\n"
@@ -99,9 +100,9 @@ int main(int argc, char** argv)
                     "  web pages                 %s/\n"
                     "  data folder               %s\n"
                     "ready\n",
-                    options->host.c_str(), urls.Host().c_str(), ServiceUrls::kBalancePort, urls.Host().c_str(),
-                    ServiceUrls::kLoginPort, urls.ContentBase().c_str(), urls.WebBase().c_str(),
-                    options->dataDir.c_str());
+            options->host.c_str(), urls.Host().c_str(), ServiceUrls::kBalancePort,
+            urls.Host().c_str(), ServiceUrls::kLoginPort, urls.ContentBase().c_str(),
+            urls.WebBase().c_str(), options->dataDir.c_str());
         std::fflush(stdout);
 
         int signal = 0;

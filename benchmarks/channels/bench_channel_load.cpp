@@ -8,22 +8,21 @@
 // Each round takes another day (the day's list is then not stored yet) and alternates which of
 // the two goes first, so neither profits from the other's warm server.
 
-#include "service/channel_addresses.h"
+#include "channels/channel_links.h"
 #include "channels/channel_lists.h"
+#include "channels/feed_reader.h"
+#include "channels/frame_ckzx.h"
 #include "core/client_state.h"
 #include "fake_page_host.h"
-#include "channels/frame_ckzx.h"
-#include "channels/feed_reader.h"
-#include "channels/channel_links.h"
+#include "grid/string_grid.h"
+#include "service/channel_addresses.h"
+#include "stand_in_service.h"
 #include "web/link_click_filter.h"
 #include "widgets/lss_calendar.h"
-#include "stand_in_service.h"
-#include "grid/string_grid.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <string>
 
@@ -74,8 +73,8 @@ void BM_DateChangeToFilledGrid(benchmark::State& state)
     kx::DateTime clock = 1;
     for (auto _ : state) {
         const QDate day = first.addDays(round % 360);
-        const std::string url = kx::FeedUrl(service.Host(), kx::ChannelKind::ckzx, day.year(),
-                                            day.month(), day.day());
+        const std::string url = kx::FeedUrl(
+            service.Host(), kx::ChannelKind::ckzx, day.year(), day.month(), day.day());
         kx::Channels().ExpireChannelLists(clock += 1);
         auto timeRaw = [&] {
             const auto start = std::chrono::steady_clock::now();

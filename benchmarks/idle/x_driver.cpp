@@ -31,32 +31,28 @@
 // "Shows text": at least 60 pixels of the rectangle are dark (every channel below 0x70).
 // Exits 1 when what it waits for does not come within the time-out.
 
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sys/uio.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/uio.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* g_c = nullptr;
 xcb_screen_t* g_screen = nullptr;
@@ -71,7 +67,8 @@ double MsSince(Clock::time_point start)
 xcb_atom_t Atom(const char* name)
 {
     Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(g_c, xcb_intern_atom(g_c, 0, std::strlen(name), name), nullptr), &std::free);
+        xcb_intern_atom_reply(g_c, xcb_intern_atom(g_c, 0, std::strlen(name), name), nullptr),
+        &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -79,7 +76,8 @@ std::optional<uint32_t> WindowPid(xcb_window_t window)
 {
     static const xcb_atom_t pidAtom = Atom("_NET_WM_PID");
     Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(g_c, xcb_get_property(g_c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
+        xcb_get_property_reply(
+            g_c, xcb_get_property(g_c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr),
         &std::free);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
@@ -93,24 +91,27 @@ struct Geometry {
 
 std::optional<Geometry> WindowGeometry(xcb_window_t window)
 {
-    Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(g_c, xcb_get_geometry(g_c, window), nullptr), &std::free);
+    Reply<xcb_get_geometry_reply_t> g(
+        xcb_get_geometry_reply(g_c, xcb_get_geometry(g_c, window), nullptr), &std::free);
     if (!g)
         return std::nullopt;
-    return Geometry{g->width, g->height};
+    return Geometry {g->width, g->height};
 }
 
 // Viewable top-level windows (children of the root, not override-redirect), bottom to top.
 std::vector<xcb_window_t> TopLevels()
 {
     std::vector<xcb_window_t> out;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(g_c, xcb_query_tree(g_c, g_screen->root), nullptr),
-                                       &std::free);
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(g_c, xcb_query_tree(g_c, g_screen->root), nullptr), &std::free);
     if (!tree)
         return out;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(g_c, xcb_get_window_attributes(g_c, children[i]), nullptr), &std::free);
+            xcb_get_window_attributes_reply(
+                g_c, xcb_get_window_attributes(g_c, children[i]), nullptr),
+            &std::free);
         if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect)
             out.push_back(children[i]);
     }
@@ -130,7 +131,8 @@ int DarkPixels(xcb_window_t window, int x, int y, int w, int h)
     if (w <= 0 || h <= 0)
         return 0;
     Reply<xcb_get_image_reply_t> image(
-        xcb_get_image_reply(g_c, xcb_get_image(g_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, w, h, ~0u), nullptr),
+        xcb_get_image_reply(
+            g_c, xcb_get_image(g_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, w, h, ~0u), nullptr),
         &std::free);
     if (!image)
         return 0;
@@ -150,10 +152,10 @@ bool Painted(xcb_window_t window)
     if (!g)
         return false;
     Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(g_c,
-                                                           xcb_get_image(g_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                                                                         g->width / 2, g->height / 2, 1, 1, ~0u),
-                                                           nullptr),
-                                       &std::free);
+                                           xcb_get_image(g_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                               g->width / 2, g->height / 2, 1, 1, ~0u),
+                                           nullptr),
+        &std::free);
     if (!image)
         return false;
     const uint8_t* data = xcb_get_image_data(image.get());
@@ -163,7 +165,8 @@ bool Painted(xcb_window_t window)
 constexpr int kTextPixels = 60;
 
 // The first viewable top-level window of `pid` at least `minWidth` wide, once painted.
-xcb_window_t WaitWindow(uint32_t pid, int minWidth, int timeoutMs, const std::vector<xcb_window_t>& skip = {})
+xcb_window_t WaitWindow(
+    uint32_t pid, int minWidth, int timeoutMs, const std::vector<xcb_window_t>& skip = {})
 {
     const auto start = Clock::now();
     while (MsSince(start) < timeoutMs) {
@@ -220,7 +223,8 @@ uint8_t Keycode(uint32_t keysym)
     const xcb_setup_t* setup = xcb_get_setup(g_c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     Reply<xcb_get_keyboard_mapping_reply_t> map(
-        xcb_get_keyboard_mapping_reply(g_c, xcb_get_keyboard_mapping(g_c, setup->min_keycode, count), nullptr),
+        xcb_get_keyboard_mapping_reply(
+            g_c, xcb_get_keyboard_mapping(g_c, setup->min_keycode, count), nullptr),
         &std::free);
     if (!map)
         return 0;
@@ -250,8 +254,8 @@ std::optional<uint32_t> NamedKey(const std::string& name)
     static const struct {
         const char* name;
         uint32_t keysym;
-    } keys[] = {{"Return", 0xff0d}, {"Tab", 0xff09},  {"Escape", 0xff1b}, {"Alt", 0xffe9},
-                {"Up", 0xff52},     {"Down", 0xff54}, {"Left", 0xff51},   {"Right", 0xff53}};
+    } keys[] = {{"Return", 0xff0d}, {"Tab", 0xff09}, {"Escape", 0xff1b}, {"Alt", 0xffe9},
+        {"Up", 0xff52}, {"Down", 0xff54}, {"Left", 0xff51}, {"Right", 0xff53}};
     for (const auto& k : keys)
         if (name == k.name)
             return k.keysym;
@@ -284,7 +288,10 @@ void Focus(xcb_window_t window)
     Sleep(100);
 }
 
-xcb_window_t ParseWindow(const char* text) { return static_cast<xcb_window_t>(std::strtoul(text, nullptr, 0)); }
+xcb_window_t ParseWindow(const char* text)
+{
+    return static_cast<xcb_window_t>(std::strtoul(text, nullptr, 0));
+}
 
 int Tray()
 {
@@ -293,7 +300,7 @@ int Tray()
     const xcb_atom_t selection = Atom(name);
     const xcb_window_t owner = xcb_generate_id(g_c);
     xcb_create_window(g_c, XCB_COPY_FROM_PARENT, owner, g_screen->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(g_c, owner, selection, XCB_CURRENT_TIME);
     // Tell the clients that a tray manager is there.
     xcb_client_message_event_t manager {};
@@ -304,7 +311,8 @@ int Tray()
     manager.data.data32[0] = XCB_CURRENT_TIME;
     manager.data.data32[1] = selection;
     manager.data.data32[2] = owner;
-    xcb_send_event(g_c, 0, g_screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+    xcb_send_event(g_c, 0, g_screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&manager));
     xcb_flush(g_c);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -318,9 +326,9 @@ int Cover()
 {
     const xcb_window_t window = xcb_generate_id(g_c);
     const uint32_t values[] = {g_screen->white_pixel};
-    xcb_create_window(g_c, XCB_COPY_FROM_PARENT, window, g_screen->root, 0, 0, g_screen->width_in_pixels,
-                      g_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL, values);
+    xcb_create_window(g_c, XCB_COPY_FROM_PARENT, window, g_screen->root, 0, 0,
+        g_screen->width_in_pixels, g_screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
     xcb_map_window(g_c, window);
     std::free(xcb_get_input_focus_reply(g_c, xcb_get_input_focus(g_c), nullptr));
     std::printf("ready\n");
@@ -340,15 +348,17 @@ int Close(xcb_window_t window)
     message.data.data32[0] = Atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     Reply<xcb_generic_error_t> error(
-        xcb_request_check(g_c, xcb_send_event_checked(g_c, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                      reinterpret_cast<const char*>(&message))),
+        xcb_request_check(g_c,
+            xcb_send_event_checked(
+                g_c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message))),
         &std::free);
     if (error)
         std::fprintf(stderr, "closing 0x%x failed: X error %d\n", window, error->error_code);
     return error ? 1 : 0;
 }
 
-bool WaitText(xcb_window_t window, int x, int y, int w, int h, Clock::time_point start, int timeoutMs)
+bool WaitText(
+    xcb_window_t window, int x, int y, int w, int h, Clock::time_point start, int timeoutMs)
 {
     while (MsSince(start) < timeoutMs) {
         if (DarkPixels(window, x, y, w, h) >= kTextPixels)
@@ -364,7 +374,8 @@ int Login(int argc, char** argv)
         return 2;
     const uint32_t pid = std::strtoul(argv[2], nullptr, 10);
     const xcb_window_t login = ParseWindow(argv[3]);
-    const int x = std::atoi(argv[6]), y = std::atoi(argv[7]), w = std::atoi(argv[8]), h = std::atoi(argv[9]);
+    const int x = std::atoi(argv[6]), y = std::atoi(argv[7]), w = std::atoi(argv[8]),
+              h = std::atoi(argv[9]);
     const int timeoutMs = std::atoi(argv[10]);
     Focus(login);
     if (!TypeKey(argv[4]) || !TypeKey("Return") || !TypeKey(argv[5]))
@@ -390,7 +401,8 @@ int Start(int argc, char** argv)
 {
     if (argc < 8)
         return 2;
-    const int x = std::atoi(argv[2]), y = std::atoi(argv[3]), w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+    const int x = std::atoi(argv[2]), y = std::atoi(argv[3]), w = std::atoi(argv[4]),
+              h = std::atoi(argv[5]);
     const int timeoutMs = std::atoi(argv[6]);
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -417,7 +429,8 @@ int Start(int argc, char** argv)
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s tray|window|keys|login|start|close|cover|mapped ...\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s tray|window|keys|login|start|close|cover|mapped ...\n", argv[0]);
         return 2;
     }
     int screenNumber = 0;
@@ -436,7 +449,8 @@ int main(int argc, char* argv[])
     if (command == "tray") {
         status = Tray();
     } else if (command == "window" && argc >= 5) {
-        const xcb_window_t w = WaitWindow(std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
+        const xcb_window_t w = WaitWindow(
+            std::strtoul(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]));
         if (w != 0)
             std::printf("0x%x\n", w);
         status = w != 0 ? 0 : 1;
@@ -456,7 +470,8 @@ int main(int argc, char* argv[])
     } else if (command == "mapped" && argc >= 3) {
         const xcb_window_t w = ParseWindow(argv[2]);
         Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(g_c, xcb_get_window_attributes(g_c, w), nullptr), &std::free);
+            xcb_get_window_attributes_reply(g_c, xcb_get_window_attributes(g_c, w), nullptr),
+            &std::free);
         status = a && a->map_state == XCB_MAP_STATE_VIEWABLE ? 0 : 1;
     }
     // A round trip, so the server has handled every request before the connection closes.

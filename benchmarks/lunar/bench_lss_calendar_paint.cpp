@@ -30,7 +30,7 @@ void BM_PaintNewMonth(benchmark::State& state)
         Render(calendar, image);
     }
 }
-BENCHMARK(BM_PaintNewMonth)->Args({ 420, 260 })->Args({ 420, 120 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintNewMonth)->Args({420, 260})->Args({420, 120})->Unit(benchmark::kMillisecond);
 
 void BM_RepaintSameMonth(benchmark::State& state)
 {

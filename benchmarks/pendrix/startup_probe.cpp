@@ -5,29 +5,26 @@
 // milliseconds) the program had used by its end, which a busy machine disturbs less. Exits 1
 // when no window is painted within 10 seconds.
 
-#include <xcb/xcb.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kTimeout = std::chrono::seconds(10);
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 pid_t Start(char** argv)
 {
@@ -69,11 +66,11 @@ bool Painted(xcb_connection_t* c, xcb_window_t window)
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
     if (!geometry)
         return false;
-    Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(c,
-                                           xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                                               geometry->width / 2, geometry->height / 2, 1, 1,
-                                               ~0u),
-                                           nullptr),
+    Reply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, geometry->width / 2,
+                geometry->height / 2, 1, 1, ~0u),
+            nullptr),
         &std::free);
     if (!image)
         return false;
@@ -112,7 +109,7 @@ int main(int argc, char* argv[])
     xcb_window_t window = 0;
     bool painted = false;
     bool exited = false;
-    pollfd fd { xcb_get_file_descriptor(c), POLLIN, 0 };
+    pollfd fd {xcb_get_file_descriptor(c), POLLIN, 0};
     while (!painted && Clock::now() - start < kTimeout && !(exited = Exited(pid))) {
         if (window == 0) {
             poll(&fd, 1, 5);

@@ -5,10 +5,9 @@
 #include "service/reply_text.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <malloc.h>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,14 +20,15 @@ std::string MakeReply(std::size_t bytes)
     // spaces and the odd line break.
     static const char* titles[] = {
         "\xD6\xD0\xB9\xFA\xC6\xBD\xB0\xB2 2026\xC4\xEA\xB6\xC8\xD2\xB5\xBC\xA8\xD4\xA4\xB8\xE6",
-        "\xB9\xF3\xD6\xDD\xC3\xA9\xCC\xA8 \xB7\xD6\xBA\xEC\xB7\xBD\xB0\xB8\r\n\xB9\xC9\xB6\xAB\xB4\xF3\xBB\xE1",
+        "\xB9\xF3\xD6\xDD\xC3\xA9\xCC\xA8 "
+        "\xB7\xD6\xBA\xEC\xB7\xBD\xB0\xB8\r\n\xB9\xC9\xB6\xAB\xB4\xF3\xBB\xE1",
         "\xD5\xD0\xC9\xCC\xD2\xF8\xD0\xD0 \xD0\xC5\xCF\xA2\xC5\xFB\xC2\xB6",
     };
     std::string reply;
     reply.reserve(bytes + 256);
     for (int i = 0; reply.size() < bytes; ++i) {
         reply += std::to_string(100000 + i) + "^" + std::to_string(i % 10) + "^" + titles[i % 3]
-                 + "^2026-12-13 09:30:00|";
+            + "^2026-12-13 09:30:00|";
     }
     return reply;
 }

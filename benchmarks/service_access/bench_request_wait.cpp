@@ -13,9 +13,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -51,7 +50,8 @@ std::string LargestFeed()
     const std::string title(330, 'x');
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>";
     for (std::size_t i = 0; i < kx::kMaxFeedItems; ++i)
-        xml += "<i id=\"" + std::to_string(i) + "\" a=\"\" t=\"" + title + "\" b=\"0\" c=\"\" d=\"0\" e=\"\" f=\"0\"/>";
+        xml += "<i id=\"" + std::to_string(i) + "\" a=\"\" t=\"" + title
+            + "\" b=\"0\" c=\"\" d=\"0\" e=\"\" f=\"0\"/>";
     return xml + "</list>";
 }
 
@@ -65,7 +65,8 @@ void BM_TrickledCommand(benchmark::State& state)
     const std::string base = server.BaseUrl() + "/balance.php?http=";
     double worst = 0;
     for (auto _ : state)
-        worst = std::max(worst, LongestGap([&] { kx::SendCommand(http, base, kx::command::GetCall(1)); }));
+        worst = std::max(
+            worst, LongestGap([&] { kx::SendCommand(http, base, kx::command::GetCall(1)); }));
     state.counters["max_gap_ms"] = worst;
 }
 BENCHMARK(BM_TrickledCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -79,7 +80,9 @@ void BM_LargestFeedLoad(benchmark::State& state)
     double worst = 0;
     bool ok = true;
     for (auto _ : state)
-        worst = std::max(worst, LongestGap([&] { ok = kx::Channels().ParseChannelList(url, kx::ChannelKind::ckzx) && ok; }));
+        worst = std::max(worst, LongestGap([&] {
+            ok = kx::Channels().ParseChannelList(url, kx::ChannelKind::ckzx) && ok;
+        }));
     if (!ok)
         state.SkipWithError("the feed was not read");
     state.counters["max_gap_ms"] = worst;

@@ -1,17 +1,16 @@
 // The stand-in service's own work per request, without the network: reply building, feeds,
 // pages and the search index.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "database.h"
 #include "demo_content.h"
 #include "feed_writer.h"
 #include "page_writer.h"
 #include "replies.h"
 #include "search_index.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace kx::standin;
 
@@ -21,8 +20,9 @@ void BM_FavouritesReply(benchmark::State& state)
 {
     std::vector<ItemRow> rows;
     for (int i = 0; i < state.range(0); ++i)
-        rows.push_back({2080000 + i, 1, "贵州茅台：2026年第三季度净利润同比增长35%，高端白酒业务表现亮眼",
-                        MakeWallTime({2026, 5, 1}, 9, 30)});
+        rows.push_back(
+            {2080000 + i, 1, "贵州茅台：2026年第三季度净利润同比增长35%，高端白酒业务表现亮眼",
+                MakeWallTime({2026, 5, 1}, 9, 30)});
     for (auto _ : state)
         benchmark::DoNotOptimize(FavouritesReply(rows));
 }
@@ -33,7 +33,8 @@ void BM_DayFeed(benchmark::State& state)
     DemoContent content;
     std::int64_t day = DaysFromCivil({2026, 1, 1});
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteFeed(content.DayItems(Channel::Ckzx, CivilFromDays(day++ % 3000 + 10957))));
+        benchmark::DoNotOptimize(
+            WriteFeed(content.DayItems(Channel::Ckzx, CivilFromDays(day++ % 3000 + 10957))));
 }
 BENCHMARK(BM_DayFeed);
 

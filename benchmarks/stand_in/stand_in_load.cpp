@@ -10,19 +10,18 @@
 //   requests=N errors=E seconds=S rps=R
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,7 +40,7 @@ int Connect(const std::string& host, int port)
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
@@ -68,7 +67,7 @@ int Exchange(int fd, const std::string& request, std::string& body, bool* closin
     std::string in;
     std::size_t headEnd = std::string::npos, length = 0;
     while (true) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p {fd, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0)
             return 0;
         char buf[16384];
@@ -96,9 +95,9 @@ int Exchange(int fd, const std::string& request, std::string& body, bool* closin
 
 std::string Request(const std::string& host, int port, const std::string& target, bool keepAlive)
 {
-    return "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
-           "\r\nContent-Type: QVCLNT\r\nContent-Version: QV0200\r\nConnection: " + (keepAlive ? "keep-alive" : "close") +
-           "\r\n\r\n";
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port)
+        + "\r\nContent-Type: QVCLNT\r\nContent-Version: QV0200\r\nConnection: "
+        + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
 }
 
 bool Parse(int argc, char** argv, Options& o)
@@ -109,13 +108,19 @@ bool Parse(int argc, char** argv, Options& o)
         const char* v = nullptr;
         if (a == "--fresh")
             o.fresh = true;
-        else if ((a == "--host" || a == "--user" || a == "--password" || a == "--requests" || a == "--connections") &&
-                 (v = next())) {
-            if (a == "--host") o.host = v;
-            else if (a == "--user") o.user = v;
-            else if (a == "--password") o.password = v;
-            else if (a == "--requests") o.requests = std::atol(v);
-            else o.connections = std::atoi(v);
+        else if ((a == "--host" || a == "--user" || a == "--password" || a == "--requests"
+                     || a == "--connections")
+            && (v = next())) {
+            if (a == "--host")
+                o.host = v;
+            else if (a == "--user")
+                o.user = v;
+            else if (a == "--password")
+                o.password = v;
+            else if (a == "--requests")
+                o.requests = std::atol(v);
+            else
+                o.connections = std::atoi(v);
         } else
             return false;
     }
@@ -128,15 +133,16 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!Parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: stand_in_load --host ADDR [--user U --password P] [--requests N] "
-                             "[--connections C] [--fresh]\n");
+        std::fprintf(stderr,
+            "usage: stand_in_load --host ADDR [--user U --password P] [--requests N] "
+            "[--connections C] [--fresh]\n");
         return 2;
     }
     const int port = 10012;
     std::string body;
     int fd = Connect(o.host, port);
-    const std::string login = "/login.php?http=shttp.login_in?ua=" + o.user + "%26cpid=0%26pw=" + o.password +
-                              "%26sn=%26ip=0%26version=3";
+    const std::string login = "/login.php?http=shttp.login_in?ua=" + o.user
+        + "%26cpid=0%26pw=" + o.password + "%26sn=%26ip=0%26version=3";
     if (fd < 0 || Exchange(fd, Request(o.host, port, login, false), body) != 200) {
         std::fprintf(stderr, "stand_in_load: login failed\n");
         return 1;
@@ -156,9 +162,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string script = fields[13].substr(fields[13].find('/', 7));
-    const std::string target = script + "?http=shttp.getinfo_collect?uid=" + fields[1] + "%26day=2026-05-01";
+    const std::string target
+        = script + "?http=shttp.getinfo_collect?uid=" + fields[1] + "%26day=2026-05-01";
 
-    std::atomic<long> next{0}, errors{0};
+    std::atomic<long> next {0}, errors {0};
     auto worker = [&] {
         int conn = -1;
         std::string reply;
@@ -166,7 +173,9 @@ int main(int argc, char** argv)
             if (conn < 0)
                 conn = Connect(o.host, port);
             bool closing = false;
-            const int status = conn < 0 ? 0 : Exchange(conn, Request(o.host, port, target, !o.fresh), reply, &closing);
+            const int status = conn < 0
+                ? 0
+                : Exchange(conn, Request(o.host, port, target, !o.fresh), reply, &closing);
             if (status != 200)
                 ++errors;
             if (o.fresh || closing || status != 200) {
@@ -184,8 +193,9 @@ int main(int argc, char** argv)
         threads.emplace_back(worker);
     for (auto& t : threads)
         t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("requests=%ld errors=%ld seconds=%.3f rps=%.0f\n", o.requests, errors.load(), seconds,
-                static_cast<double>(o.requests) / seconds);
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("requests=%ld errors=%ld seconds=%.3f rps=%.0f\n", o.requests, errors.load(),
+        seconds, static_cast<double>(o.requests) / seconds);
     return errors.load() == 0 ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // Reading the workspace lists as the service sends them and laying them into their grids, for
 // lists of the sizes a heavy user has.
+#include "grid/string_grid.h"
 #include "workspace/collect_list.h"
 #include "workspace/notice_list.h"
 #include "workspace/stock_list.h"
-#include "grid/string_grid.h"
 #include "workspace/work_log_list.h"
 
 #include <benchmark/benchmark.h>
@@ -12,12 +12,9 @@ namespace {
 
 using namespace kx;
 
-const DateFormat kFormat{"yyyy/M/d", "H:mm:ss"};
+const DateFormat kFormat {"yyyy/M/d", "H:mm:ss"};
 
-DateTime ReadDate(std::string_view field)
-{
-    return ParseReplyDate(field, 0);
-}
+DateTime ReadDate(std::string_view field) { return ParseReplyDate(field, 0); }
 
 GbString Repeat(int count, const std::string& utf8Record)
 {
@@ -31,8 +28,8 @@ GbString Repeat(int count, const std::string& utf8Record)
 void BM_Notices(benchmark::State& state)
 {
     const GbString reply = Repeat(static_cast<int>(state.range(0)),
-                                  "^1^2026-12-13kong09:30:00^1^1^2026-12-13kong09:30:00^2027-01-12^4^1^"
-                                  "工商银行：2026年第三季度净利润同比增长71%，公司金融业务表现亮眼^2026-12-13kong09:38:56");
+        "^1^2026-12-13kong09:30:00^1^1^2026-12-13kong09:30:00^2027-01-12^4^1^"
+        "工商银行：2026年第三季度净利润同比增长71%，公司金融业务表现亮眼^2026-12-13kong09:38:56");
     StringGrid grid(6, 1);
     for (auto _ : state) {
         NoticeRead read = ReadNotices(reply, ReadDate);
@@ -46,7 +43,7 @@ BENCHMARK(BM_Notices)->Arg(20)->Arg(500);
 void BM_Favourites(benchmark::State& state)
 {
     const GbString reply = Repeat(static_cast<int>(state.range(0)),
-                                  "^1^中国人寿公告拟以12亿元至24亿元回购公司股份^2026-12-13kong08:23:00");
+        "^1^中国人寿公告拟以12亿元至24亿元回购公司股份^2026-12-13kong08:23:00");
     StringGrid grid(5, 1);
     for (auto _ : state) {
         const std::vector<TCollect> list = ReadCollects(reply, ReadDate);
@@ -59,8 +56,10 @@ BENCHMARK(BM_Favourites)->Arg(20)->Arg(500);
 
 void BM_WorkLog(benchmark::State& state)
 {
-    const GbString reply = Repeat(static_cast<int>(state.range(0)),
-                                  "^整理本周自选股资讯^3^2026-12-13kong17:00:00^2026-12-13kong09:38:50") + "|";
+    const GbString reply
+        = Repeat(static_cast<int>(state.range(0)),
+              "^整理本周自选股资讯^3^2026-12-13kong17:00:00^2026-12-13kong09:38:50")
+        + "|";
     StringGrid grid(5, 1);
     for (auto _ : state) {
         const WorkLogRead read = ReadWorkLog(reply, ReadDate);
@@ -76,7 +75,7 @@ void BM_Stocks(benchmark::State& state)
     GbString reply;
     for (int i = 0; i < state.range(0); ++i)
         reply += "<id>" + std::to_string(i + 1) + "</id><stockcode>" + Utf8ToGb("宁德时代")
-                 + "</stockcode><info>" + Utf8ToGb("新能源龙头") + "</info>|";
+            + "</stockcode><info>" + Utf8ToGb("新能源龙头") + "</info>|";
     StringGrid grid(3, 1);
     for (auto _ : state) {
         const std::vector<TUserStock> list = ReadUserStocks(reply);

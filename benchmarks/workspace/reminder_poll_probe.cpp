@@ -8,17 +8,15 @@
 //   reminder_poll_probe --host 127.x.y.z --app-dir BUILD/bin/ --ticks 10000
 
 #include "core/client_state.h"
-#include "test_session.h"
-#include "workspace/collect_list.h"
-#include "service/http_client.h"
-#include "shell/login_flow.h"
-#include "platform/network_info.h"
-#include "web/page_builders.h"
-#include "reminders/reminder_cycle.h"
-#include "service/send_command.h"
 #include "core/workspace_request.h"
-
-#include <unistd.h>
+#include "platform/network_info.h"
+#include "reminders/reminder_cycle.h"
+#include "service/http_client.h"
+#include "service/send_command.h"
+#include "shell/login_flow.h"
+#include "test_session.h"
+#include "web/page_builders.h"
+#include "workspace/collect_list.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,8 +44,8 @@ long ResidentKb()
 class Quiet : public LoginObserver {
 public:
     void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
-    void Accepted() override {}
-    void Progress(int) override {}
+    void Accepted() override { }
+    void Progress(int) override { }
 };
 
 } // namespace
@@ -72,26 +71,28 @@ int main(int argc, char** argv)
     if (appDir.back() != '/')
         appDir += '/';
 
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("kx-poll-" + std::to_string(::getpid()) + ".ini");
+    const std::filesystem::path config = std::filesystem::temp_directory_path()
+        / ("kx-poll-" + std::to_string(::getpid()) + ".ini");
     TDe& state = ClientState();
     state.appDir = appDir;
     state.configPath = config.string();
     state.settings.serviceHost = host;
     state.settings.balanceHost = host;
     state.commandBase = "http://" + host + ":10011/balance.php?http=";
-    state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
+    state.dateFormat = DateFormat {"yyyy-M-d", "H:mm:ss"};
     SetOnlineOverride(true);
-    CreateHttpClient(ProxySettings{}, state.settings.headers);
+    CreateHttpClient(ProxySettings {}, state.settings.headers);
     Quiet observer;
-    const LoginOutcome login = RunLogin(state, Http(), LoginInput{"demo", "demo123", false, false}, observer);
+    const LoginOutcome login
+        = RunLogin(state, Http(), LoginInput {"demo", "demo123", false, false}, observer);
     std::filesystem::remove(config);
     if (login != LoginOutcome::Completed) {
         std::cerr << "login failed\n";
         return 1;
     }
     const std::vector<TCollect> favourites = ReadCollects(
-        WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, "")).value_or(""),
+        WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, ""))
+            .value_or(""),
         [](std::string_view f) { return ClientState().ReplyDate(f); });
     if (favourites.empty()) {
         std::cerr << "the demo user has no favourites to be reminded of\n";
@@ -126,8 +127,9 @@ int main(int argc, char** argv)
         plan.per = 4;
         plan.etime = FormatDateTime(NowDateTime() + 1, "yyyy-MM-dd");
         try {
-            WorkspaceRequest(test::TestSession(), command::AddNotice(state.user.uid,
-                                                SelectionText(item.type, std::to_string(item.id)), plan));
+            WorkspaceRequest(test::TestSession(),
+                command::AddNotice(
+                    state.user.uid, SelectionText(item.type, std::to_string(item.id)), plan));
         } catch (const std::exception&) {
             ++failures;
         }
@@ -143,7 +145,8 @@ int main(int argc, char** argv)
             warmKb = ResidentKb();
     }
     const long endKb = ResidentKb();
-    std::printf("ticks=%ld polls=%ld shown=%ld failures=%ld page=%zu rss_warm_kb=%ld rss_end_kb=%ld\n",
-                ticks, polls, shown, failures, pageBytes, warmKb, endKb);
+    std::printf(
+        "ticks=%ld polls=%ld shown=%ld failures=%ld page=%zu rss_warm_kb=%ld rss_end_kb=%ld\n",
+        ticks, polls, shown, failures, pageBytes, warmKb, endKb);
     return shown > 0 && failures == 0 ? 0 : 1;
 }

@@ -1,16 +1,16 @@
 #include "account/frm_add_zeph_user.h"
 
 #include "account/account_checks.h"
+#include "core/app_title.h"
 #include "core/client_state.h"
-#include "widgets/address_box.h"
+#include "service/error_text.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
-#include "core/app_title.h"
-#include "service/error_text.h"
-#include "widgets/message_box.h"
-#include "widgets/password_style.h"
 #include "service/send_command.h"
 #include "text/url_codec.h"
+#include "widgets/address_box.h"
+#include "widgets/message_box.h"
+#include "widgets/password_style.h"
 #include "widgets/url_label.h"
 
 #include <QCheckBox>
@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace kx {
 namespace {
@@ -38,7 +38,9 @@ constexpr std::size_t kShortestPassword = 6; // GB2312 bytes
 class AsciiEntryFilter final : public QValidator {
 public:
     AsciiEntryFilter(bool digitsOnly, int maxLength, QObject* parent)
-        : QValidator(parent), m_digitsOnly(digitsOnly), m_maxLength(maxLength)
+        : QValidator(parent)
+        , m_digitsOnly(digitsOnly)
+        , m_maxLength(maxLength)
     {
     }
 
@@ -73,19 +75,19 @@ private:
 } // namespace
 
 TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state),
-      m_http(http),
-      m_Edit1(new QLineEdit(this)),
-      m_Edit2(new QLineEdit(this)),
-      m_Edit3(new QLineEdit(this)),
-      m_Edit4(new QLineEdit(this)),
-      m_Edit5(new QLineEdit(this)),
-      m_CheckBox1(new QCheckBox(QStringLiteral("已阅读并同意"), this)),
-      m_RzURLLabel3(new UrlLabel(QStringLiteral("【用户注册许可协议】"), this)),
-      m_btnZephSubmit(new QPushButton(QStringLiteral("提交"), this)),
-      m_Button2(new QPushButton(QStringLiteral("取消"), this))
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_http(http)
+    , m_Edit1(new QLineEdit(this))
+    , m_Edit2(new QLineEdit(this))
+    , m_Edit3(new QLineEdit(this))
+    , m_Edit4(new QLineEdit(this))
+    , m_Edit5(new QLineEdit(this))
+    , m_CheckBox1(new QCheckBox(QStringLiteral("已阅读并同意"), this))
+    , m_RzURLLabel3(new UrlLabel(QStringLiteral("【用户注册许可协议】"), this))
+    , m_btnZephSubmit(new QPushButton(QStringLiteral("提交"), this))
+    , m_Button2(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("TFrmAddZephUser"));
     setWindowTitle(QStringLiteral("用户注册"));
@@ -97,8 +99,8 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     const struct {
         QLineEdit* edit;
         const char* name;
-    } edits[] = {{m_Edit1, "Edit1"}, {m_Edit2, "Edit2"}, {m_Edit3, "Edit3"},
-                 {m_Edit4, "Edit4"}, {m_Edit5, "Edit5"}};
+    } edits[] = {{m_Edit1, "Edit1"}, {m_Edit2, "Edit2"}, {m_Edit3, "Edit3"}, {m_Edit4, "Edit4"},
+        {m_Edit5, "Edit5"}};
     for (const auto& e : edits) {
         e.edit->setObjectName(QString::fromLatin1(e.name));
         e.edit->installEventFilter(this);
@@ -117,7 +119,8 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     setStyleSheet(QStringLiteral("QLabel[role=\"hint\"] { color: #7a7a7a; }"
                                  "QLabel[role=\"star\"] { color: #333333; }"));
 
-    auto* welcome = new QLabel(QStringLiteral("欢迎注册QuorvelVantelo，注册成功即可免费使用！"), this);
+    auto* welcome
+        = new QLabel(QStringLiteral("欢迎注册QuorvelVantelo，注册成功即可免费使用！"), this);
     welcome->setStyleSheet(QStringLiteral("color: #1f4e8c; font-weight: bold;"));
 
     auto* grid = new QGridLayout;
@@ -128,10 +131,9 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
         QLineEdit* edit;
         const char* hint;
     } rows[] = {{"*用户帐号", m_Edit1, "字母、数字等组成"},
-                {"*登录密码", m_Edit2, "6位以上英文或数字组成"},
-                {"*确认密码", m_Edit3, "请再次输入密码确认"},
-                {"*邮箱地址", m_Edit4, "用来找回密码"},
-                {"*手机号码", m_Edit5, "用来找回密码"}};
+        {"*登录密码", m_Edit2, "6位以上英文或数字组成"},
+        {"*确认密码", m_Edit3, "请再次输入密码确认"}, {"*邮箱地址", m_Edit4, "用来找回密码"},
+        {"*手机号码", m_Edit5, "用来找回密码"}};
     int r = 0;
     for (const auto& row : rows) {
         auto* label = new QLabel(QString::fromUtf8(row.label), this);
@@ -199,8 +201,8 @@ bool TFrmAddZephUser::eventFilter(QObject* watched, QEvent* event)
         // or another window is no "exit".
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                           || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason
-                           || reason == Qt::ShortcutFocusReason;
+            || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason
+            || reason == Qt::ShortcutFocusReason;
         if (moved && watched == m_Edit2)
             Edit2Exit();
         else if (moved && watched == m_Edit3)
@@ -231,21 +233,22 @@ void TFrmAddZephUser::Edit3Exit()
 
 void TFrmAddZephUser::RzURLLabel3Click()
 {
-    ui::OpenAddress(this, QUrl::fromLocalFile(QString::fromStdString(m_state.appDir)
-                                              + QStringLiteral("config/法律声明.txt")));
+    ui::OpenAddress(this,
+        QUrl::fromLocalFile(
+            QString::fromStdString(m_state.appDir) + QStringLiteral("config/法律声明.txt")));
 }
 
 std::string TFrmAddZephUser::SignUpAddress(const TDe& state, const std::string& user,
-                                           const std::string& password, const std::string& mail,
-                                           const std::string& mobile)
+    const std::string& password, const std::string& mail, const std::string& mobile)
 {
     std::string address = "http://" + state.serverAddress;
     if (state.cpid != "7") {
-        address += "/newloginZeph.php?ua=" + EncodeQueryValue(user) + "&pw=" + EncodeQueryValue(password)
-                   + "&mail=" + EncodeQueryValue(mail) + "&mobile=" + EncodeQueryValue(mobile);
+        address += "/newloginZeph.php?ua=" + EncodeQueryValue(user)
+            + "&pw=" + EncodeQueryValue(password) + "&mail=" + EncodeQueryValue(mail)
+            + "&mobile=" + EncodeQueryValue(mobile);
     } else {
-        address += "/loginZeph.php?ua=" + EncodeQueryValue(user) + "&pw=" + EncodeQueryValue(password)
-                   + "&mail=" + EncodeQueryValue(mail);
+        address += "/loginZeph.php?ua=" + EncodeQueryValue(user)
+            + "&pw=" + EncodeQueryValue(password) + "&mail=" + EncodeQueryValue(mail);
     }
     return ReplaceAll(address, " ", "%20");
 }
@@ -269,16 +272,16 @@ void TFrmAddZephUser::btnZephSubmitClick()
         return refuse("手机号码长度为11位!");
 
     try {
-        const GbString balance =
-            Trim(SendCommand(m_http, m_state.commandBase, command::Balance(), {.setReadTimeout = true}));
+        const GbString balance = Trim(
+            SendCommand(m_http, m_state.commandBase, command::Balance(), {.setReadTimeout = true}));
         // Only a host and port can stand in the sign-up address.
         if (balance.size() < 15 || !IsHostAndPort(balance))
             return;
         m_state.serverAddress = balance;
 
-        const std::string address =
-            SignUpAddress(m_state, ToGb(m_Edit1->text()), ToGb(m_Edit2->text()),
-                          ToGb(m_Edit4->text()), PartnerChannel() ? std::string() : ToGb(m_Edit5->text()));
+        const std::string address
+            = SignUpAddress(m_state, ToGb(m_Edit1->text()), ToGb(m_Edit2->text()),
+                ToGb(m_Edit4->text()), PartnerChannel() ? std::string() : ToGb(m_Edit5->text()));
         m_http.Disconnect();
         m_http.SetReadTimeout(kCommandReadTimeoutMs);
         const std::string reply = m_http.Get(address);

@@ -26,7 +26,7 @@ public:
     void Edit2Exit();
     void Edit3Exit();
     void RzURLLabel3Click();
-    void CheckBox1Click() {}
+    void CheckBox1Click() { }
     void btnZephSubmitClick();
     void Button2Click();
 
@@ -38,8 +38,7 @@ public:
     // The sign-up address for the state's cpid (typed values escaped so they arrive as
     // typed; every space as "%20").
     static std::string SignUpAddress(const TDe& state, const std::string& user,
-                                     const std::string& password, const std::string& mail,
-                                     const std::string& mobile);
+        const std::string& password, const std::string& mail, const std::string& mobile);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,10 +55,10 @@ private:
     QLineEdit* m_Edit5; // mobile number (partner channel only)
     QLabel* m_mobileLabel = nullptr;
     QLabel* m_mobileHint = nullptr;
-    QCheckBox* m_CheckBox1;   // "已阅读并同意": the agreement is accepted
-    UrlLabel* m_RzURLLabel3;  // "【用户注册许可协议】": opens the agreement
+    QCheckBox* m_CheckBox1; // "已阅读并同意": the agreement is accepted
+    UrlLabel* m_RzURLLabel3; // "【用户注册许可协议】": opens the agreement
     QPushButton* m_btnZephSubmit;
-    QPushButton* m_Button2;   // "取消"
+    QPushButton* m_Button2; // "取消"
     bool m_signedUp = false;
     QString m_newUser;
     QString m_newPassword;

@@ -1,15 +1,14 @@
 #include "account/frm_personal_info.h"
 
 #include "account/password_change.h"
-
+#include "core/app_title.h"
 #include "core/client_state.h"
+#include "service/error_text.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
-#include "core/app_title.h"
-#include "service/error_text.h"
+#include "service/send_command.h"
 #include "widgets/message_box.h"
 #include "widgets/password_style.h"
-#include "service/send_command.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,8 +33,8 @@ enum Row {
     RowLastLogin,
 };
 
-const char* const kCaptions[8] = {"账户ID：", "用户名：", "所属机构：", "手机号码：",
-                                  "创建时间：", "登陆次数：", "地区：", "最后登录："};
+const char* const kCaptions[8] = {"账户ID：", "用户名：", "所属机构：", "手机号码：", "创建时间：",
+    "登陆次数：", "地区：", "最后登录："};
 
 QLineEdit* MaskedEdit(const char* name, QWidget* parent)
 {
@@ -50,16 +49,16 @@ QLineEdit* MaskedEdit(const char* name, QWidget* parent)
 } // namespace
 
 TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_state(state),
-      m_http(http),
-      m_FlatMaskEdit1(MaskedEdit("FlatMaskEdit1", this)),
-      m_RzMaskEdit1(MaskedEdit("RzMaskEdit1", this)),
-      m_RzMaskEdit2(MaskedEdit("RzMaskEdit2", this)),
-      m_edtEMail(new QLineEdit(this)),
-      m_edtMobile(new QLineEdit(this)),
-      m_RzBitBtn1(new QPushButton(QStringLiteral("修改"), this)),
-      m_RzBitBtn2(new QPushButton(QStringLiteral("关闭"), this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_state(state)
+    , m_http(http)
+    , m_FlatMaskEdit1(MaskedEdit("FlatMaskEdit1", this))
+    , m_RzMaskEdit1(MaskedEdit("RzMaskEdit1", this))
+    , m_RzMaskEdit2(MaskedEdit("RzMaskEdit2", this))
+    , m_edtEMail(new QLineEdit(this))
+    , m_edtMobile(new QLineEdit(this))
+    , m_RzBitBtn1(new QPushButton(QStringLiteral("修改"), this))
+    , m_RzBitBtn2(new QPushButton(QStringLiteral("关闭"), this))
 {
     setObjectName(QStringLiteral("TfrmPersonalInfo"));
     setWindowTitle(QStringLiteral("个人账户"));
@@ -72,7 +71,8 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
     setStyleSheet(QStringLiteral(
         "QGroupBox { font-weight: bold; border: 1px solid #9db5d4; border-radius: 3px;"
         " margin-top: 10px; padding-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #1f4e8c; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; color: #1f4e8c; "
+        "}"
         "QLabel[role=\"value\"] { color: #1a1a1a; }"
         "QLabel[role=\"caption\"] { color: #50596a; }"));
 
@@ -198,8 +198,8 @@ void TfrmPersonalInfo::RzBitBtn1Click()
     }
     const GbString newPassword = ToGb(m_RzMaskEdit1->text());
     const GbString mobile = u.orgId == 7 ? GbString() : ToGb(m_edtMobile->text());
-    const ServiceCommand request =
-        command::EditPassword(u.uid, newPassword, mobile, ToGb(m_edtEMail->text()));
+    const ServiceCommand request
+        = command::EditPassword(u.uid, newPassword, mobile, ToGb(m_edtEMail->text()));
     GbString reply;
     try {
         reply = Trim(SendCommand(m_http, m_state.commandBase, request, {.setReadTimeout = true}));

@@ -35,13 +35,13 @@ private:
     QLabel* m_values[8] = {};
     QLabel* m_mobileCaption = nullptr;
     QLineEdit* m_FlatMaskEdit1; // old password
-    QLineEdit* m_RzMaskEdit1;   // new password
-    QLineEdit* m_RzMaskEdit2;   // new password again
+    QLineEdit* m_RzMaskEdit1; // new password
+    QLineEdit* m_RzMaskEdit2; // new password again
     QLineEdit* m_edtEMail;
     QLineEdit* m_edtMobile;
     QLabel* m_edtMobileLabel = nullptr;
-    QPushButton* m_RzBitBtn1;   // "修改": save the changes
-    QPushButton* m_RzBitBtn2;   // "关闭"
+    QPushButton* m_RzBitBtn1; // "修改": save the changes
+    QPushButton* m_RzBitBtn2; // "关闭"
 };
 
 } // namespace kx

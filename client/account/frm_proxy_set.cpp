@@ -1,14 +1,14 @@
 #include "account/frm_proxy_set.h"
 
 #include "account/account_checks.h"
+#include "core/app_title.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
 #include "core/saved_passwords.h"
+#include "platform/system_proxy.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
-#include "core/app_title.h"
 #include "widgets/message_box.h"
-#include "platform/system_proxy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,17 +39,17 @@ QLabel* LabelFor(const QString& text, QWidget* field)
 } // namespace
 
 TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_state(state),
-      m_http(http),
-      m_cbbType(new QComboBox(this)),
-      m_edtAddr(new QLineEdit(this)),
-      m_edtPort(new QLineEdit(this)),
-      m_chkIsCheck(new QCheckBox(QStringLiteral("用户验证"), this)),
-      m_edtUserName(new QLineEdit(this)),
-      m_edtPassword(new QLineEdit(this)),
-      m_btnOK(new QPushButton(QStringLiteral("确定"), this)),
-      m_btnCancel(new QPushButton(QStringLiteral("取消"), this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_state(state)
+    , m_http(http)
+    , m_cbbType(new QComboBox(this))
+    , m_edtAddr(new QLineEdit(this))
+    , m_edtPort(new QLineEdit(this))
+    , m_chkIsCheck(new QCheckBox(QStringLiteral("用户验证"), this))
+    , m_edtUserName(new QLineEdit(this))
+    , m_edtPassword(new QLineEdit(this))
+    , m_btnOK(new QPushButton(QStringLiteral("确定"), this))
+    , m_btnCancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("TFrmProxySet"));
     setWindowTitle(QStringLiteral("代理设置"));
@@ -65,9 +65,9 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    m_cbbType->addItems({QStringLiteral("不使用代理"), QStringLiteral("HTTP代理"),
-                         QStringLiteral("SOCKS4代理"), QStringLiteral("SOCKS5代理"),
-                         QStringLiteral("使用IE浏览器设置")});
+    m_cbbType->addItems(
+        {QStringLiteral("不使用代理"), QStringLiteral("HTTP代理"), QStringLiteral("SOCKS4代理"),
+            QStringLiteral("SOCKS5代理"), QStringLiteral("使用IE浏览器设置")});
     m_edtPort->setValidator(new QIntValidator(0, 65535, m_edtPort));
     m_edtPassword->setEchoMode(QLineEdit::Password);
     m_btnOK->setDefault(true);
@@ -251,8 +251,8 @@ void TFrmProxySet::btnOKClick()
         && TakeSettingsFileNotice(m_state))
         ui::Info(this, QString::fromUtf8(kPasswordInSettingsFile));
 
-    ui::ShowMessage(this, QString::fromUtf8(kAppTitle), QStringLiteral("参数保存成功"),
-                    ui::Icon::Information);
+    ui::ShowMessage(
+        this, QString::fromUtf8(kAppTitle), QStringLiteral("参数保存成功"), ui::Icon::Information);
     accept();
 }
 

@@ -11,10 +11,10 @@ namespace kx {
 struct TDe;
 
 enum class PasswordChangeOutcome {
-    Changed,         // "0"
+    Changed, // "0"
     PasswordRefused, // "1": the new password does not meet the service's rules
-    ContactRefused,  // "2": the mobile number or e-mail address was refused
-    Refused,         // any other answer
+    ContactRefused, // "2": the mobile number or e-mail address was refused
+    Refused, // any other answer
 };
 
 struct PasswordChangeReply {

@@ -3,17 +3,17 @@
 // login is closed or fails, or when the user leaves through the tray menu.
 
 #include "core/app_title.h"
-#include "shell/busy_cursor.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
-#include "platform/font_warmup.h"
-#include "shell/frm_main.h"
-#include "service/http_client.h"
-#include "platform/instance_slot.h"
-#include "platform/secret_store.h"
-#include "shell/picture_preload.h"
 #include "core/page_host.h"
 #include "core/sendora_library.h"
+#include "platform/font_warmup.h"
+#include "platform/instance_slot.h"
+#include "platform/secret_store.h"
+#include "service/http_client.h"
+#include "shell/busy_cursor.h"
+#include "shell/frm_main.h"
+#include "shell/picture_preload.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     // where it is missing).
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Droid Sans Fallback"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     QApplication::setFont(font);
 
     kx::InstanceSlot slot;
@@ -59,9 +59,9 @@ int main(int argc, char** argv)
 
     kx::TfrmMain frmMain(state, kx::Http(), sendora);
     QObject::connect(&slot, &kx::InstanceSlot::restoreRequested, &frmMain,
-                     [&frmMain] { frmMain.RestoreMainWindow(); });
+        [&frmMain] { frmMain.RestoreMainWindow(); });
     QObject::connect(&frmMain, &kx::TfrmMain::exitConfirmed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+        Qt::QueuedConnection);
     if (!frmMain.FormCreate())
         return 0;
     frmMain.show();

@@ -7,7 +7,7 @@
 namespace kx {
 
 ChannelCellDelegate::ChannelCellDelegate(Pictures pictures, QObject* parent)
-    : CellDelegate(Look{.numberShowsSelection = false}, parent)
+    : CellDelegate(Look {.numberShowsSelection = false}, parent)
     , m_pictures(std::move(pictures))
 {
 }

@@ -1,11 +1,10 @@
 #include "channels/channel_feed.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <memory>
 #include <string>
 
@@ -19,19 +18,18 @@ struct DocFree {
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-                  return std::tolower(static_cast<unsigned char>(x))
-                         == std::tolower(static_cast<unsigned char>(y));
-              });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x))
+            == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 // The names under which a feed may declare the Chinese code page; all are read as CP936,
 // the superset the service writes.
 bool IsGbName(std::string_view name)
 {
-    for (std::string_view gb : {"gb2312", "gbk", "cp936", "x-gbk", "ms936", "windows-936",
-                                "csgb2312", "euc-cn"}) {
+    for (std::string_view gb :
+        {"gb2312", "gbk", "cp936", "x-gbk", "ms936", "windows-936", "csgb2312", "euc-cn"}) {
         if (EqualsNoCase(name, gb))
             return true;
     }
@@ -118,15 +116,14 @@ std::unique_ptr<xmlDoc, DocFree> ReadFeedDocument(std::string_view xml)
 
     const char* encoding = IsGbName(DeclaredEncoding(xml)) ? "CP936" : nullptr;
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    return std::unique_ptr<xmlDoc, DocFree>(xmlReadMemory(
-        xml.data(), static_cast<int>(xml.size()), "feed.xml", encoding, options));
+    return std::unique_ptr<xmlDoc, DocFree>(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "feed.xml", encoding, options));
 }
 
 // Calls `row` with the attributes of each item element in document order; false when the
 // structure is wrong (no root, something other than an element or blank text among the items,
 // more than kMaxFeedItems items) or `row` says so.
-template <typename Row>
-bool ForEachFeedRow(xmlDoc* doc, Row&& row)
+template <typename Row> bool ForEachFeedRow(xmlDoc* doc, Row&& row)
 {
     xmlNode* root = xmlDocGetRootElement(doc);
     if (!root)
@@ -188,8 +185,8 @@ bool ParseChannelFeed(std::string_view xml, ChannelKind kind, std::vector<InfoIt
             const int position = positions[i];
             if (position >= static_cast<int>(attributes.size()))
                 return false;
-            const std::string value =
-                AttributeValue(doc.get(), attributes[static_cast<std::size_t>(position)]);
+            const std::string value
+                = AttributeValue(doc.get(), attributes[static_cast<std::size_t>(position)]);
             const bool integer = position == 0 || position == 3 || position == 5 || position == 7;
             if (integer) {
                 const std::optional<std::int32_t> number = StrictDecimal(value);

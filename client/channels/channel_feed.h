@@ -8,8 +8,8 @@
 // the whole feed, and so does a feed of more than kMaxFeedItems items. The document's own
 // declaration names its encoding; GB2312 is read as code page 936. Titles are stored as GB2312.
 
-#include "service/channel_kind.h"
 #include "channels/info_item.h"
+#include "service/channel_kind.h"
 
 #include <cstddef>
 #include <cstdint>

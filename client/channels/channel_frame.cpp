@@ -1,27 +1,26 @@
 #include "channels/channel_frame.h"
 
-#include "core/session.h"
-
 #include "channels/cell_styles.h"
 #include "channels/channel_cell_delegate.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_state.h"
-#include "grid/check_column.h"
+#include "channels/page_routine.h"
+#include "channels/progress_bar_indicator.h"
+#include "channels/tlist_thread.h"
 #include "core/client_state.h"
-#include "service/gb_qstring.h"
+#include "core/qt_dates.h"
+#include "core/session.h"
+#include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
+#include "grid/string_grid.h"
+#include "lunar/status_pane_texts.h"
+#include "service/gb_qstring.h"
+#include "web/web_pages.h"
+#include "web/web_pane.h"
 #include "widgets/lss_calendar.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
-#include "channels/page_routine.h"
-#include "channels/progress_bar_indicator.h"
-#include "core/qt_dates.h"
-#include "lunar/status_pane_texts.h"
-#include "grid/string_grid.h"
-#include "channels/tlist_thread.h"
-#include "web/web_pages.h"
-#include "web/web_pane.h"
 
 #include <QComboBox>
 #include <QDynamicPropertyChangeEvent>
@@ -105,8 +104,8 @@ void ChannelFrame::BuildControls()
     m_grid->SetPictureName(kUnreadPicture, QStringLiteral("未读"));
     m_grid->SetPictureName(kOpenedPicture, QStringLiteral("已读"));
     PageHost* host = &m_host;
-    sgDB->setItemDelegate(new ChannelCellDelegate(
-        [host](int index) { return host->GridPicture(index); }, sgDB));
+    sgDB->setItemDelegate(
+        new ChannelCellDelegate([host](int index) { return host->GridPicture(index); }, sgDB));
     sgDB->setShowGrid(true);
     sgDB->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->SetColWidths({20, m_kind == ChannelKind::jchg ? 0 : 25, 28, 310, 0});
@@ -165,7 +164,7 @@ void ChannelFrame::BuildControls()
     connect(Calendar, &LssCalendar::OnChange, this, &ChannelFrame::LssCalendarChange);
     connect(xpComboBox1, &QComboBox::currentIndexChanged, this, &ChannelFrame::xpComboBox1Change);
     connect(xpComboBox2, &QComboBox::currentIndexChanged, this,
-            [this](int index) { xpComboBox2Change(index); });
+        [this](int index) { xpComboBox2Change(index); });
     connect(sgDB, &ItemGridView::SelectCell, this, &ChannelFrame::sgDBSelectCell);
     connect(sgDB, &ItemGridView::ClickCell, this, &ChannelFrame::sgDBClickCell);
     connect(sgDB, &QWidget::customContextMenuRequested, this, &ChannelFrame::ShowGridMenu);
@@ -178,7 +177,7 @@ bool ChannelFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName()
-               == kOfflineSinceProperty)
+            == kOfflineSinceProperty)
         lblOffline->ShowFetched(m_grid->property(kOfflineSinceProperty).toString());
     return QWidget::eventFilter(watched, event);
 }
@@ -196,15 +195,9 @@ void ChannelFrame::AddCalendarButton(QWidget* button)
     m_calendarButtons->show();
 }
 
-void ChannelFrame::OpenOnToday()
-{
-    Calendar->SetDate(QDate::currentDate());
-}
+void ChannelFrame::OpenOnToday() { Calendar->SetDate(QDate::currentDate()); }
 
-void ChannelFrame::PageShown(const PageRequest& request)
-{
-    ShowDescriptionPage();
-}
+void ChannelFrame::PageShown(const PageRequest& request) { ShowDescriptionPage(); }
 
 void ChannelFrame::ShowDescriptionPage()
 {
@@ -231,8 +224,8 @@ void ChannelFrame::LssCalendarChange()
     state.selectedYear = date.year();
     state.selectedMonth = date.month();
 
-    const bool guarded =
-        m_traits.earliestDateGuard && state.selectedYear == 2009 && state.selectedMonth == 12;
+    const bool guarded
+        = m_traits.earliestDateGuard && state.selectedYear == 2009 && state.selectedMonth == 12;
     if (guarded) {
         ChannelState& shared = SharedChannelState();
         if (++shared.earlyDateTries > 10) {
@@ -299,19 +292,18 @@ void ChannelFrame::sgDBClickCell(int col, int row)
 void ChannelFrame::btnSetNoticeClick()
 {
     if (m_traits.itemType >= 0)
-        RemindCheckedItems(m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+        RemindCheckedItems(
+            m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
 void ChannelFrame::btnCollectClick()
 {
     if (m_traits.itemType >= 0)
-        CollectCheckedItems(m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+        CollectCheckedItems(
+            m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
 }
 
-void ChannelFrame::btnRefClick()
-{
-    LssCalendarChange();
-}
+void ChannelFrame::btnRefClick() { LssCalendarChange(); }
 
 void ChannelFrame::ShowGridMenu(const QPoint& point)
 {
@@ -322,10 +314,14 @@ void ChannelFrame::ShowGridMenu(const QPoint& point)
 PageId ChannelPage(ChannelKind kind)
 {
     switch (kind) {
-    case ChannelKind::tzrl: return PageId::TZRL;
-    case ChannelKind::ckzx: return PageId::CKZX;
-    case ChannelKind::qzxx: return PageId::QZXX;
-    case ChannelKind::jchg: return PageId::JCHG;
+    case ChannelKind::tzrl:
+        return PageId::TZRL;
+    case ChannelKind::ckzx:
+        return PageId::CKZX;
+    case ChannelKind::qzxx:
+        return PageId::QZXX;
+    case ChannelKind::jchg:
+        return PageId::JCHG;
     }
     return PageId::CKZX;
 }

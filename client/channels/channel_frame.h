@@ -5,8 +5,8 @@
 // how it differs: which channel, whether the earliest-date guard applies, whether a date
 // change loads the list, the item type of its actions, its tool bar.
 
-#include "service/channel_kind.h"
 #include "core/page_host.h"
+#include "service/channel_kind.h"
 
 #include <QWidget>
 
@@ -49,33 +49,33 @@ public:
     void btnRefClick();
 
     // Controls.
-    QSplitter* pnlSplit = nullptr;      // list side | browser side
-    QWidget* pnlNotes = nullptr;        // the list side: tool bar, grid, calendar
+    QSplitter* pnlSplit = nullptr; // list side | browser side
+    QWidget* pnlNotes = nullptr; // the list side: tool bar, grid, calendar
     QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnCollect = nullptr;
     QToolButton* btnRef = nullptr;
-    OfflineBar* lblOffline = nullptr;   // shown while the list is an offline copy
+    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
     ItemGridView* sgDB = nullptr;
-    QWidget* RzSizePanel6 = nullptr;    // the calendar panel under the grid
+    QWidget* RzSizePanel6 = nullptr; // the calendar panel under the grid
     LssCalendar* Calendar = nullptr; // LssCalendar
     QLabel* lblYear = nullptr;
     QComboBox* xpComboBox1 = nullptr; // years, hidden
     QComboBox* xpComboBox2 = nullptr; // months, hidden
-    QWidget* RzPanel1 = nullptr;        // the browser side
-    WebPane* Swb1 = nullptr;            // browser showing the chosen item's page
+    QWidget* RzPanel1 = nullptr; // the browser side
+    WebPane* Swb1 = nullptr; // browser showing the chosen item's page
 
 protected:
     struct Traits {
         ChannelKind kind;
         PageId page;
-        int itemType = -1;            // -1: no tick actions
+        int itemType = -1; // -1: no tick actions
         bool earliestDateGuard = true;
         bool setsHiddenLists = true;
         bool loadsOnDateChange = true;
         bool ticks = true;
-        QString collectCaption;       // "收藏" or "加入收藏"
-        QString title;                // the description page's title
+        QString collectCaption; // "收藏" or "加入收藏"
+        QString title; // the description page's title
         QString description;
     };
 

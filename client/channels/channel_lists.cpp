@@ -1,11 +1,11 @@
 #include "channels/channel_lists.h"
 
-#include "service/channel_addresses.h"
 #include "channels/channel_feed.h"
+#include "channels/progress_indicator.h"
 #include "core/client_state.h"
 #include "core/offline_cache.h"
-#include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
+#include "service/channel_addresses.h"
 #include "service/error_text.h"
 #include "service/request_wait.h"
 
@@ -52,7 +52,11 @@ void SelectedDateParts(const TDe& state, int& year, int& month, int& day)
 
 class GridUpdate {
 public:
-    explicit GridUpdate(StringGrid& grid) : m_grid(grid) { m_grid.BeginUpdate(); }
+    explicit GridUpdate(StringGrid& grid)
+        : m_grid(grid)
+    {
+        m_grid.BeginUpdate();
+    }
     ~GridUpdate() { m_grid.EndUpdate(); }
     GridUpdate(const GridUpdate&) = delete;
     GridUpdate& operator=(const GridUpdate&) = delete;
@@ -73,7 +77,10 @@ void ShowEmptyChannelGrid(StringGrid& grid)
     grid.setProperty(kListKeyProperty, kNoList);
 }
 
-ChannelLists::ChannelLists(TDe& state) : m_state(state) {}
+ChannelLists::ChannelLists(TDe& state)
+    : m_state(state)
+{
+}
 
 ChannelLists& Channels()
 {
@@ -148,15 +155,23 @@ void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator
     m_failureDetail.clear();
     m_offlineSince.clear();
     switch (*channel) {
-    case ChannelKind::tzrl: LoadTzrl(grid); break;
-    case ChannelKind::ckzx: LoadCkzx(grid, progress); break;
-    case ChannelKind::qzxx: LoadQzxx(grid); break;
-    case ChannelKind::jchg: LoadJchg(grid); break;
+    case ChannelKind::tzrl:
+        LoadTzrl(grid);
+        break;
+    case ChannelKind::ckzx:
+        LoadCkzx(grid, progress);
+        break;
+    case ChannelKind::qzxx:
+        LoadQzxx(grid);
+        break;
+    case ChannelKind::jchg:
+        LoadJchg(grid);
+        break;
     }
     // A list that failed to load says so where its rows would be, rather than look empty;
     // the picture of the last list read (jchg) stays without a word.
-    const bool showsNothing = !m_failure.isEmpty()
-        && (*channel != ChannelKind::jchg || m_stores.JchgItems().empty());
+    const bool showsNothing
+        = !m_failure.isEmpty() && (*channel != ChannelKind::jchg || m_stores.JchgItems().empty());
     if (showsNothing)
         grid.SetNotice(QStringLiteral("栏目加载失败：") + m_failure, m_failureDetail);
     else
@@ -170,7 +185,7 @@ void ChannelLists::LoadTzrl(StringGrid& grid)
     int year = 0, month = 0, day = 0;
     SelectedDateParts(state, year, month, day);
     if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::tzrl, year, month, day),
-                          ChannelKind::tzrl)) {
+            ChannelKind::tzrl)) {
         ShowEmptyChannelGrid(grid);
         return;
     }
@@ -225,8 +240,8 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
             FillRow(grid, static_cast<int>(i), cell.ckzx[i]);
         }
     }
-    grid.setProperty(kListKeyProperty,
-                     DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay));
+    grid.setProperty(
+        kListKeyProperty, DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay));
     if (progress)
         progress->SetCompleted(0);
     state.shownRow = -1;
@@ -235,9 +250,9 @@ void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
 void ChannelLists::LoadQzxx(StringGrid& grid)
 {
     TDe& state = m_state;
-    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::qzxx,
-                                  state.selectedYear, state.selectedMonth, 1),
-                          ChannelKind::qzxx)) {
+    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::qzxx, state.selectedYear,
+                              state.selectedMonth, 1),
+            ChannelKind::qzxx)) {
         ShowEmptyChannelGrid(grid);
         return;
     }
@@ -264,8 +279,8 @@ void ChannelLists::LoadJchg(StringGrid& grid)
 {
     TDe& state = m_state;
     // A failed read keeps the last list read in the buffer.
-    ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0),
-                     ChannelKind::jchg);
+    ParseChannelList(
+        FeedUrl(state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0), ChannelKind::jchg);
     CopyItems(ParseBuffer(ChannelKind::jchg), m_stores.JchgItems());
     const std::vector<InfoItem>& items = m_stores.JchgItems();
     {
@@ -279,10 +294,7 @@ void ChannelLists::LoadJchg(StringGrid& grid)
     state.shownRow = -1;
 }
 
-void ChannelLists::ExpireChannelLists(DateTime now)
-{
-    m_stores.Expire(now, m_state.lastRefresh);
-}
+void ChannelLists::ExpireChannelLists(DateTime now) { m_stores.Expire(now, m_state.lastRefresh); }
 
 const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
 {
@@ -290,8 +302,8 @@ const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
     switch (kind) {
     case ChannelKind::tzrl:
     case ChannelKind::ckzx: {
-        const TDayInfo* cell =
-            m_stores.FindDay(state.selectedYear, state.selectedMonth, state.selectedDay);
+        const TDayInfo* cell
+            = m_stores.FindDay(state.selectedYear, state.selectedMonth, state.selectedDay);
         if (!cell)
             return nullptr;
         return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
@@ -332,8 +344,8 @@ const std::vector<InfoItem>* ChannelLists::ShownList(ChannelKind kind, const Str
     return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
 }
 
-std::optional<InfoItem> ChannelLists::ItemOfRow(ChannelKind kind, const StringGrid& grid,
-                                                int row) const
+std::optional<InfoItem> ChannelLists::ItemOfRow(
+    ChannelKind kind, const StringGrid& grid, int row) const
 {
     const std::vector<InfoItem>* list = ShownList(kind, grid);
     if (!list || row < 0 || row >= static_cast<int>(list->size()))
@@ -347,7 +359,7 @@ ItemLookup ChannelLists::Lookup(ChannelKind kind, const StringGrid& grid, int it
         const std::optional<InfoItem> item = ItemOfRow(kind, grid, index);
         if (!item)
             return std::nullopt;
-        return ItemRef{item->id, itemType};
+        return ItemRef {item->id, itemType};
     };
 }
 

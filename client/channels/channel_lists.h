@@ -6,10 +6,10 @@
 // grid columns (number, tick, read mark, title, hidden; JCHG hides the tick column) and fills
 // row r from item r of the list it stored, so that row r always maps back to item r.
 
-#include "service/channel_kind.h"
 #include "channels/channel_stores.h"
 #include "channels/feed_reader.h"
 #include "grid/ticked_selection.h"
+#include "service/channel_kind.h"
 
 #include <QString>
 

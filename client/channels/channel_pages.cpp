@@ -1,15 +1,15 @@
 #include "channels/channel_pages.h"
 
+#include "channels/channel_links.h"
 #include "channels/channel_lists.h"
-#include "service/date_time.h"
 #include "channels/frame_ckzx.h"
 #include "channels/frame_jchg.h"
 #include "channels/frame_qzxx.h"
 #include "channels/frame_search.h"
 #include "channels/frame_tzrl.h"
-#include "channels/channel_links.h"
-#include "web/link_click_filter.h"
 #include "core/page_host.h"
+#include "service/date_time.h"
+#include "web/link_click_filter.h"
 
 namespace kx {
 

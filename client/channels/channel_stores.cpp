@@ -7,10 +7,7 @@ TDayInfo& ChannelStores::Day(int year, int month, int day)
     return m_days[DayKey(year, month, day)];
 }
 
-TMonthInfo& ChannelStores::Month(int year, int month)
-{
-    return m_months[MonthKey(year, month)];
-}
+TMonthInfo& ChannelStores::Month(int year, int month) { return m_months[MonthKey(year, month)]; }
 
 const TDayInfo* ChannelStores::FindDay(int year, int month, int day) const
 {

@@ -4,8 +4,8 @@
 // and months are keys of maps, so every date a calendar can show is stored under the same
 // rules.
 
-#include "service/date_time.h"
 #include "channels/info_item.h"
+#include "service/date_time.h"
 
 #include <cstdint>
 #include <map>
@@ -44,7 +44,10 @@ public:
     void Expire(DateTime now, DateTime& lastRefresh);
 
 private:
-    static std::int32_t DayKey(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+    static std::int32_t DayKey(int year, int month, int day)
+    {
+        return year * 10000 + month * 100 + day;
+    }
     static std::int32_t MonthKey(int year, int month) { return year * 100 + month; }
 
     std::map<std::int32_t, TDayInfo> m_days;

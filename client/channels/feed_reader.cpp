@@ -3,7 +3,6 @@
 #include "service/request_wait.h"
 
 #include <curl/curl.h>
-
 #include <exception>
 #include <optional>
 
@@ -47,7 +46,7 @@ std::optional<HttpError> FailureOf(const Download& download, CURLcode result, lo
     }
     if (status >= 400)
         return HttpError(HttpErrorKind::Status, "HTTP error " + std::to_string(status),
-                         static_cast<int>(status));
+            static_cast<int>(status));
     return std::nullopt;
 }
 
@@ -117,7 +116,8 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
     const long connectMs = static_cast<long>(m_connectTimeout.count());
     const long totalMs = static_cast<long>(m_totalTimeout.count());
 
-    std::shared_ptr<TransferTask> task = TransferTask::Start([curl, download, target, connectMs, totalMs] {
+    std::shared_ptr<TransferTask> task = TransferTask::Start([curl, download, target, connectMs,
+                                                                 totalMs] {
         curl_easy_reset(curl);
         curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -19,9 +19,9 @@ namespace kx {
 
 class FeedReader {
 public:
-    static constexpr std::chrono::milliseconds kConnectTimeout{5000};
-    static constexpr std::chrono::milliseconds kTotalTimeout{15000};
-    static constexpr std::size_t kMaxFeedBytes = std::size_t{8} << 20;
+    static constexpr std::chrono::milliseconds kConnectTimeout {5000};
+    static constexpr std::chrono::milliseconds kTotalTimeout {15000};
+    static constexpr std::size_t kMaxFeedBytes = std::size_t {8} << 20;
 
     FeedReader();
     ~FeedReader();

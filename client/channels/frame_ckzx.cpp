@@ -6,17 +6,17 @@ namespace kx {
 
 TframeCKZX::TframeCKZX(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
-                   Traits{.kind = ChannelKind::ckzx,
-                          .page = PageId::CKZX,
-                          .itemType = 1,
-                          .earliestDateGuard = true,
-                          .setsHiddenLists = true,
-                          .loadsOnDateChange = true,
-                          .ticks = true,
-                          .collectCaption = QStringLiteral("收藏"),
-                          .title = CkzxDescription().title,
-                          .description = CkzxDescription().text},
-                   parent)
+        Traits {.kind = ChannelKind::ckzx,
+            .page = PageId::CKZX,
+            .itemType = 1,
+            .earliestDateGuard = true,
+            .setsHiddenLists = true,
+            .loadsOnDateChange = true,
+            .ticks = true,
+            .collectCaption = QStringLiteral("收藏"),
+            .title = CkzxDescription().title,
+            .description = CkzxDescription().text},
+        parent)
 {
     setObjectName(QStringLiteral("frameCKZX"));
     OpenOnToday();

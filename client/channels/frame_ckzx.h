@@ -1,5 +1,6 @@
 #pragma once
-// TframeCKZX: reference information (参考资讯): a list per day, fetched once per expiry period; December 2009 cannot be entered.
+// TframeCKZX: reference information (参考资讯): a list per day, fetched once per expiry period;
+// December 2009 cannot be entered.
 
 #include "channels/channel_frame.h"
 

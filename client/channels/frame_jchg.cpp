@@ -6,17 +6,17 @@ namespace kx {
 
 TframeJCHG::TframeJCHG(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
-                   Traits{.kind = ChannelKind::jchg,
-                          .page = PageId::JCHG,
-                          .itemType = -1,
-                          .earliestDateGuard = true,
-                          .setsHiddenLists = true,
-                          .loadsOnDateChange = true,
-                          .ticks = false,
-                          .collectCaption = QString(),
-                          .title = JchgDescription().title,
-                          .description = JchgDescription().text},
-                   parent)
+        Traits {.kind = ChannelKind::jchg,
+            .page = PageId::JCHG,
+            .itemType = -1,
+            .earliestDateGuard = true,
+            .setsHiddenLists = true,
+            .loadsOnDateChange = true,
+            .ticks = false,
+            .collectCaption = QString(),
+            .title = JchgDescription().title,
+            .description = JchgDescription().text},
+        parent)
 {
     setObjectName(QStringLiteral("frameJCHG"));
     OpenOnToday();

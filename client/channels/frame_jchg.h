@@ -1,5 +1,6 @@
 #pragma once
-// TframeJCHG: the highlights review (精彩回顾): always the same list, fetched on every date change; no tool bar and no tick column.
+// TframeJCHG: the highlights review (精彩回顾): always the same list, fetched on every date change;
+// no tool bar and no tick column.
 
 #include "channels/channel_frame.h"
 

@@ -1,12 +1,11 @@
 #include "channels/frame_qzxx.h"
 
-#include "core/session.h"
-
 #include "channels/channel_descriptions.h"
-#include "core/client_state.h"
-#include "widgets/lss_calendar.h"
-#include "core/qt_dates.h"
 #include "channels/tlist_thread.h"
+#include "core/client_state.h"
+#include "core/qt_dates.h"
+#include "core/session.h"
+#include "widgets/lss_calendar.h"
 
 #include <QComboBox>
 #include <QStyle>
@@ -19,17 +18,17 @@ namespace kx {
 
 TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
-                   Traits{.kind = ChannelKind::qzxx,
-                          .page = PageId::QZXX,
-                          .itemType = 9,
-                          .earliestDateGuard = true,
-                          .setsHiddenLists = true,
-                          .loadsOnDateChange = false,
-                          .ticks = true,
-                          .collectCaption = QStringLiteral("加入收藏"),
-                          .title = QzxxDescription().title,
-                          .description = QzxxDescription().text},
-                   parent)
+        Traits {.kind = ChannelKind::qzxx,
+            .page = PageId::QZXX,
+            .itemType = 9,
+            .earliestDateGuard = true,
+            .setsHiddenLists = true,
+            .loadsOnDateChange = false,
+            .ticks = true,
+            .collectCaption = QStringLiteral("加入收藏"),
+            .title = QzxxDescription().title,
+            .description = QzxxDescription().text},
+        parent)
 {
     setObjectName(QStringLiteral("frameQZXX"));
     rztabemonth = new QTabBar(this);
@@ -72,9 +71,9 @@ void TframeQZXX::InitTabeMonth()
 {
     m_tabsShownFrom = Today();
     Calendar->SetDate(m_tabsShownFrom);
-    static const char* const kCaptions[] = {
-        "一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
-        "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
+    static const char* const kCaptions[]
+        = {"一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
+            "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
     const QSignalBlocker block(rztabemonth);
     for (int i = 0; i < 12; ++i) {
         rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
@@ -113,14 +112,8 @@ void TframeQZXX::xpComboBox2Change(int index)
     rztabemonth->setCurrentIndex(index);
 }
 
-void TframeQZXX::RzBmpButton30Click()
-{
-    Calendar->SetDate(Calendar->Date().addMonths(-1));
-}
+void TframeQZXX::RzBmpButton30Click() { Calendar->SetDate(Calendar->Date().addMonths(-1)); }
 
-void TframeQZXX::RzBmpButton31Click()
-{
-    Calendar->SetDate(Calendar->Date().addMonths(1));
-}
+void TframeQZXX::RzBmpButton31Click() { Calendar->SetDate(Calendar->Date().addMonths(1)); }
 
 } // namespace kx

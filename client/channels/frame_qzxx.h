@@ -32,7 +32,7 @@ public:
     void RzBmpButton30Click();
     void RzBmpButton31Click();
 
-    QTabBar* rztabemonth = nullptr;       // month tabs
+    QTabBar* rztabemonth = nullptr; // month tabs
     QToolButton* RzBmpButton30 = nullptr; // 上一月
     QToolButton* RzBmpButton31 = nullptr; // 下一月
 

@@ -1,26 +1,25 @@
 #include "channels/frame_search.h"
 
-#include "core/session.h"
-
-#include "grid/check_column.h"
+#include "channels/cell_styles.h"
+#include "channels/search_cell_delegate.h"
 #include "core/client_state.h"
+#include "core/session.h"
+#include "grid/check_column.h"
 #include "grid/frm_notice.h"
-#include "service/gb_qstring.h"
 #include "grid/grid_actions.h"
 #include "grid/grid_look.h"
-#include "service/http_client.h"
 #include "grid/item_grid_view.h"
-#include "widgets/message_box.h"
-#include "service/channel_addresses.h"
-#include "service/error_text.h"
-#include "service/reply_text.h"
-#include "channels/search_cell_delegate.h"
-#include "channels/cell_styles.h"
 #include "grid/search_results.h"
-#include "service/send_command.h"
 #include "grid/string_grid.h"
 #include "grid/ticked_selection.h"
+#include "service/channel_addresses.h"
+#include "service/error_text.h"
+#include "service/gb_qstring.h"
+#include "service/http_client.h"
+#include "service/reply_text.h"
+#include "service/send_command.h"
 #include "web/web_pane.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -114,8 +113,10 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     EdtSearchKey->installEventFilter(this);
     connect(EdtSearchKey, &QLineEdit::returnPressed, this, &TframeSearch::btnSearchClick);
     connect(btnSearch, &QPushButton::clicked, this, &TframeSearch::btnSearchClick);
-    connect(bsSkinSpeedButton1, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton1Click);
-    connect(bsSkinSpeedButton2, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton2Click);
+    connect(
+        bsSkinSpeedButton1, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton1Click);
+    connect(
+        bsSkinSpeedButton2, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton2Click);
     connect(AdGrid, &ItemGridView::ClickCell, this, &TframeSearch::AdGridClickCell);
 }
 
@@ -128,10 +129,7 @@ void TframeSearch::PageShown(const PageRequest& request)
     }
 }
 
-void TframeSearch::InitGridTitle()
-{
-    InitSearchGridTitle(*m_grid);
-}
+void TframeSearch::InitGridTitle() { InitSearchGridTitle(*m_grid); }
 
 void TframeSearch::SearchByInput(const QString& text)
 {
@@ -144,8 +142,7 @@ void TframeSearch::SearchByInput(const QString& text)
         InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
-                                     command::Search(state.user.uid, ToGb(text)),
-                                     SendOptions{.setReadTimeout = true}));
+                command::Search(state.user.uid, ToGb(text)), SendOptions {.setReadTimeout = true}));
         } catch (const std::exception& e) {
             // A search that could not be sent is no empty result: the user is told why.
             failure = ErrorText(e);
@@ -164,7 +161,7 @@ void TframeSearch::SearchByInput(const QString& text)
         WaitCursor wait;
         try {
             read = ReadSearchReply(reply, state.user.searchList,
-                                   [&state](std::string_view field) { return state.ReplyDate(field); });
+                [&state](std::string_view field) { return state.ReplyDate(field); });
         } catch (const std::exception& e) {
             ui::ShowError(this, ErrorText(e));
             return;
@@ -191,8 +188,9 @@ void TframeSearch::Load_SearchHtml(int row)
     const int index = row - 1;
     if (!channel || index < 0 || index >= static_cast<int>(results.size()))
         return;
-    Swb2->Navigate(QString::fromStdString(
-        ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, results[static_cast<std::size_t>(index)].id)));
+    Swb2->Navigate(
+        QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel,
+            results[static_cast<std::size_t>(index)].id)));
 }
 
 bool TframeSearch::OneTickedResult()
@@ -221,7 +219,7 @@ void TframeSearch::bsSkinSpeedButton2Click()
 {
     if (OneTickedResult())
         CollectCheckedItems(m_host.Session(), this, *m_grid,
-                            CollectListLookup(m_host.Session().state.user.searchList, std::nullopt));
+            CollectListLookup(m_host.Session().state.user.searchList, std::nullopt));
 }
 
 void TframeSearch::NoticeAddSearch()
@@ -234,8 +232,8 @@ void TframeSearch::NoticeAddSearch()
     const TickedSelection ticked = CollectTicked(*m_grid, CollectListLookup(results, std::nullopt));
     const int chosen = workspace.selectedItemIndex;
     if (!ticked.Empty() && chosen >= 0 && chosen < static_cast<int>(results.size()))
-        workspace.pendingSelection =
-            SelectionText(results[static_cast<std::size_t>(chosen)].type, ticked.ids);
+        workspace.pendingSelection
+            = SelectionText(results[static_cast<std::size_t>(chosen)].type, ticked.ids);
     if (workspace.pendingSelection.empty()) {
         ui::Info(this, NothingTickedMessage());
         return;
@@ -244,10 +242,7 @@ void TframeSearch::NoticeAddSearch()
         m_host.Session().state.user.remindersLoaded = false; // the reminder list shows the new one
 }
 
-void TframeSearch::btnSearchClick()
-{
-    SearchByInput(EdtSearchKey->text().trimmed());
-}
+void TframeSearch::btnSearchClick() { SearchByInput(EdtSearchKey->text().trimmed()); }
 
 bool TframeSearch::eventFilter(QObject* watched, QEvent* event)
 {

@@ -40,16 +40,16 @@ public:
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr;       // tool bar with the search box
+    QToolBar* bsSkinToolBar1 = nullptr; // tool bar with the search box
     QToolButton* bsSkinSpeedButton1 = nullptr; // "设置提醒"
     QToolButton* bsSkinSpeedButton2 = nullptr; // "加入收藏"
     QLineEdit* EdtSearchKey = nullptr;
     QPushButton* btnSearch = nullptr;
-    QSplitter* pnlSplit = nullptr;            // results | browser
-    QWidget* pnlNotes = nullptr;              // the results side
-    ItemGridView* AdGrid = nullptr;           // the results grid
-    QWidget* RzPanel2 = nullptr;              // the browser side
-    WebPane* Swb2 = nullptr;                  // browser showing the chosen result's page
+    QSplitter* pnlSplit = nullptr; // results | browser
+    QWidget* pnlNotes = nullptr; // the results side
+    ItemGridView* AdGrid = nullptr; // the results grid
+    QWidget* RzPanel2 = nullptr; // the browser side
+    WebPane* Swb2 = nullptr; // browser showing the chosen result's page
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

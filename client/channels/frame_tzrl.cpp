@@ -18,17 +18,17 @@ namespace kx {
 
 TframeTZRL::TframeTZRL(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
-                   Traits{.kind = ChannelKind::tzrl,
-                          .page = PageId::TZRL,
-                          .itemType = 0,
-                          .earliestDateGuard = false,
-                          .setsHiddenLists = false,
-                          .loadsOnDateChange = true,
-                          .ticks = true,
-                          .collectCaption = QStringLiteral("收藏"),
-                          .title = TzrlDescription().title,
-                          .description = TzrlDescription().text},
-                   parent)
+        Traits {.kind = ChannelKind::tzrl,
+            .page = PageId::TZRL,
+            .itemType = 0,
+            .earliestDateGuard = false,
+            .setsHiddenLists = false,
+            .loadsOnDateChange = true,
+            .ticks = true,
+            .collectCaption = QStringLiteral("收藏"),
+            .title = TzrlDescription().title,
+            .description = TzrlDescription().text},
+        parent)
 {
     setObjectName(QStringLiteral("frameTZRL"));
     btnExportCalendar = new QToolButton(bsSkinToolBar1);
@@ -60,10 +60,8 @@ bool TframeTZRL::ExportMonth(const QString& path)
     std::vector<CalendarEvent> events;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        events = TzrlMonthEvents(
-            [](const std::string& url, std::string& body) {
-                return Channels().FetchFeed(url, body);
-            },
+        events = TzrlMonthEvents([](const std::string& url,
+                                     std::string& body) { return Channels().FetchFeed(url, body); },
             host, Calendar->Year(), Calendar->Month(), daysRead);
         QApplication::restoreOverrideCursor();
     }
@@ -71,8 +69,7 @@ bool TframeTZRL::ExportMonth(const QString& path)
         ui::ShowError(this, QStringLiteral("无法读取本月的投资日历，请检查网络后重试。"));
         return false;
     }
-    return SaveCalendarFile(this, path, WriteCalendar(events),
-                            static_cast<int>(events.size()));
+    return SaveCalendarFile(this, path, WriteCalendar(events), static_cast<int>(events.size()));
 }
 
 } // namespace kx

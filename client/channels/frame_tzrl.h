@@ -1,5 +1,6 @@
 #pragma once
-// TframeTZRL: the investment calendar (投资日历): a list per day, fetched on every date change; every date can be entered.
+// TframeTZRL: the investment calendar (投资日历): a list per day, fetched on every date change;
+// every date can be entered.
 
 #include "channels/channel_frame.h"
 

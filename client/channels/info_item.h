@@ -9,7 +9,7 @@ namespace kx {
 
 struct InfoItem {
     std::int32_t id = 0; // names the content page and identifies the item in commands
-    GbString title;      // the text shown in the list
+    GbString title; // the text shown in the list
 
     friend bool operator==(const InfoItem&, const InfoItem&) = default;
 };

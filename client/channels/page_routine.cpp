@@ -1,18 +1,18 @@
 #include "channels/page_routine.h"
 
-#include "service/channel_addresses.h"
 #include "channels/channel_lists.h"
-#include "core/client_state.h"
 #include "channels/progress_indicator.h"
-#include "grid/string_grid.h"
+#include "core/client_state.h"
 #include "core/session.h"
+#include "grid/string_grid.h"
+#include "service/channel_addresses.h"
 
 #include <QPointer>
 
 namespace kx {
 
 void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
-                    ProgressIndicator* progress, const Navigate& navigate)
+    ProgressIndicator* progress, const Navigate& navigate)
 {
     TDe& state = session.state;
     const int row = grid.CurrentRow();
@@ -42,7 +42,7 @@ void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
 }
 
 void TWebShow_Thread::Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
-                            ProgressIndicator* progress)
+    ProgressIndicator* progress)
 {
     const std::optional<ChannelKind> channel = ChannelKindOf(kind);
     if (!grid || !channel)

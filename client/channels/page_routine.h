@@ -23,14 +23,14 @@ using Navigate = std::function<void(const std::string& url)>;
 // second click on it does nothing; TZRL and QZXX open it again. CKZX drives the progress
 // indicator and always leaves it at 0. A row without a stored item opens nothing.
 void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
-                    ProgressIndicator* progress, const Navigate& navigate);
+    ProgressIndicator* progress, const Navigate& navigate);
 
 class TWebShow_Thread {
 public:
     // Hands the page routine to the window thread's event queue; the routine reads the grid's
     // current row when it runs. Dropped when the grid is gone by then.
     static void Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
-                      ProgressIndicator* progress);
+        ProgressIndicator* progress);
 
     TWebShow_Thread() = delete;
 };

@@ -5,7 +5,7 @@
 namespace kx {
 
 SearchCellDelegate::SearchCellDelegate(QObject* parent)
-    : CellDelegate(Look{}, parent)
+    : CellDelegate(Look {}, parent)
 {
 }
 

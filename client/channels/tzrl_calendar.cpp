@@ -26,7 +26,7 @@ bool ReadItemTime(const std::string& text, DateTime& value, bool& allDay)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char separator = 0;
     const int read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &year, &month, &day,
-                                 &separator, &hour, &minute, &second);
+        &separator, &hour, &minute, &second);
     if (read < 3 || !IsValidDate(year, month, day))
         return false;
     allDay = read < 6;
@@ -40,8 +40,7 @@ bool ReadItemTime(const std::string& text, DateTime& value, bool& allDay)
 
 } // namespace
 
-bool TzrlFeedEvents(std::string_view xml, std::string_view host,
-                    std::vector<CalendarEvent>& events)
+bool TzrlFeedEvents(std::string_view xml, std::string_view host, std::vector<CalendarEvent>& events)
 {
     std::vector<std::vector<std::string>> rows;
     if (!ReadFeedRows(xml, rows))
@@ -71,8 +70,8 @@ bool TzrlFeedEvents(std::string_view xml, std::string_view host,
     return true;
 }
 
-std::vector<CalendarEvent> TzrlMonthEvents(const FeedFetch& fetch, std::string_view host, int year,
-                                           int month, int& daysRead)
+std::vector<CalendarEvent> TzrlMonthEvents(
+    const FeedFetch& fetch, std::string_view host, int year, int month, int& daysRead)
 {
     std::vector<CalendarEvent> events;
     daysRead = 0;

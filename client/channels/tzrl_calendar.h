@@ -15,15 +15,15 @@ namespace kx {
 
 // The events of one day's feed (positions: 0 id, 1 date, 2 title, 3 category, 4 stock,
 // 6 stock code). False when the feed cannot be read; items without a readable date are left out.
-bool TzrlFeedEvents(std::string_view xml, std::string_view host,
-                    std::vector<CalendarEvent>& events);
+bool TzrlFeedEvents(
+    std::string_view xml, std::string_view host, std::vector<CalendarEvent>& events);
 
 // Reads a day's feed into `body`; false when it cannot be had.
 using FeedFetch = std::function<bool(const std::string& url, std::string& body)>;
 
 // The events of every day of a month, each day's feed read with `fetch`. `daysRead` counts the
 // days whose feed could be read.
-std::vector<CalendarEvent> TzrlMonthEvents(const FeedFetch& fetch, std::string_view host, int year,
-                                           int month, int& daysRead);
+std::vector<CalendarEvent> TzrlMonthEvents(
+    const FeedFetch& fetch, std::string_view host, int year, int month, int& daysRead);
 
 } // namespace kx

@@ -1,8 +1,7 @@
 #include "core/calendar_export.h"
 
-#include <libical/ical.h>
-
 #include <ctime>
+#include <libical/ical.h>
 #include <memory>
 
 namespace kx {
@@ -70,12 +69,18 @@ icalcomponent* ShanghaiZone()
 icalrecurrencetype_frequency Frequency(RepeatUnit unit)
 {
     switch (unit) {
-    case RepeatUnit::Year: return ICAL_YEARLY_RECURRENCE;
-    case RepeatUnit::Month: return ICAL_MONTHLY_RECURRENCE;
-    case RepeatUnit::Week: return ICAL_WEEKLY_RECURRENCE;
-    case RepeatUnit::Day: return ICAL_DAILY_RECURRENCE;
-    case RepeatUnit::Hour: return ICAL_HOURLY_RECURRENCE;
-    case RepeatUnit::Minute: return ICAL_MINUTELY_RECURRENCE;
+    case RepeatUnit::Year:
+        return ICAL_YEARLY_RECURRENCE;
+    case RepeatUnit::Month:
+        return ICAL_MONTHLY_RECURRENCE;
+    case RepeatUnit::Week:
+        return ICAL_WEEKLY_RECURRENCE;
+    case RepeatUnit::Day:
+        return ICAL_DAILY_RECURRENCE;
+    case RepeatUnit::Hour:
+        return ICAL_HOURLY_RECURRENCE;
+    case RepeatUnit::Minute:
+        return ICAL_MINUTELY_RECURRENCE;
     }
     return ICAL_DAILY_RECURRENCE;
 }
@@ -88,13 +93,12 @@ icalcomponent* Event(const CalendarEvent& event, const icaltimetype& stamp)
     if (event.allDay) {
         icalcomponent_add_property(vevent, icalproperty_new_dtstart(WallTime(event.start, true)));
     } else {
-        icalcomponent_add_property(vevent,
-                                   Zoned(icalproperty_new_dtstart(WallTime(event.start, false))));
+        icalcomponent_add_property(
+            vevent, Zoned(icalproperty_new_dtstart(WallTime(event.start, false))));
     }
     icalcomponent_add_property(vevent, icalproperty_new_summary(event.summary.c_str()));
     if (!event.description.empty()) {
-        icalcomponent_add_property(vevent,
-                                   icalproperty_new_description(event.description.c_str()));
+        icalcomponent_add_property(vevent, icalproperty_new_description(event.description.c_str()));
     }
     if (!event.url.empty())
         icalcomponent_add_property(vevent, icalproperty_new_url(event.url.c_str()));
@@ -138,8 +142,8 @@ void FoldLine(std::string_view line, std::string& out)
     std::size_t used = 0; // octets on the current physical line
     std::size_t limit = kLineOctets;
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t length = std::min(CharLength(static_cast<unsigned char>(line[i])),
-                                            line.size() - i);
+        const std::size_t length
+            = std::min(CharLength(static_cast<unsigned char>(line[i])), line.size() - i);
         if (used + length > limit) {
             out += "\r\n ";
             used = 0;
@@ -157,13 +161,20 @@ void FoldLine(std::string_view line, std::string& out)
 std::optional<RepeatUnit> RepeatUnitOfPlan(int per)
 {
     switch (per) {
-    case 1: return RepeatUnit::Year;
-    case 2: return RepeatUnit::Month;
-    case 3: return RepeatUnit::Week;
-    case 4: return RepeatUnit::Day;
-    case 5: return RepeatUnit::Hour;
-    case 6: return RepeatUnit::Minute;
-    default: return std::nullopt;
+    case 1:
+        return RepeatUnit::Year;
+    case 2:
+        return RepeatUnit::Month;
+    case 3:
+        return RepeatUnit::Week;
+    case 4:
+        return RepeatUnit::Day;
+    case 5:
+        return RepeatUnit::Hour;
+    case 6:
+        return RepeatUnit::Minute;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -208,8 +219,8 @@ std::string WriteCalendar(const std::vector<CalendarEvent>& events)
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//kestrix//投资日历//ZH"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_component(calendar.get(), ShanghaiZone());
-    const icaltimetype utcStamp =
-        icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    const icaltimetype utcStamp
+        = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
     for (const CalendarEvent& event : events)
         icalcomponent_add_component(calendar.get(), Event(event, utcStamp));
     char* text = icalcomponent_as_ical_string_r(calendar.get());

@@ -17,19 +17,19 @@ enum class RepeatUnit { Year, Month, Week, Day, Hour, Minute };
 
 struct CalendarRepeat {
     RepeatUnit unit = RepeatUnit::Day;
-    int every = 1;             // the interval, at least 1
+    int every = 1; // the interval, at least 1
     std::optional<DateTime> until; // the last moment an occurrence may start
 };
 
 struct CalendarEvent {
-    std::string uid;         // stable: the same item always gets the same one
-    std::string summary;     // UTF-8
+    std::string uid; // stable: the same item always gets the same one
+    std::string summary; // UTF-8
     std::string description; // UTF-8, may hold line breaks
     std::string url;
-    DateTime start = 0;      // China Standard Time
-    bool allDay = false;     // the day of `start` only
+    DateTime start = 0; // China Standard Time
+    bool allDay = false; // the day of `start` only
     std::optional<CalendarRepeat> repeat;
-    bool alarm = false;      // a display alarm at each start
+    bool alarm = false; // a display alarm at each start
 };
 
 // The whole calendar file, stamped with the moment of the export.

@@ -4,8 +4,8 @@
 
 #include "service/channel_kind.h"
 #include "service/date_time.h"
-#include "text/gb_text.h"
 #include "service/proxy_settings.h"
+#include "text/gb_text.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@ class SecretStore;
 struct TUserStock {
     std::int32_t id = 0;
     GbString stockcode; // a stock name or code, as the user entered it
-    GbString info;      // remark kept with the entry
+    GbString info; // remark kept with the entry
 };
 
 // One item of a search, a stock's information list or the favourites.
@@ -156,7 +156,7 @@ struct ServiceSettings {
     std::string serviceHost = "127.0.0.1"; // content server, note script, web pages
     std::string balanceHost = "127.0.0.1"; // balance script; also the default proxy server
     std::string website = "http://127.0.0.1:10009/";
-    GbString supportLine;                  // support numbers shown in the status lines
+    GbString supportLine; // support numbers shown in the status lines
     HeaderTokens headers;
 };
 

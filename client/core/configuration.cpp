@@ -1,9 +1,9 @@
 #include "core/configuration.h"
 
-#include "platform/network_info.h"
 #include "core/saved_passwords.h"
-#include "service/scramble.h"
+#include "platform/network_info.h"
 #include "platform/system_formats.h"
+#include "service/scramble.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -23,7 +23,8 @@ std::string Upper(std::string s)
     return s;
 }
 
-void Scan(const std::string& folder, const std::string& wantedUpper, std::vector<std::string>& found)
+void Scan(
+    const std::string& folder, const std::string& wantedUpper, std::vector<std::string>& found)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
@@ -33,7 +34,7 @@ void Scan(const std::string& folder, const std::string& wantedUpper, std::vector
         if (name == "." || name == "..")
             continue;
         const std::string path = folder + name;
-        struct stat st {};
+        struct stat st { };
         if (stat(path.c_str(), &st) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
@@ -100,7 +101,7 @@ std::string ChooseConfigPath(const std::string& appDir)
 
 IniFile ConfigFile(const TDe& state) { return IniFile(state.configPath); }
 
-MachineFacts MachineFacts::System() { return MachineFacts{SystemDateFormat(), ReadMachineId}; }
+MachineFacts MachineFacts::System() { return MachineFacts {SystemDateFormat(), ReadMachineId}; }
 
 void LoadConfiguration(TDe& state, const MachineFacts& facts)
 {
@@ -109,7 +110,7 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
 
     state.cpid = "0";
     state.dateFormat = facts.dateFormat;
-    state.switches = CalendarSwitches{};
+    state.switches = CalendarSwitches {};
     state.loggedIn = false;
 
     state.cpid = ini.ReadString(s, "cpid", state.cpid);
@@ -119,15 +120,13 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
         const char* key;
         bool* value;
     };
-    for (auto [key, value] : {BoolKey{"suixitong", &w.suixitong}, BoolKey{"shubiao", &w.shubiao},
-                              BoolKey{"nongliganzhi", &w.nongliganzhi}, BoolKey{"beijngtu", &w.beijngtu},
-                              BoolKey{"wangge", &w.wangge}, BoolKey{"beijingyue", &w.beijingyue},
-                              BoolKey{"pinghua", &w.pinghua}, BoolKey{"touying", &w.touying},
-                              BoolKey{"yingwen", &w.yingwen}, BoolKey{"zhouyi", &w.zhouyi},
-                              BoolKey{"nonglidibu", &w.nonglidibu},
-                              BoolKey{"nongliyincang", &w.nongliyincang},
-                              BoolKey{"jieriyoubu", &w.jieriyoubu},
-                              BoolKey{"jierixianshi", &w.jierixianshi}})
+    for (auto [key, value] : {BoolKey {"suixitong", &w.suixitong}, BoolKey {"shubiao", &w.shubiao},
+             BoolKey {"nongliganzhi", &w.nongliganzhi}, BoolKey {"beijngtu", &w.beijngtu},
+             BoolKey {"wangge", &w.wangge}, BoolKey {"beijingyue", &w.beijingyue},
+             BoolKey {"pinghua", &w.pinghua}, BoolKey {"touying", &w.touying},
+             BoolKey {"yingwen", &w.yingwen}, BoolKey {"zhouyi", &w.zhouyi},
+             BoolKey {"nonglidibu", &w.nonglidibu}, BoolKey {"nongliyincang", &w.nongliyincang},
+             BoolKey {"jieriyoubu", &w.jieriyoubu}, BoolKey {"jierixianshi", &w.jierixianshi}})
         *value = ini.ReadBool(s, key, *value);
 
     // The service's own addresses and tokens come first: the proxy server defaults to the
@@ -160,13 +159,13 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
     FindStartPictures(state.appDir + "images", ".jpg", state.startPictures);
 }
 
-void FindStartPictures(const std::string& folder, const std::string& extension,
-                       std::vector<std::string>& found)
+void FindStartPictures(
+    const std::string& folder, const std::string& extension, std::vector<std::string>& found)
 {
     std::string dir = Trim(folder);
     if (dir.empty() || dir.back() != '/')
         dir += '/';
-    struct stat st {};
+    struct stat st { };
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         found.clear();
         return;

@@ -39,7 +39,7 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts = MachineFacts::Sys
 // Adds to `found` every file below `folder` (at any depth) whose extension matches `extension`
 // without regard to case (".*" matches any) and whose name contains "start" (case matters).
 // A missing folder empties the list. Entries come in the order the file system lists them.
-void FindStartPictures(const std::string& folder, const std::string& extension,
-                       std::vector<std::string>& found);
+void FindStartPictures(
+    const std::string& folder, const std::string& extension, std::vector<std::string>& found);
 
 } // namespace kx

@@ -5,14 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <QRegularExpression>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace kx {
 
@@ -22,13 +21,12 @@ constexpr char kMagic[] = "kestrix-offline 1\n";
 
 bool IsPrivateKey(const QString& name)
 {
-    static const QStringList keys = {
-        QStringLiteral("ua"),       QStringLiteral("pw"),       QStringLiteral("uid"),
-        QStringLiteral("sn"),       QStringLiteral("user"),     QStringLiteral("username"),
-        QStringLiteral("password"), QStringLiteral("passwd"),   QStringLiteral("pass"),
-        QStringLiteral("pwd"),      QStringLiteral("session"),  QStringLiteral("sessionid"),
-        QStringLiteral("sid"),      QStringLiteral("token"),    QStringLiteral("phpsessid"),
-        QStringLiteral("jsessionid")};
+    static const QStringList keys
+        = {QStringLiteral("ua"), QStringLiteral("pw"), QStringLiteral("uid"), QStringLiteral("sn"),
+            QStringLiteral("user"), QStringLiteral("username"), QStringLiteral("password"),
+            QStringLiteral("passwd"), QStringLiteral("pass"), QStringLiteral("pwd"),
+            QStringLiteral("session"), QStringLiteral("sessionid"), QStringLiteral("sid"),
+            QStringLiteral("token"), QStringLiteral("phpsessid"), QStringLiteral("jsessionid")};
     return keys.contains(name, Qt::CaseInsensitive);
 }
 
@@ -36,8 +34,8 @@ bool IsPrivateKey(const QString& name)
 QString StripQuery(const QString& query)
 {
     QStringList kept;
-    const QStringList parts = query.split(QRegularExpression(QStringLiteral("&|%26")),
-                                          Qt::SkipEmptyParts);
+    const QStringList parts
+        = query.split(QRegularExpression(QStringLiteral("&|%26")), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         // "http=shttp.cmd?uid=7" carries a nested query: its first key is the one after "?".
         const qsizetype nested = part.indexOf(QLatin1Char('?'));
@@ -106,8 +104,8 @@ bool OfflineCache::Store(std::string_view address, std::string_view body, std::s
 {
     if (!PrepareFolder())
         return false;
-    const QString fetched =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString fetched
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QSaveFile file(PathOf(KeyOf(address, scope)));
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -121,8 +119,8 @@ bool OfflineCache::Store(std::string_view address, std::string_view body, std::s
     return true;
 }
 
-std::optional<OfflineCopy> OfflineCache::Find(std::string_view address,
-                                              std::string_view scope) const
+std::optional<OfflineCopy> OfflineCache::Find(
+    std::string_view address, std::string_view scope) const
 {
     QFile file(PathOf(KeyOf(address, scope)));
     if (!file.open(QIODevice::ReadOnly))

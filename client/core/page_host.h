@@ -26,12 +26,12 @@
 //
 // The pages module. Everything that needs Qt WebEngine lives in one shared module,
 // <appDir>/lib/libkx_pages.so (CMake target kx_pages, a Qt plugin implementing PagesPlugin in
-// client/app/pages_module.cpp), not in the kestrix program itself: merely linking Qt WebEngine makes every start load its libraries
-// and create a shared OpenGL context before the first window, several times the start-up of a
-// plain Qt window. The main window loads the module once the login reply has arrived (the
-// progress window is on screen then), before the login presses the reference channel's
-// button; the plugin's RegisterPages calls the Register...Pages functions of the channels,
-// workspace and reminder libraries with this registry. So: register pages and hooks from
+// client/app/pages_module.cpp), not in the kestrix program itself: merely linking Qt WebEngine
+// makes every start load its libraries and create a shared OpenGL context before the first window,
+// several times the start-up of a plain Qt window. The main window loads the module once the login
+// reply has arrived (the progress window is on screen then), before the login presses the reference
+// channel's button; the plugin's RegisterPages calls the Register...Pages functions of the
+// channels, workspace and reminder libraries with this registry. So: register pages and hooks from
 // pages_module.cpp, and link the frames' libraries into kx_pages, never into kestrix. The
 // module and the program both link lib/libkx_foundation.so, so there is one process-wide
 // state, whoever uses it.
@@ -65,15 +65,15 @@ struct ClientSession;
 // The pages of the work area, in page-control order.
 enum class PageId : int {
     Welcome = 0, // TabFrameWelcome
-    QZXX,        // TabFrameQZXX   每月前瞻信息
-    TZRL,        // TabFrameTZRL   投资日历
-    CKZX,        // TabFrameCKZX   参考资讯
-    Search,      // TabFrameSearch 信息查询
-    JCHG,        // TabFrameJCHG   精彩回顾
-    ZXG,         // TabFrameZXG    自选股
-    MyNotice,    // TabFrameMyNotice 我的提醒
-    GZRZ,        // TabFrameGZRZ   工作日志
-    SCJ,         // TabFrameSCJ    我的收藏
+    QZXX, // TabFrameQZXX   每月前瞻信息
+    TZRL, // TabFrameTZRL   投资日历
+    CKZX, // TabFrameCKZX   参考资讯
+    Search, // TabFrameSearch 信息查询
+    JCHG, // TabFrameJCHG   精彩回顾
+    ZXG, // TabFrameZXG    自选股
+    MyNotice, // TabFrameMyNotice 我的提醒
+    GZRZ, // TabFrameGZRZ   工作日志
+    SCJ, // TabFrameSCJ    我的收藏
 };
 inline constexpr int kPageCount = 10;
 
@@ -83,15 +83,15 @@ bool IsChannelPage(PageId page);
 // What chose the page.
 enum class PageTrigger {
     ChannelButton, // one of the four bitmap buttons (also a jump to a channel)
-    Menu,          // a menu entry
-    SearchButton,  // btnSearch or Enter in the main search box
+    Menu, // a menu entry
+    SearchButton, // btnSearch or Enter in the main search box
 };
 
 struct PageRequest {
     PageId page = PageId::Welcome;
     PageTrigger trigger = PageTrigger::Menu;
     bool created = false; // the frame was made for this request
-    QString searchText;   // SearchButton: the trimmed text of the main search box
+    QString searchText; // SearchButton: the trimmed text of the main search box
 };
 
 // Implemented (besides QWidget) by the frames the main window hosts.
@@ -105,10 +105,10 @@ public:
 // The status-bar panes the channel calendars fill.
 enum class StatusPane : int {
     Mq11 = 0, // date and week
-    Mq12,     // lunar date
-    Mq13,     // sexagenary names
-    Mq14,     // zodiac sign
-    Mq15,     // festival text (scrolling)
+    Mq12, // lunar date
+    Mq13, // sexagenary names
+    Mq14, // zodiac sign
+    Mq15, // festival text (scrolling)
 };
 
 // What the main window (TfrmMain) offers to the frames and hooks.

@@ -1,5 +1,4 @@
 #include "core/page_host.h"
-
 #include "service/request_wait.h"
 
 namespace kx {
@@ -7,7 +6,7 @@ namespace kx {
 bool IsChannelPage(PageId page)
 {
     return page == PageId::QZXX || page == PageId::TZRL || page == PageId::CKZX
-           || page == PageId::JCHG;
+        || page == PageId::JCHG;
 }
 
 PageRegistry& PageRegistry::Instance()
@@ -31,7 +30,10 @@ void PageRegistry::OnLogin(HostHook hook) { m_login.push_back(std::move(hook)); 
 void PageRegistry::OnStarted(HostHook hook) { m_started.push_back(std::move(hook)); }
 void PageRegistry::OnTimer1(HostHook hook) { m_timer1.push_back(std::move(hook)); }
 void PageRegistry::OnTimer2(HostHook hook) { m_timer2.push_back(std::move(hook)); }
-void PageRegistry::SetServicePageFactory(ServicePageFactory factory) { m_servicePage = std::move(factory); }
+void PageRegistry::SetServicePageFactory(ServicePageFactory factory)
+{
+    m_servicePage = std::move(factory);
+}
 
 namespace {
 void RunAll(const std::vector<HostHook>& hooks, PageHost& host)

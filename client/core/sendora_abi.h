@@ -15,8 +15,7 @@ struct SendoraUserRecord {
 static_assert(sizeof(SendoraUserRecord) == 127);
 
 typedef std::int32_t (*RunSendoraFunction)(std::uint32_t window, const char* commandBase,
-                                           std::int32_t uid, SendoraUserRecord user,
-                                           void* http);
+    std::int32_t uid, SendoraUserRecord user, void* http);
 }
 
 #define KX_SENDORA_ENTRY "RunSendora"

@@ -2,10 +2,10 @@
 
 #include "core/client_state.h"
 #include "core/session.h"
-#include "service/http_client.h"
-#include "platform/network_info.h"
-#include "service/reply_text.h"
 #include "core/workspace_request.h"
+#include "platform/network_info.h"
+#include "service/http_client.h"
+#include "service/reply_text.h"
 
 namespace kx {
 
@@ -35,8 +35,8 @@ bool get_smsnum(ClientSession& session)
     TDe& state = session.state;
     bool updated = false;
     try {
-        const std::optional<GbString> reply =
-            WorkspaceRequest(session, command::GetSmsNumber(state.user.uid));
+        const std::optional<GbString> reply
+            = WorkspaceRequest(session, command::GetSmsNumber(state.user.uid));
         if (reply)
             updated = ReadSmsReply(*reply, state.user);
     } catch (const std::exception&) {

@@ -21,7 +21,11 @@ template <typename T> std::size_t ListBytes(const std::vector<T>& v, std::size_t
 // Lays records out in the mapping: `at` is where the next piece goes.
 class Writer {
 public:
-    explicit Writer(unsigned char* base) : m_base(base), m_next(base + Align4(TUserBlock::kSize)) {}
+    explicit Writer(unsigned char* base)
+        : m_base(base)
+        , m_next(base + Align4(TUserBlock::kSize))
+    {
+    }
 
     static void PutInt(unsigned char* p, std::int32_t v) { std::memcpy(p, &v, 4); }
     static void PutU32(unsigned char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
@@ -77,7 +81,7 @@ std::size_t BytesNeeded(const TUser& u)
 {
     std::size_t n = Align4(TUserBlock::kSize);
     for (const GbString* s : {&u.userName, &u.password, &u.mobile, &u.region, &u.accountCode,
-                              &u.accountMark, &u.spareText})
+             &u.accountMark, &u.spareText})
         n += TextBytes(*s);
     n += ListBytes(u.stockList, TUserBlock::kUserStockSize);
     for (const auto& e : u.stockList)
@@ -133,8 +137,8 @@ TUserBlock::TUserBlock(const TUser& u)
 {
     const long page = sysconf(_SC_PAGESIZE);
     m_mapped = (BytesNeeded(u) + page - 1) / page * page;
-    void* p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    void* p = mmap(
+        nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     if (p == MAP_FAILED || reinterpret_cast<std::uintptr_t>(p) + m_mapped > (1ULL << 32)) {
         if (p != MAP_FAILED)
             munmap(p, m_mapped);

@@ -26,8 +26,8 @@ WorkspaceList FetchWorkspaceList(ClientSession& session, const ServiceCommand& c
     const std::string name = CopyName(command);
     const std::string account = std::to_string(session.state.user.uid);
     try {
-        list.reply =
-            WorkspaceRequest(session, command, {.checkOnline = false}).value_or(GbString());
+        list.reply
+            = WorkspaceRequest(session, command, {.checkOnline = false}).value_or(GbString());
         list.fetched = true;
         ContentCache().Store(name, list.reply, account);
         return list;

@@ -15,7 +15,7 @@ namespace kx {
 struct ClientSession;
 
 struct WorkspaceList {
-    GbString reply;       // empty when there is neither an answer nor a copy
+    GbString reply; // empty when there is neither an answer nor a copy
     bool fetched = false; // the reply came from the service
     QString offlineSince; // the reply is the copy fetched then (empty for a fresh reply)
     std::exception_ptr failure; // why the service did not answer (null when it did)

@@ -23,7 +23,7 @@ void DrawCentred(QPainter& painter, const QRect& rect, const QPixmap& picture)
         return;
     const QSize size = picture.deviceIndependentSize().toSize();
     painter.drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
-                       rect.top() + (rect.height() - size.height()) / 2, picture);
+        rect.top() + (rect.height() - size.height()) / 2, picture);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ QRect CellDelegate::TextRect(const QRect& cell) const
 int CellDelegate::PlainFlags() const
 {
     return Qt::AlignLeft | (m_look.plainTopAligned ? Qt::AlignTop : Qt::AlignVCenter)
-           | Qt::TextSingleLine;
+        | Qt::TextSingleLine;
 }
 
 QColor CellDelegate::Background(CellKind kind, bool selected) const
@@ -66,8 +66,8 @@ QColor CellDelegate::Background(CellKind kind, bool selected) const
     return selected ? kGridSelection : kGridBackground;
 }
 
-void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const
+void CellDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* grid = qobject_cast<const StringGrid*>(index.model());
     if (!grid)
@@ -89,15 +89,15 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         DrawCentred(*painter, rect, CellPicture(*grid, col, row));
         break;
     default:
-        painter->drawText(KindTextRect(kind, rect, text, painter->fontMetrics()), KindFlags(kind),
-                          text);
+        painter->drawText(
+            KindTextRect(kind, rect, text, painter->fontMetrics()), KindFlags(kind), text);
         break;
     }
     painter->restore();
 }
 
-QRect CellDelegate::KindTextRect(CellKind kind, const QRect& cell, const QString& text,
-                                 const QFontMetrics& metrics) const
+QRect CellDelegate::KindTextRect(
+    CellKind kind, const QRect& cell, const QString& text, const QFontMetrics& metrics) const
 {
     switch (kind) {
     case CellKind::Header:
@@ -114,7 +114,8 @@ QRect CellDelegate::KindTextRect(CellKind kind, const QRect& cell, const QString
         const QRect room = TextRect(cell);
         const int lines = metrics.boundingRect(room, kWrappedFlags, text).height();
         const int top = std::clamp(cell.height() - lines, 0, room.top() - cell.top());
-        return QRect(room.left(), cell.top() + top, room.width(), cell.bottom() + 1 - cell.top() - top);
+        return QRect(
+            room.left(), cell.top() + top, room.width(), cell.bottom() + 1 - cell.top() - top);
     }
     default:
         return TextRect(cell);
@@ -135,8 +136,8 @@ int CellDelegate::KindFlags(CellKind kind) const
     }
 }
 
-bool CellDelegate::TextFits(const StringGrid& grid, const QModelIndex& index, const QRect& cell,
-                            const QFont& font) const
+bool CellDelegate::TextFits(
+    const StringGrid& grid, const QModelIndex& index, const QRect& cell, const QFont& font) const
 {
     const CellKind kind = Kind(grid, index.column(), grid.GridRow(index));
     if (kind == CellKind::Tick || kind == CellKind::Picture)
@@ -160,7 +161,7 @@ bool CellDelegate::TextFits(const StringGrid& grid, const QModelIndex& index, co
 }
 
 bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                             const QStyleOptionViewItem& option, const QModelIndex& index)
+    const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const auto* grid = qobject_cast<const StringGrid*>(index.model());
     if (!event || event->type() != QEvent::ToolTip || !grid || !index.isValid())
@@ -173,7 +174,7 @@ bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
         .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     QToolTip::showText(event->globalPos(), QStringLiteral("<p>") + shown + QStringLiteral("</p>"),
-                       view, option.rect);
+        view, option.rect);
     return true;
 }
 

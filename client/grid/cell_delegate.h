@@ -21,21 +21,21 @@ class CellDelegate : public QStyledItemDelegate {
 
 public:
     struct Look {
-        int textPadding = 0;              // space around the text of wrapped and plain cells
-        bool plainTopAligned = false;     // plain cells at the top instead of vertically centred
+        int textPadding = 0; // space around the text of wrapped and plain cells
+        bool plainTopAligned = false; // plain cells at the top instead of vertically centred
         bool numberShowsSelection = true; // a selected number cell in the selection colour
     };
 
     explicit CellDelegate(const Look& look, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const final;
+        const QModelIndex& index) const final;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+        const QModelIndex& index) override;
 
     // Whether the cell's text shows whole in `cell` (header text in the header's font).
     bool TextFits(const StringGrid& grid, const QModelIndex& index, const QRect& cell,
-                  const QFont& font) const;
+        const QFont& font) const;
 
 protected:
     virtual CellKind Kind(const StringGrid& grid, int col, int row) const = 0;
@@ -50,8 +50,8 @@ protected:
 
 private:
     // Where a cell of the kind draws its text, and how.
-    QRect KindTextRect(CellKind kind, const QRect& cell, const QString& text,
-                       const QFontMetrics& metrics) const;
+    QRect KindTextRect(
+        CellKind kind, const QRect& cell, const QString& text, const QFontMetrics& metrics) const;
     int KindFlags(CellKind kind) const;
     QColor Background(CellKind kind, bool selected) const;
 

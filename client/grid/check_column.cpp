@@ -7,7 +7,7 @@ namespace kx {
 bool IsTicked(const StringGrid& grid, int row)
 {
     return row >= grid.FixedRows() && row < grid.RowCount()
-           && grid.Cell(kCheckColumn, row) == kTickedText;
+        && grid.Cell(kCheckColumn, row) == kTickedText;
 }
 
 void ToggleCheck(int col, int row, StringGrid& grid)

@@ -12,7 +12,7 @@ namespace kx {
 class StringGrid;
 
 inline constexpr int kCheckColumn = 1;
-inline constexpr char kTickedText[] = "\xCA\xC7";   // "是" in GB2312
+inline constexpr char kTickedText[] = "\xCA\xC7"; // "是" in GB2312
 inline constexpr char kUntickedText[] = "\xB7\xF1"; // "否" in GB2312
 
 // True when `row` is an item row (below the fixed rows) whose tick cell holds "是".

@@ -1,12 +1,11 @@
 #include "grid/frm_notice.h"
 
-#include "core/session.h"
-
 #include "core/client_state.h"
-#include "widgets/message_box.h"
 #include "core/qt_dates.h"
+#include "core/session.h"
 #include "core/sms_balance.h"
 #include "core/workspace_request.h"
+#include "widgets/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,9 +46,10 @@ QDateEdit* MakeDatePicker(QWidget* parent)
 } // namespace
 
 TfrmNotice::TfrmNotice(ClientSession& session, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint),
-      m_session(session)
+    : QDialog(owner,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("frmNotice"));
     setWindowTitle(QStringLiteral("提醒设置"));
@@ -94,7 +94,7 @@ void TfrmNotice::BuildControls()
     RzEdit1->setRange(1, 9999);
     xpComboBox1 = new QComboBox(RzGroupBox1);
     xpComboBox1->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("周"),
-                           QStringLiteral("日"), QStringLiteral("时"), QStringLiteral("分")});
+        QStringLiteral("日"), QStringLiteral("时"), QStringLiteral("分")});
     auto* lblTimes = new QLabel(QStringLiteral("提醒 一  次"), RzGroupBox1);
     auto* repeat = new QHBoxLayout;
     repeat->setSpacing(3);
@@ -149,7 +149,7 @@ void TfrmNotice::BuildControls()
     mobileBox->addWidget(lvMobiles, 0, 0, 1, 2);
     mobileBox->addWidget(edtMobile, 1, 0, 1, 2);
     const QString mobileButtons[] = {QStringLiteral("添加"), QStringLiteral("修改"),
-                                     QStringLiteral("删除"), QStringLiteral("发送")};
+        QStringLiteral("删除"), QStringLiteral("发送")};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(mobileButtons[i], mobileGroup);
         button->setMaximumWidth(46);
@@ -243,15 +243,12 @@ void TfrmNotice::showEvent(QShowEvent* event)
     lblSmsBalance->setText(QString::number(m_session.state.user.smsBalance));
 }
 
-void TfrmNotice::xpCheckBox1Click()
-{
-    EnableRepeatLine(xpCheckBox1->isChecked());
-}
+void TfrmNotice::xpCheckBox1Click() { EnableRepeatLine(xpCheckBox1->isChecked()); }
 
 void TfrmNotice::xpCheckBox2Click()
 {
-    RzGroupBox1->setTitle(xpCheckBox1->isChecked() ? QStringLiteral("开始时间")
-                                                   : QStringLiteral("提醒时间"));
+    RzGroupBox1->setTitle(
+        xpCheckBox1->isChecked() ? QStringLiteral("开始时间") : QStringLiteral("提醒时间"));
     if (xpCheckBox2->isChecked() && m_session.state.user.smsBalance < 1) {
         ui::Info(this, QStringLiteral("您的短信余额已经用完，请及时充值!"));
         xpCheckBox2->setChecked(false);
@@ -274,7 +271,8 @@ void TfrmNotice::btnOKClick()
     const ServiceCommand command = command::AddNotice(
         m_session.state.user.uid, m_session.workspace.pendingSelection, BuildNoticePlan(form));
     std::optional<GbString> reply;
-    const bool answered = ui::ReportErrors(this, [&] { reply = WorkspaceRequest(m_session, command); });
+    const bool answered
+        = ui::ReportErrors(this, [&] { reply = WorkspaceRequest(m_session, command); });
     if (!answered)
         return; // the error was shown; the dialog stays open
     if (!reply) {
@@ -286,10 +284,7 @@ void TfrmNotice::btnOKClick()
     ui::Info(parentWidget(), QStringLiteral("您的提醒已经设置成功!"));
 }
 
-void TfrmNotice::btnCancelClick()
-{
-    reject();
-}
+void TfrmNotice::btnCancelClick() { reject(); }
 
 TfrmNotice& frmNotice(ClientSession& session)
 {

@@ -42,7 +42,7 @@ public:
     QSpinBox* RzSpinEdit1 = nullptr; // hour
     QSpinBox* RzSpinEdit2 = nullptr; // minute
     QCheckBox* xpCheckBox1 = nullptr; // "设置周期提醒"
-    QSpinBox* RzEdit1 = nullptr;      // repeat count, with its up-down
+    QSpinBox* RzEdit1 = nullptr; // repeat count, with its up-down
     QComboBox* xpComboBox1 = nullptr; // repeat unit
     QDateEdit* RzDateTimePicker3 = nullptr; // end date
     QCheckBox* xpCheckBox3 = nullptr; // "弹出提醒"
@@ -67,7 +67,7 @@ private:
 
     ClientSession& m_session;
     QList<QWidget*> m_repeatLine; // the repeat count, unit list, end date and their labels
-    DateTime m_endDateTime = 0;   // the end picker's whole value; the control shows its date
+    DateTime m_endDateTime = 0; // the end picker's whole value; the control shows its date
 };
 
 // The dialog that lives for the run; made on first use (or by CreateNoticeDialog).

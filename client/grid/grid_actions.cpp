@@ -1,14 +1,14 @@
 #include "grid/grid_actions.h"
 
-#include "grid/check_column.h"
 #include "core/client_state.h"
 #include "core/session.h"
+#include "core/workspace_request.h"
+#include "grid/check_column.h"
 #include "grid/frm_notice.h"
-#include "service/error_text.h"
-#include "widgets/message_box.h"
 #include "grid/notice_form.h"
 #include "grid/string_grid.h"
-#include "core/workspace_request.h"
+#include "service/error_text.h"
+#include "widgets/message_box.h"
 
 #include <exception>
 
@@ -19,7 +19,8 @@ QString NothingTickedMessage()
     return QStringLiteral("请勾选需要提醒的信息!小技巧：可以选择最上部的选择框进行全选!");
 }
 
-void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void CollectCheckedItems(
+    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
 {
     WorkspaceState& workspace = session.workspace;
     workspace.pendingSelection.clear();
@@ -30,7 +31,7 @@ void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGr
     }
     TDe& state = session.state;
     ui::ReportErrors(parent, [&] {
-        const std::optional<GbString> reply = WorkspaceRequest(session, 
+        const std::optional<GbString> reply = WorkspaceRequest(session,
             command::AddCollect(state.user.uid, state.user.orgId, workspace.pendingSelection));
         if (!reply)
             return; // no connection: nothing sent, nothing said
@@ -39,7 +40,8 @@ void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGr
     });
 }
 
-void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void RemindCheckedItems(
+    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
 {
     try {
         TfrmNotice& dialog = frmNotice(session);
@@ -75,9 +77,8 @@ std::optional<int> SingleTickRule(ClientSession& session, QWidget* parent, const
 }
 
 DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const StringGrid& grid,
-                           const ItemLookup& lookup,
-                           const std::function<ServiceCommand(std::string_view ids)>& command,
-                           DeleteTickedOptions options)
+    const ItemLookup& lookup, const std::function<ServiceCommand(std::string_view ids)>& command,
+    DeleteTickedOptions options)
 {
     if (options.confirm && !ui::Confirm(parent, QStringLiteral("删除信息，确认？")))
         return DeleteOutcome::Cancelled;
@@ -86,7 +87,7 @@ DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const String
         return DeleteOutcome::NothingTicked;
     try {
         return WorkspaceRequest(session, command(selection.ids)) ? DeleteOutcome::Sent
-                                                         : DeleteOutcome::Offline;
+                                                                 : DeleteOutcome::Offline;
     } catch (const std::exception& e) {
         if (options.reportErrors)
             ui::ShowError(parent, ErrorText(e));

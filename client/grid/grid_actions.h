@@ -3,8 +3,8 @@
 // favourites, setting a reminder for them, the one-tick rule of the edit actions and the
 // delete of ticked entries.
 
-#include "service/service_commands.h"
 #include "grid/ticked_selection.h"
+#include "service/service_commands.h"
 
 #include <QString>
 
@@ -27,12 +27,14 @@ QString NothingTickedMessage();
 // sent, no message. A request error reaches the default error box and changes nothing; after
 // a sent command the favourites list is marked stale and "您的信息已经收藏成功!" is shown.
 // `lookup` maps list indexes to the ids (and, for search results, the types) to send.
-void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
+void CollectCheckedItems(
+    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
 
 // Sets a reminder for the ticked rows: presets the reminder dialog for a new reminder,
 // builds the pending selection and shows the dialog modally; an OK marks the reminder list
 // stale. Nothing ticked: the nothing-ticked message instead. Failures end it silently.
-void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
+void RemindCheckedItems(
+    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
 
 // The edit actions' rule: exactly one ticked item row. None: "需要选择一条进行编辑!"; more:
 // "不能对多条进行编辑，请选择一条进行编辑!". Exactly one: selectedItemIndex becomes its list
@@ -40,11 +42,11 @@ void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGri
 std::optional<int> SingleTickRule(ClientSession& session, QWidget* parent, const StringGrid& grid);
 
 enum class DeleteOutcome {
-    Cancelled,     // the confirmation was refused
+    Cancelled, // the confirmation was refused
     NothingTicked, // nothing was sent
-    Offline,       // no connection: nothing was sent
+    Offline, // no connection: nothing was sent
     Sent,
-    Failed,        // the request failed
+    Failed, // the request failed
 };
 
 struct DeleteTickedOptions {
@@ -59,8 +61,7 @@ struct DeleteTickedOptions {
 // caller makes of them ("…infoid=" + ids) as a workspace request. The caller marks its list
 // stale and reloads it according to the outcome.
 DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const StringGrid& grid,
-                           const ItemLookup& lookup,
-                           const std::function<ServiceCommand(std::string_view ids)>& command,
-                           DeleteTickedOptions options = {});
+    const ItemLookup& lookup, const std::function<ServiceCommand(std::string_view ids)>& command,
+    DeleteTickedOptions options = {});
 
 } // namespace kx

@@ -7,9 +7,8 @@ namespace kx {
 QFont GridFont(bool bold)
 {
     QFont font;
-    font.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                 QStringLiteral("Noto Serif CJK SC"),
-                                 QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(QStringList {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(13);
     font.setBold(bold);
     return font;

@@ -21,7 +21,7 @@ namespace {
 class GridStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override
+        QStyleHintReturn* data) const override
     {
         if (hint == SH_Table_GridLineColor)
             return static_cast<int>(kGridLines.rgba());
@@ -111,7 +111,9 @@ void ItemGridView::ShowNotice()
     const QString& text = m_grid->Notice();
     m_notice->setText(text);
     const QString& detail = m_grid->NoticeDetail();
-    m_notice->setToolTip(detail.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(detail.toHtmlEscaped()));
+    m_notice->setToolTip(detail.isEmpty()
+            ? QString()
+            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(detail.toHtmlEscaped()));
     m_notice->setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
         m_notice->setFixedWidth(viewport()->width());
@@ -154,10 +156,11 @@ void ItemGridView::FitColumnsToText(std::initializer_list<int> cols, bool keepIn
     m_keepInView = keepInView;
     if (first) {
         connect(m_grid, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& from, const QModelIndex& to) {
-                    FitColumns(from.row(), to.row());
-                });
-        connect(m_grid, &QAbstractItemModel::headerDataChanged, this, [this] { FitColumns(-1, -1); });
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                FitColumns(from.row(), to.row());
+            });
+        connect(
+            m_grid, &QAbstractItemModel::headerDataChanged, this, [this] { FitColumns(-1, -1); });
     }
     FitColumns(-1, m_grid->rowCount() - 1);
 }
@@ -175,10 +178,10 @@ void ItemGridView::FitColumns(int firstRow, int lastRow)
             continue; // hidden
         const QString caption = m_grid->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         int needed = std::max(m_grid->ColWidth(col),
-                              horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 12);
+            horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 12);
         for (int row = std::max(firstRow, 0); row <= lastRow && row < m_grid->rowCount(); ++row)
-            needed = std::max(needed,
-                              TextWidthNeeded(m_grid->index(row, col).data(Qt::DisplayRole).toString()));
+            needed = std::max(
+                needed, TextWidthNeeded(m_grid->index(row, col).data(Qt::DisplayRole).toString()));
         m_grid->SetColWidth(col, needed);
     }
     if (m_keepInView) {

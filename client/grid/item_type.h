@@ -7,16 +7,16 @@
 namespace kx {
 
 enum class ItemType : int {
-    Tzrl = 0,       // investment-calendar items of a day
-    Ckzx = 1,       // reference-information items of a day
-    Jgxg = 2,       // not used by any list of the client
-    Daiban = 3,     // to-do entries
-    Yiban = 4,      // done entries
-    Stock = 5,      // self-selected stocks
-    Favourite = 6,  // favourites
-    Notice = 7,     // a reminder itself, when an existing reminder is changed
-    SearchHit = 8,  // search results; actions send each result's own type
-    Qzxx = 9,       // monthly forward-looking items
+    Tzrl = 0, // investment-calendar items of a day
+    Ckzx = 1, // reference-information items of a day
+    Jgxg = 2, // not used by any list of the client
+    Daiban = 3, // to-do entries
+    Yiban = 4, // done entries
+    Stock = 5, // self-selected stocks
+    Favourite = 6, // favourites
+    Notice = 7, // a reminder itself, when an existing reminder is changed
+    SearchHit = 8, // search results; actions send each result's own type
+    Qzxx = 9, // monthly forward-looking items
 };
 
 inline constexpr int kItemTypeCount = 10;

@@ -4,13 +4,12 @@ namespace kx {
 
 namespace {
 
-template <typename Record>
-ItemLookup LookupOver(const std::vector<Record>& list, int type)
+template <typename Record> ItemLookup LookupOver(const std::vector<Record>& list, int type)
 {
     return [&list, type](int index) -> std::optional<ItemRef> {
         if (index < 0 || index >= static_cast<int>(list.size()))
             return std::nullopt;
-        return ItemRef{list[static_cast<std::size_t>(index)].id, type};
+        return ItemRef {list[static_cast<std::size_t>(index)].id, type};
     };
 }
 

@@ -72,9 +72,8 @@ command::NoticePlan BuildNoticePlan(const NoticeForm& form)
     plan.popup = form.popup;
     plan.repeat = form.periodic;
     plan.pernum = std::to_string(form.repeatCount);
-    plan.per = (form.unitIndex >= 0 && form.unitIndex < NoticeForm::kUnitCount)
-                   ? form.unitIndex + 1
-                   : 3;
+    plan.per
+        = (form.unitIndex >= 0 && form.unitIndex < NoticeForm::kUnitCount) ? form.unitIndex + 1 : 3;
     plan.btime = stamp;
     plan.etime = FormatDateTime(DateOnly(form.endDateTime), "yyyy-MM-dd");
     return plan;

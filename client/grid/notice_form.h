@@ -12,15 +12,15 @@ namespace kx {
 
 struct NoticeForm {
     static constexpr int kUnitCount = 6; // 年 月 周 日 时 分
-    static constexpr int kDayUnit = 3;   // the fourth entry, "日"
+    static constexpr int kDayUnit = 3; // the fourth entry, "日"
 
     DateTime remindDate = 0; // the date picker; its date is used
-    int hour = 0;            // 0..23
-    int minute = 0;          // 0..59
-    bool periodic = false;   // "设置周期提醒"
-    bool sms = false;        // "短信提醒"
-    bool popup = true;       // "弹出提醒"
-    int repeatCount = 1;     // "每" n, at least 1
+    int hour = 0; // 0..23
+    int minute = 0; // 0..59
+    bool periodic = false; // "设置周期提醒"
+    bool sms = false; // "短信提醒"
+    bool popup = true; // "弹出提醒"
+    int repeatCount = 1; // "每" n, at least 1
     int unitIndex = kDayUnit; // -1 when no unit is selected
     DateTime endDateTime = 0; // the end picker; its date is sent, the whole value is compared
 
@@ -36,7 +36,7 @@ struct NoticeForm {
 
 enum class NoticeFormCheck {
     Ok,
-    NoWay,          // neither pop-up nor SMS ticked
+    NoWay, // neither pop-up nor SMS ticked
     EndBeforeStart, // a periodic reminder whose end lies before its time
 };
 

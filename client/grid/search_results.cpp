@@ -1,14 +1,14 @@
 #include "grid/search_results.h"
 
-#include "service/gb_qstring.h"
 #include "grid/item_type.h"
-#include "service/reply_text.h"
 #include "grid/string_grid.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 
 namespace kx {
 
 SearchReadResult ReadSearchReply(std::string_view reply, std::vector<TCollect>& list,
-                                 const std::function<DateTime(std::string_view)>& readDate)
+    const std::function<DateTime(std::string_view)>& readDate)
 {
     SearchReadResult result;
     if (reply.size() < 2) {
@@ -18,7 +18,7 @@ SearchReadResult ReadSearchReply(std::string_view reply, std::vector<TCollect>& 
     const ReplyRecords elements(reply);
     const int n = static_cast<int>(elements.Records().size());
     result.elements = n;
-    list.assign(static_cast<std::size_t>(n), TCollect{});
+    list.assign(static_cast<std::size_t>(n), TCollect {});
     FieldViews fields;
     for (int i = 0; i + 1 < n; ++i) {
         const std::string_view element = elements.Records()[static_cast<std::size_t>(i)];
@@ -47,7 +47,7 @@ void InitSearchGridTitle(StringGrid& grid)
 }
 
 void FillSearchGrid(StringGrid& grid, const std::vector<TCollect>& list,
-                    const SearchReadResult& read, const DateFormat& format)
+    const SearchReadResult& read, const DateFormat& format)
 {
     grid.BeginUpdate();
     grid.SetRowCount(read.elements);

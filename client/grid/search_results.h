@@ -4,8 +4,8 @@
 // Reply: records "|" (one more "|" closes the list), fields "^": type, id, title, time. The
 // last element after the split is never a result.
 
-#include "service/channel_kind.h"
 #include "core/client_state.h"
+#include "service/channel_kind.h"
 
 #include <QString>
 
@@ -20,15 +20,15 @@ class StringGrid;
 
 struct SearchReadResult {
     bool noData = false; // the reply had fewer than 2 characters
-    int elements = 0;    // elements after the split (listCount)
-    int parsed = 0;      // results read before an early stop
+    int elements = 0; // elements after the split (listCount)
+    int parsed = 0; // results read before an early stop
 };
 
 // Reads the trimmed reply into `list` (resized to the number of elements); entries after an
 // element shorter than 2 characters stay empty. Throws ReplyFormatError when a record's type
 // or id is not a decimal integer or a record lacks one of its four fields.
 SearchReadResult ReadSearchReply(std::string_view reply, std::vector<TCollect>& list,
-                                 const std::function<DateTime(std::string_view)>& readDate);
+    const std::function<DateTime(std::string_view)>& readDate);
 
 // The header captions: "序号", "提醒", "信息主题", "信息类别", "发生时间".
 void InitSearchGridTitle(StringGrid& grid);
@@ -37,7 +37,7 @@ void InitSearchGridTitle(StringGrid& grid);
 // rows), row i + 1 = result i (number, empty tick, title, category, time). Rows of results
 // never read stay empty.
 void FillSearchGrid(StringGrid& grid, const std::vector<TCollect>& list,
-                    const SearchReadResult& read, const DateFormat& format);
+    const SearchReadResult& read, const DateFormat& format);
 
 // The channel whose page a result of this category caption opens: "参考资讯", "精彩回顾",
 // "投资日历", "前瞻信息"; nothing for any other caption.

@@ -1,7 +1,6 @@
 #include "grid/string_grid.h"
 
 #include "service/error_text.h"
-
 #include "service/gb_qstring.h"
 
 #include <QSize>
@@ -20,7 +19,8 @@ StringGrid::StringGrid(int colCount, int fixedRows, QObject* parent)
     , m_fixedRows(std::max(fixedRows, 0))
     , m_colWidths(static_cast<std::size_t>(m_colCount), 64)
 {
-    m_rows.assign(static_cast<std::size_t>(m_fixedRows + 1), Row(static_cast<std::size_t>(m_colCount)));
+    m_rows.assign(
+        static_cast<std::size_t>(m_fixedRows + 1), Row(static_cast<std::size_t>(m_colCount)));
     m_rowHeights.assign(m_rows.size(), m_defaultRowHeight);
 }
 
@@ -92,7 +92,7 @@ void StringGrid::SetPicture(int col, int row, int index)
 void StringGrid::ClearCells()
 {
     for (Row& row : m_rows)
-        std::fill(row.begin(), row.end(), GridCell{});
+        std::fill(row.begin(), row.end(), GridCell {});
     AllCellsChanged();
 }
 
@@ -318,7 +318,7 @@ void ShowLoadFailure(StringGrid& grid, const QString& what, const std::exception
 {
     const bool request = dynamic_cast<const HttpError*>(&error) != nullptr;
     grid.SetNotice(what + QStringLiteral("：") + FailureSummary(error),
-                   request ? QString::fromUtf8(error.what()) : QString());
+        request ? QString::fromUtf8(error.what()) : QString());
 }
 
 void ShowLoadOutcome(StringGrid& grid, const QString& what, const std::exception_ptr& failure)

@@ -34,7 +34,7 @@ class StringGrid : public QAbstractTableModel {
 public:
     enum Role {
         GbTextRole = Qt::UserRole + 1, // QByteArray: the cell's GB2312 bytes
-        PictureRole,                   // int: picture index, -1 for none
+        PictureRole, // int: picture index, -1 for none
     };
     static constexpr int kDefaultRowHeight = 40;
 
@@ -102,8 +102,8 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:

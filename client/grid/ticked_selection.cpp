@@ -1,8 +1,8 @@
 #include "grid/ticked_selection.h"
 
 #include "grid/check_column.h"
-#include "service/service_commands.h"
 #include "grid/string_grid.h"
+#include "service/service_commands.h"
 
 namespace kx {
 
@@ -37,7 +37,7 @@ ItemLookup CollectListLookup(const std::vector<TCollect>& list, std::optional<in
         if (index < 0 || index >= static_cast<int>(list.size()))
             return std::nullopt;
         const TCollect& entry = list[static_cast<std::size_t>(index)];
-        return ItemRef{entry.id, type.value_or(entry.type)};
+        return ItemRef {entry.id, type.value_or(entry.type)};
     };
 }
 

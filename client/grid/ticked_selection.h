@@ -23,9 +23,9 @@ struct ItemRef {
 using ItemLookup = std::function<std::optional<ItemRef>(int itemIndex)>;
 
 struct TickedSelection {
-    GbString ids;      // the ticked items' ids in row order, joined by ","
-    int type = 0;      // the type to send: that of the last ticked item
-    int count = 0;     // ticked rows that have an item
+    GbString ids; // the ticked items' ids in row order, joined by ","
+    int type = 0; // the type to send: that of the last ticked item
+    int count = 0; // ticked rows that have an item
     int lastIndex = -1; // list index of the last ticked item
 
     bool Empty() const { return count == 0; }

@@ -9,8 +9,7 @@ bool TitleWraps(const StringGrid& grid, const WorkspaceGridLook& look, int row)
     return grid.TitleWraps(look.Wrap(), row);
 }
 
-CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
-                           int row)
+CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col, int row)
 {
     if (row < grid.FixedRows())
         return CellKind::Header;

@@ -14,11 +14,11 @@ namespace kx {
 
 struct WorkspaceGridLook {
     int titleCol = 2;
-    std::size_t wrapBytes = 50;  // titles longer than this many GB2312 bytes wrap
-    int wrappedHeight = 40;      // row height of a wrapped title
+    std::size_t wrapBytes = 50; // titles longer than this many GB2312 bytes wrap
+    int wrappedHeight = 40; // row height of a wrapped title
     bool bodyTopAligned = false; // other body cells at the top instead of vertically centred
-    bool tickColumn = true;      // column 1 holds the tick boxes
-    int wrapCol = -1;            // a last column whose text wraps in the width the view leaves
+    bool tickColumn = true; // column 1 holds the tick boxes
+    int wrapCol = -1; // a last column whose text wraps in the width the view leaves
 
     constexpr TitleWrap Wrap() const { return {titleCol, wrapBytes, wrappedHeight}; }
 };
@@ -26,17 +26,16 @@ struct WorkspaceGridLook {
 inline constexpr int kWorkspaceRowHeight = 40;
 inline constexpr int kNumberColumnWidth = 47;
 
-inline constexpr WorkspaceGridLook kStockGridLook{2, 50, 40, false, true};     // sgZxg
-inline constexpr WorkspaceGridLook kStockInfoGridLook{1, 27, 50, true, false}; // Adsg
-inline constexpr WorkspaceGridLook kNoticeGridLook{2, 50, 40, false, true, 5}; // sgMyNoticeList
-inline constexpr WorkspaceGridLook kCollectGridLook{2, 30, 40, false, true};   // sgSCJList
-inline constexpr WorkspaceGridLook kTodoGridLook{2, 60, 40, true, true};       // sgDbsx
-inline constexpr WorkspaceGridLook kDoneGridLook{2, 50, 40, false, true};      // sgYbsx
+inline constexpr WorkspaceGridLook kStockGridLook {2, 50, 40, false, true}; // sgZxg
+inline constexpr WorkspaceGridLook kStockInfoGridLook {1, 27, 50, true, false}; // Adsg
+inline constexpr WorkspaceGridLook kNoticeGridLook {2, 50, 40, false, true, 5}; // sgMyNoticeList
+inline constexpr WorkspaceGridLook kCollectGridLook {2, 30, 40, false, true}; // sgSCJList
+inline constexpr WorkspaceGridLook kTodoGridLook {2, 60, 40, true, true}; // sgDbsx
+inline constexpr WorkspaceGridLook kDoneGridLook {2, 50, 40, false, true}; // sgYbsx
 
 // Header (the header row, bold and centred), Number (column 0), Tick, Wrapped (a long title)
 // or Plain (one line, left-aligned, at the top or vertically centred by the grid's look).
-CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col,
-                           int row);
+CellKind WorkspaceCellKind(const StringGrid& grid, const WorkspaceGridLook& look, int col, int row);
 
 // True when the title of an item row is long enough to wrap.
 bool TitleWraps(const StringGrid& grid, const WorkspaceGridLook& look, int row);

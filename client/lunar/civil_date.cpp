@@ -6,10 +6,10 @@ namespace kx {
 
 namespace {
 
-    // Days from 0000-03-01 of the proleptic Gregorian calendar, shifted so that 1900-01-01 is 0.
-    constexpr int kEpochShift = 693901;
+// Days from 0000-03-01 of the proleptic Gregorian calendar, shifted so that 1900-01-01 is 0.
+constexpr int kEpochShift = 693901;
 
-    int FloorDiv(int a, int b) { return (a >= 0) ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) { return (a >= 0) ? a / b : -((-a + b - 1) / b); }
 
 } // namespace
 
@@ -46,7 +46,7 @@ int CivilDate::DayOfWeek() const
     return w < 0 ? w + 7 : w;
 }
 
-int CivilDate::DayOfYear() const { return DayNumber() - CivilDate { year, 1, 1 }.DayNumber() + 1; }
+int CivilDate::DayOfYear() const { return DayNumber() - CivilDate {year, 1, 1}.DayNumber() + 1; }
 
 int CivilDate::IsoWeek() const
 {
@@ -54,13 +54,13 @@ int CivilDate::IsoWeek() const
     const int week = (DayOfYear() - isoWeekday + 10) / 7;
     if (week < 1) {
         // The last week of the previous year.
-        const CivilDate dec31 { year - 1, 12, 31 };
+        const CivilDate dec31 {year - 1, 12, 31};
         return dec31.IsoWeek();
     }
     if (week == 53) {
         // A week 53 needs its Thursday in this year: when December 31 is a Monday to
         // Wednesday, these days belong to week 1 of the next year.
-        const int dec31Weekday = (CivilDate { year, 12, 31 }.DayOfWeek() + 6) % 7 + 1;
+        const int dec31Weekday = (CivilDate {year, 12, 31}.DayOfWeek() + 6) % 7 + 1;
         if (dec31Weekday < 4)
             return 1;
     }
@@ -71,7 +71,7 @@ bool CivilDate::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 4
 
 int CivilDate::DaysInMonth(int y, int m)
 {
-    static constexpr int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m < 1 || m > 12)
         return 0;
     return (m == 2 && IsLeapYear(y)) ? 29 : kDays[m - 1];

@@ -6,15 +6,15 @@ namespace kx {
 
 namespace {
 
-    int Cycle(int value)
-    {
-        const int r = value % 60;
-        return r < 0 ? r + 60 : r;
-    }
+int Cycle(int value)
+{
+    const int r = value % 60;
+    return r < 0 ? r + 60 : r;
+}
 
-    // 1900-01-01 was a 甲戌 day; the 子 month that held it was 丙子; 甲子 years are 4 + 60k.
-    constexpr int kFirstDayCycle = 10;
-    constexpr int kFirstMonthCycle = 12;
+// 1900-01-01 was a 甲戌 day; the 子 month that held it was 丙子; 甲子 years are 4 + 60k.
+constexpr int kFirstDayCycle = 10;
+constexpr int kFirstMonthCycle = 12;
 
 } // namespace
 

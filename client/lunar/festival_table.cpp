@@ -4,25 +4,25 @@ namespace kx {
 
 namespace {
 
-    // Reads "DDDD=name" into its four digits and the name; false for any other form.
-    bool SplitEntry(std::string_view entry, int digits[4], std::string_view& name)
-    {
-        if (entry.size() < 6 || entry[4] != '=')
+// Reads "DDDD=name" into its four digits and the name; false for any other form.
+bool SplitEntry(std::string_view entry, int digits[4], std::string_view& name)
+{
+    if (entry.size() < 6 || entry[4] != '=')
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (entry[i] < '0' || entry[i] > '9')
             return false;
-        for (int i = 0; i < 4; ++i) {
-            if (entry[i] < '0' || entry[i] > '9')
-                return false;
-            digits[i] = entry[i] - '0';
-        }
-        name = entry.substr(5);
-        return true;
+        digits[i] = entry[i] - '0';
     }
+    name = entry.substr(5);
+    return true;
+}
 
-    void SetOnce(std::string& slot, std::string_view name)
-    {
-        if (slot.empty())
-            slot = name;
-    }
+void SetOnce(std::string& slot, std::string_view name)
+{
+    if (slot.empty())
+        slot = name;
+}
 
 } // namespace
 

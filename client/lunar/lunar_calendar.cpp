@@ -6,33 +6,33 @@ namespace kx {
 
 namespace {
 
-    using namespace lunar_tables;
+using namespace lunar_tables;
 
-    std::uint32_t YearWord(int lunarYear) { return kYears[lunarYear - kFirstYear]; }
-    int LeapOf(std::uint32_t word) { return static_cast<int>((word >> 13) & 0xF); }
-    int MonthCount(std::uint32_t word) { return LeapOf(word) ? 13 : 12; }
-    int LengthAt(std::uint32_t word, int position) { return ((word >> position) & 1) ? 30 : 29; }
-    bool KnownYear(int lunarYear)
-    {
-        return lunarYear >= kFirstYear && lunarYear < kFirstYear + kYearCount;
-    }
+std::uint32_t YearWord(int lunarYear) { return kYears[lunarYear - kFirstYear]; }
+int LeapOf(std::uint32_t word) { return static_cast<int>((word >> 13) & 0xF); }
+int MonthCount(std::uint32_t word) { return LeapOf(word) ? 13 : 12; }
+int LengthAt(std::uint32_t word, int position) { return ((word >> position) & 1) ? 30 : 29; }
+bool KnownYear(int lunarYear)
+{
+    return lunarYear >= kFirstYear && lunarYear < kFirstYear + kYearCount;
+}
 
-    int NewYearDayNumber(int lunarYear)
-    {
-        const std::uint32_t word = YearWord(lunarYear);
-        return CivilDate { lunarYear, 1, 1 }.DayNumber() + static_cast<int>((word >> 17) & 0x3F);
-    }
+int NewYearDayNumber(int lunarYear)
+{
+    const std::uint32_t word = YearWord(lunarYear);
+    return CivilDate {lunarYear, 1, 1}.DayNumber() + static_cast<int>((word >> 17) & 0x3F);
+}
 
-    // Position (0..12) of a month inside its year's month sequence, or -1.
-    int PositionOf(std::uint32_t word, int month, bool leap)
-    {
-        const int leapMonth = LeapOf(word);
-        if (month < 1 || month > 12 || (leap && leapMonth != month))
-            return -1;
-        if (leapMonth == 0 || month < leapMonth || (month == leapMonth && !leap))
-            return month - 1;
-        return month; // the leap month itself, or a month after it
-    }
+// Position (0..12) of a month inside its year's month sequence, or -1.
+int PositionOf(std::uint32_t word, int month, bool leap)
+{
+    const int leapMonth = LeapOf(word);
+    if (month < 1 || month > 12 || (leap && leapMonth != month))
+        return -1;
+    if (leapMonth == 0 || month < leapMonth || (month == leapMonth && !leap))
+        return month - 1;
+    return month; // the leap month itself, or a month after it
+}
 
 } // namespace
 

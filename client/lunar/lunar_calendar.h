@@ -19,8 +19,8 @@ struct LunarDate {
 
 class LunarCalendar {
 public:
-    static constexpr CivilDate kFirstDay { 1900, 1, 1 };
-    static constexpr CivilDate kLastDay { 2100, 12, 31 };
+    static constexpr CivilDate kFirstDay {1900, 1, 1};
+    static constexpr CivilDate kLastDay {2100, 12, 31};
 
     // Whether the calendar covers this day.
     static bool Covers(const CivilDate& date);

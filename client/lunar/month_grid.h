@@ -18,25 +18,25 @@ namespace kx {
 
 // The colour a piece of a cell is drawn in; the control maps each role to a colour.
 enum class CellTone {
-    Text,       // an ordinary day number (the control's text colour)
-    Sunday,     // a Sunday's day number
-    Saturday,   // a Saturday's day number
-    LunarDay,   // a lunar day under the number
+    Text, // an ordinary day number (the control's text colour)
+    Sunday, // a Sunday's day number
+    Saturday, // a Saturday's day number
+    LunarDay, // a lunar day under the number
     MonthStart, // the name of a lunar month on its first day
-    Term,       // a solar term
-    Festival,   // a festival
+    Term, // a solar term
+    Festival, // a festival
     OtherMonth, // anything of a day of the month before or after
 };
 
 struct MonthCell {
     enum class Kind { Lunar, MonthStart, Term, Festival };
 
-    CivilDate date;          // the day of the cell, shown or not
-    bool shown = false;      // false: the cell stays blank
+    CivilDate date; // the day of the cell, shown or not
+    bool shown = false; // false: the cell stays blank
     bool otherMonth = false; // a day of the month before or after
-    int dayOfWeek = 0;       // 0 = Sunday
+    int dayOfWeek = 0; // 0 = Sunday
     Kind kind = Kind::Lunar; // what lunarText is
-    std::string lunarText;   // UTF-8; empty when the cell is blank
+    std::string lunarText; // UTF-8; empty when the cell is blank
     CellTone dayTone = CellTone::Text;
     CellTone lunarTone = CellTone::LunarDay;
     bool selected = false; // the calendar's chosen day

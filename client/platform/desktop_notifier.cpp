@@ -47,7 +47,7 @@ bool DesktopNotifier::Notify(const QString& summary, const QString& htmlBody)
 {
     if (!m_bus.isConnected())
         return false;
-    m_next = Message{summary, PlainText(htmlBody)}; // a later one replaces one not yet sent
+    m_next = Message {summary, PlainText(htmlBody)}; // a later one replaces one not yet sent
     if (!m_waiting)
         SendNext();
     return true;
@@ -60,18 +60,19 @@ void DesktopNotifier::SendNext()
     m_waiting = true;
     if (!m_bodyMarkup) {
         // Servers that read markup in the body get the text escaped, so it shows as it is.
-        const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                                QStringLiteral("GetCapabilities"));
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, kAnswerTimeoutMs), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-            const QDBusPendingReply<QStringList> reply = *w;
-            w->deleteLater();
-            if (reply.isValid())
-                m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
-            else
-                m_next.reset(); // no service: nothing to show the message in
-            Answered();
-        });
+        connect(
+            watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<QStringList> reply = *w;
+                w->deleteLater();
+                if (reply.isValid())
+                    m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                else
+                    m_next.reset(); // no service: nothing to show the message in
+                Answered();
+            });
         return;
     }
     const Message message = *m_next;
@@ -81,8 +82,8 @@ void DesktopNotifier::SendNext()
 
 void DesktopNotifier::Send(const Message& message)
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kestrix"));
@@ -120,8 +121,8 @@ void DesktopNotifier::Close()
     if (!m_shown)
         return;
     m_shown = false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("CloseNotification"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << m_lastId;
     m_bus.asyncCall(call, kAnswerTimeoutMs); // nothing to do with its answer
 }

@@ -17,8 +17,8 @@ class DesktopNotifier : public QObject {
     Q_OBJECT
 
 public:
-    explicit DesktopNotifier(QDBusConnection bus = QDBusConnection::sessionBus(),
-                             QObject* parent = nullptr);
+    explicit DesktopNotifier(
+        QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     // True when the bus has the notification service, running or startable (asks the bus and
     // waits for its answer).
@@ -52,7 +52,7 @@ private:
     QDBusConnection m_bus;
     uint m_lastId = 0;
     bool m_shown = false;
-    bool m_waiting = false;    // an answer of the service is due
+    bool m_waiting = false; // an answer of the service is due
     bool m_closeWanted = false; // close the notification whose id is due
     std::optional<Message> m_next;
     std::optional<bool> m_bodyMarkup;

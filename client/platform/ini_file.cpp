@@ -114,7 +114,10 @@ bool WriteLinesAtomically(const std::string& path, const std::vector<std::string
 
 } // namespace
 
-IniFile::IniFile(std::string path) : m_path(std::move(path)) {}
+IniFile::IniFile(std::string path)
+    : m_path(std::move(path))
+{
+}
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
 {
@@ -139,8 +142,8 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
     return std::nullopt;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const
+std::string IniFile::ReadString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     auto v = Find(section, key);
     return v ? *v : std::string(defaultValue);

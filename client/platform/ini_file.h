@@ -18,8 +18,8 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string ReadString(
+        std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // Decimal (or "0x" hexadecimal) text; anything else gives the default.
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // True when the stored integer is not zero.

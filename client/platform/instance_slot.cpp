@@ -2,6 +2,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+
 #include <unistd.h>
 
 namespace kx {
@@ -13,7 +14,8 @@ const QByteArray kRestore = "restore\n";
 } // namespace
 
 InstanceSlot::InstanceSlot(const QString& key, QObject* parent)
-    : QObject(parent), m_name(QStringLiteral("%1-%2").arg(key).arg(::getuid()))
+    : QObject(parent)
+    , m_name(QStringLiteral("%1-%2").arg(key).arg(::getuid()))
 {
 }
 

@@ -20,9 +20,9 @@ DateFormat SystemDateFormat() { return DateFormatOf(QLocale::system()); }
 DateFormat DateFormatOf(const QLocale& locale)
 {
     if (locale.language() == QLocale::C)
-        return DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
-    return DateFormat{locale.dateFormat(QLocale::ShortFormat).toStdString(),
-                      WithoutZone(locale.timeFormat(QLocale::LongFormat))};
+        return DateFormat {"yyyy-MM-dd", "HH:mm:ss"};
+    return DateFormat {locale.dateFormat(QLocale::ShortFormat).toStdString(),
+        WithoutZone(locale.timeFormat(QLocale::LongFormat))};
 }
 
 } // namespace kx

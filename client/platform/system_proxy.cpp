@@ -17,14 +17,15 @@ std::optional<std::string>& Override()
 QString GSettings(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral("gsettings"), QStringList{QStringLiteral("get")} + args);
+    p.start(QStringLiteral("gsettings"), QStringList {QStringLiteral("get")} + args);
     if (!p.waitForFinished(2000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(500);
         return {};
     }
     QString value = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\''))
+        && value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     return value;
 }
@@ -70,7 +71,8 @@ std::string ProxyListFromEnvironmentValue(std::string_view value)
         return {};
     const bool bracketed = value.front() == '[';
     const std::size_t close = bracketed ? value.find(']') : 0;
-    const std::size_t colon = value.find(':', bracketed && close != std::string_view::npos ? close : 0);
+    const std::size_t colon
+        = value.find(':', bracketed && close != std::string_view::npos ? close : 0);
     if (colon == std::string_view::npos)
         return std::string(value) + ":" + defaultPort;
     return std::string(value);

@@ -4,9 +4,8 @@
 #include <QGuiApplication>
 
 #ifdef KX_HAVE_XCB
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+#include <xcb/xcb.h>
 #endif
 
 namespace kx {
@@ -14,7 +13,10 @@ namespace kx {
 #ifdef KX_HAVE_XCB
 class WindowCover::Filter final : public QAbstractNativeEventFilter {
 public:
-    explicit Filter(WindowCover& owner) : m_owner(owner) {}
+    explicit Filter(WindowCover& owner)
+        : m_owner(owner)
+    {
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -44,7 +46,7 @@ xcb_connection_t* X11Connection()
 
 } // namespace
 #else
-class WindowCover::Filter {};
+class WindowCover::Filter { };
 #endif
 
 WindowCover::WindowCover()
@@ -77,15 +79,15 @@ void WindowCover::Follow(QWindow* window)
         return;
     // Qt has chosen the events it wants from this window; the visibility changes are added.
     const auto xid = static_cast<xcb_window_t>(id);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, xid), nullptr);
     if (!attributes)
         return;
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     std::free(attributes);
     xcb_change_window_attributes(connection, xid, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
-    m_windows[id] = Followed{window, false};
+    m_windows[id] = Followed {window, false};
     connect(window, &QObject::destroyed, this, [this, id] { m_windows.erase(id); });
 #else
     Q_UNUSED(window);

@@ -53,7 +53,8 @@ std::string UpdaterPath(std::string_view appDir)
 }
 
 ReminderCycle::ReminderCycle(TDe& state, ReminderHooks hooks)
-    : m_state(state), m_hooks(std::move(hooks))
+    : m_state(state)
+    , m_hooks(std::move(hooks))
 {
 }
 

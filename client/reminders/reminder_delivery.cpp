@@ -1,17 +1,16 @@
 #include "reminders/reminder_delivery.h"
 
+#include "core/page_host.h"
 #include "core/session.h"
-
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
+#include "platform/network_info.h"
+#include "reminders/tip_window.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
-#include "web/link_click_filter.h"
-#include "platform/network_info.h"
-#include "core/page_host.h"
 #include "service/send_command.h"
 #include "service/service_commands.h"
-#include "reminders/tip_window.h"
+#include "web/link_click_filter.h"
 
 namespace kx {
 
@@ -54,7 +53,8 @@ ReminderHooks ReminderDelivery::Hooks()
     hooks.isOnline = [] { return IsOnline(); };
     hooks.poll = [this] {
         // The read time-out stays as the last request left it.
-        return SendCommand(m_host.Session().http, m_state.commandBase, command::GetCall(m_state.user.uid));
+        return SendCommand(
+            m_host.Session().http, m_state.commandBase, command::GetCall(m_state.user.uid));
     };
     hooks.startUpdater = [](const std::string& path) {
         desktop::StartProgram(QString::fromStdString(path)); // a missing updater is ignored
@@ -72,20 +72,11 @@ void ReminderDelivery::ShowTip(const GbString& title, const GbString& html)
     m_notifier->Notify(FromGb(title), FromGb(html));
 }
 
-TFrmTipInfo* ReminderDelivery::Tip() const
-{
-    return m_tip.data();
-}
+TFrmTipInfo* ReminderDelivery::Tip() const { return m_tip.data(); }
 
-void ReminderDelivery::Tick()
-{
-    m_cycle.Tick();
-}
+void ReminderDelivery::Tick() { m_cycle.Tick(); }
 
-ReminderDelivery* CurrentReminderDelivery()
-{
-    return Current();
-}
+ReminderDelivery* CurrentReminderDelivery() { return Current(); }
 
 void RegisterReminderDelivery(PageRegistry& pages)
 {

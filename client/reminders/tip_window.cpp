@@ -1,8 +1,8 @@
 #include "reminders/tip_window.h"
 
+#include "service/gb_qstring.h"
 #include "web/web_pages.h"
 #include "web/web_pane.h"
-#include "service/gb_qstring.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,8 +29,9 @@ constexpr int kSlideIntervalMs = 15;
 } // namespace
 
 TFrmTipInfo::TFrmTipInfo(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+            | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FrmTipInfo"));
     setWindowTitle(QStringLiteral("温馨提示"));
@@ -51,8 +52,9 @@ TFrmTipInfo::TFrmTipInfo(QWidget* parent)
     btnClose->setFixedSize(kTopStrip, kTopStrip);
     btnClose->setAutoRaise(true);
     btnClose->setFocusPolicy(Qt::NoFocus);
-    btnClose->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: none; }"
-                                           "QToolButton:hover { background: rgb(150, 20, 18); }"));
+    btnClose->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; font-weight: bold; border: none; }"
+                       "QToolButton:hover { background: rgb(150, 20, 18); }"));
     auto* strip = new QHBoxLayout(pnlTop);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->addStretch();

@@ -41,9 +41,9 @@ public:
 
     void btnCloseClick();
 
-    QWidget* pnlTop = nullptr;         // the strip with the close button
+    QWidget* pnlTop = nullptr; // the strip with the close button
     QToolButton* btnClose = nullptr;
-    WebPane* Swb = nullptr;            // the reminder's page
+    WebPane* Swb = nullptr; // the reminder's page
 
 signals:
     // The tip was closed (its button, or a link followed from it).

@@ -23,7 +23,8 @@ std::string MonthFeedName(int year, int month)
 
 std::string FeedUrl(std::string_view host, ChannelKind kind, int year, int month, int day)
 {
-    std::string url = ContentServerBase(host) + "/content/xml/" + std::string(ChannelFolder(kind)) + "/";
+    std::string url
+        = ContentServerBase(host) + "/content/xml/" + std::string(ChannelFolder(kind)) + "/";
     switch (kind) {
     case ChannelKind::tzrl:
     case ChannelKind::ckzx:
@@ -42,8 +43,7 @@ std::string FeedUrl(std::string_view host, ChannelKind kind, int year, int month
 std::string ContentPageUrl(std::string_view host, ChannelKind kind, std::int32_t id)
 {
     return ContentServerBase(host) + "/content/html/" + std::string(ChannelFolder(kind)) + "/"
-           + std::to_string(id) + ".html";
+        + std::to_string(id) + ".html";
 }
-
 
 } // namespace kx

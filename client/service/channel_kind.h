@@ -25,11 +25,11 @@ std::string_view ChannelFolder(ChannelKind kind);
 // What a due reminder from the service opens (the first field of its reply), by the numbers
 // the service sends; any other number opens nothing.
 enum class CallKind : std::int32_t {
-    None = 0,        // no reminder shown yet (or one that opens nothing)
-    Jchg = 5,        // an item of 精彩回顾
-    Ckzx = 6,        // an item of 参考资讯
-    Tzrl = 7,        // an item of 投资日历
-    Qzxx = 8,        // an item of 前瞻信息
+    None = 0, // no reminder shown yet (or one that opens nothing)
+    Jchg = 5, // an item of 精彩回顾
+    Ckzx = 6, // an item of 参考资讯
+    Tzrl = 7, // an item of 投资日历
+    Qzxx = 8, // an item of 前瞻信息
     OutsidePage = 9, // an address outside the service, opened in the browser
 };
 

@@ -3,7 +3,6 @@
 #include "service/http_error.h"
 
 #include <dlfcn.h>
-
 #include <optional>
 #include <string>
 
@@ -14,15 +13,14 @@
 namespace kx {
 namespace {
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function)
+template <typename Function> bool Bind(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
 }
 
 struct Loaded {
-    CurlLibrary api{};
+    CurlLibrary api {};
     std::string error;
 };
 
@@ -33,7 +31,8 @@ Loaded Load()
     void* library = dlopen(KX_CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* why = dlerror();
-        loaded.error = std::string("The HTTP library could not be loaded: ") + (why ? why : KX_CURL_SONAME);
+        loaded.error
+            = std::string("The HTTP library could not be loaded: ") + (why ? why : KX_CURL_SONAME);
         return loaded;
     }
     CurlLibrary& api = loaded.api;

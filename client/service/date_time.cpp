@@ -49,7 +49,10 @@ DateShape ShapeOf(std::string_view pattern)
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : m_text(text) {}
+    explicit Scanner(std::string_view text)
+        : m_text(text)
+    {
+    }
     void SkipBlanks()
     {
         while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
@@ -114,9 +117,15 @@ bool ScanDate(Scanner& in, const DateShape& shape, int currentYear, DateTime& da
     int y = currentYear, m = 0, d = 0, yearDigits = 4;
     if (count == 3) {
         switch (shape.order) {
-        case Order::YMD: y = n[0], m = n[1], d = n[2], yearDigits = digits[0]; break;
-        case Order::MDY: m = n[0], d = n[1], y = n[2], yearDigits = digits[2]; break;
-        case Order::DMY: d = n[0], m = n[1], y = n[2], yearDigits = digits[2]; break;
+        case Order::YMD:
+            y = n[0], m = n[1], d = n[2], yearDigits = digits[0];
+            break;
+        case Order::MDY:
+            m = n[0], d = n[1], y = n[2], yearDigits = digits[2];
+            break;
+        case Order::DMY:
+            d = n[0], m = n[1], y = n[2], yearDigits = digits[2];
+            break;
         }
         if (yearDigits <= 2) {
             // Within 50 years either side of the current year.
@@ -172,7 +181,7 @@ bool ScanTime(Scanner& in, DateTime& time)
 }
 
 // The service writes dates year first with "-" between the numbers, times with ":".
-const DateFormat kServiceDateFormat{"yyyy-MM-dd", "HH:mm:ss"};
+const DateFormat kServiceDateFormat {"yyyy-MM-dd", "HH:mm:ss"};
 
 // The service always writes the year with four digits; a field that starts otherwise is no
 // date of its own (two numbers alone would be read as a day of the current year).
@@ -200,7 +209,7 @@ std::string Pad(int value, int width)
 bool IsValidDate(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-           && day <= DaysInMonth(year, month);
+        && day <= DaysInMonth(year, month);
 }
 
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
@@ -218,7 +227,8 @@ DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int 
 
 void DecodeDate(DateTime value, int& year, int& month, int& day)
 {
-    long days = static_cast<long>(std::trunc(value)) + kDaysTo1899_12_30 - 1; // days since 0001-01-01
+    long days
+        = static_cast<long>(std::trunc(value)) + kDaysTo1899_12_30 - 1; // days since 0001-01-01
     int y = 1;
     long n400 = days / 146097;
     days %= 146097;
@@ -253,16 +263,16 @@ void DecodeTime(DateTime value, int& hour, int& minute, int& second, int& msec)
 
 DateTime NowDateTime()
 {
-    timeval tv{};
+    timeval tv {};
     gettimeofday(&tv, nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&tv.tv_sec, &local);
     return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                          local.tm_min, local.tm_sec, static_cast<int>(tv.tv_usec / 1000));
+        local.tm_min, local.tm_sec, static_cast<int>(tv.tv_usec / 1000));
 }
 
-bool TryReadDateTime(std::string_view text, const DateFormat& format, DateTime now,
-                     DateTime& result)
+bool TryReadDateTime(
+    std::string_view text, const DateFormat& format, DateTime now, DateTime& result)
 {
     int cy, cm, cd;
     DecodeDate(now, cy, cm, cd);
@@ -294,19 +304,33 @@ std::string FormatDateTime(DateTime value, std::string_view pattern)
         while (i + run < pattern.size() && pattern[i + run] == c)
             ++run;
         switch (c) {
-        case 'y': out += run <= 2 ? Pad(y % 100, 2) : Pad(y, 4); break;
-        case 'M': out += Pad(mo, run >= 2 ? 2 : 1); break;
-        case 'd': out += Pad(d, run >= 2 ? 2 : 1); break;
-        case 'H': out += Pad(h, run >= 2 ? 2 : 1); break;
+        case 'y':
+            out += run <= 2 ? Pad(y % 100, 2) : Pad(y, 4);
+            break;
+        case 'M':
+            out += Pad(mo, run >= 2 ? 2 : 1);
+            break;
+        case 'd':
+            out += Pad(d, run >= 2 ? 2 : 1);
+            break;
+        case 'H':
+            out += Pad(h, run >= 2 ? 2 : 1);
+            break;
         case 'h': {
             bool twelve = pattern.find_first_of("Aa") != std::string_view::npos;
             int hh = twelve ? (h % 12 == 0 ? 12 : h % 12) : h;
             out += Pad(hh, run >= 2 ? 2 : 1);
             break;
         }
-        case 'm': out += Pad(mi, run >= 2 ? 2 : 1); break;
-        case 's': out += Pad(s, run >= 2 ? 2 : 1); break;
-        case 'z': out += Pad(ms, 3); break;
+        case 'm':
+            out += Pad(mi, run >= 2 ? 2 : 1);
+            break;
+        case 's':
+            out += Pad(s, run >= 2 ? 2 : 1);
+            break;
+        case 'z':
+            out += Pad(ms, 3);
+            break;
         case 'A':
         case 'a':
             if (i + 1 < pattern.size() && (pattern[i + 1] == 'P' || pattern[i + 1] == 'p')) {
@@ -324,7 +348,9 @@ std::string FormatDateTime(DateTime value, std::string_view pattern)
             i = close + 1;
             continue;
         }
-        default: out.append(run, c); break;
+        default:
+            out.append(run, c);
+            break;
         }
         i += run;
     }

@@ -13,8 +13,8 @@ namespace kx {
 
 using DateTime = double;
 
-DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                        int msec = 0);
+DateTime EncodeDateTime(
+    int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
 bool IsValidDate(int year, int month, int day);
 void DecodeDate(DateTime value, int& year, int& month, int& day);
 void DecodeTime(DateTime value, int& hour, int& minute, int& second, int& msec);
@@ -27,8 +27,8 @@ DateTime NowDateTime();
 // the current year; a year of one or two digits falls within 50 years of `now`), then
 // hours[:minutes[:seconds[.msec]]] with an optional AM/PM. White space around the parts is
 // allowed; anything else left over fails.
-bool TryReadDateTime(std::string_view text, const DateFormat& format, DateTime now,
-                     DateTime& result);
+bool TryReadDateTime(
+    std::string_view text, const DateFormat& format, DateTime now, DateTime& result);
 
 // Writes a date-time with a pattern in the notation above.
 std::string FormatDateTime(DateTime value, std::string_view pattern);

@@ -8,12 +8,18 @@ namespace kx {
 QString NetworkFailureText(HttpErrorKind kind)
 {
     switch (kind) {
-    case HttpErrorKind::Timeout: return QStringLiteral("连接超时");
-    case HttpErrorKind::Unreachable: return QStringLiteral("无法连接服务器");
-    case HttpErrorKind::Proxy: return QStringLiteral("代理服务器拒绝连接");
-    case HttpErrorKind::Status: return QStringLiteral("服务器出错");
-    case HttpErrorKind::TooLarge: return QStringLiteral("服务器回复过长");
-    case HttpErrorKind::Other: break;
+    case HttpErrorKind::Timeout:
+        return QStringLiteral("连接超时");
+    case HttpErrorKind::Unreachable:
+        return QStringLiteral("无法连接服务器");
+    case HttpErrorKind::Proxy:
+        return QStringLiteral("代理服务器拒绝连接");
+    case HttpErrorKind::Status:
+        return QStringLiteral("服务器出错");
+    case HttpErrorKind::TooLarge:
+        return QStringLiteral("服务器回复过长");
+    case HttpErrorKind::Other:
+        break;
     }
     return QStringLiteral("网络连接中断");
 }

@@ -26,7 +26,8 @@ std::string HeaderValue(std::string_view value)
     std::string out;
     out.reserve(value.size());
     for (unsigned char c : value) {
-        if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+        if (c >= 0x20 && c != 0x7F)
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -68,17 +69,21 @@ std::string PercentEncodeAll(std::string_view text)
 // "scheme://[user:password@]host:port" for a proxy, or an HttpError when the stored address
 // cannot name one.
 std::string ProxyUrl(std::string_view scheme, const std::string& host, int port,
-                     const std::string* userName = nullptr, const std::string* password = nullptr)
+    const std::string* userName = nullptr, const std::string* password = nullptr)
 {
-    if (host.empty()) throw HttpError(HttpErrorKind::Proxy, "No proxy server is set.");
+    if (host.empty())
+        throw HttpError(HttpErrorKind::Proxy, "No proxy server is set.");
     bool ipv6 = host.find(':') != std::string::npos;
     for (unsigned char c : host) {
         bool bad = c <= 0x20 || c == 0x7F
             || std::string_view("/?#@[]\\%").find(static_cast<char>(c)) != std::string_view::npos;
-        if (ipv6 && !(std::isxdigit(c) || c == ':' || c == '.')) bad = true;
-        if (bad) throw HttpError(HttpErrorKind::Proxy, "The proxy server address is not valid.");
+        if (ipv6 && !(std::isxdigit(c) || c == ':' || c == '.'))
+            bad = true;
+        if (bad)
+            throw HttpError(HttpErrorKind::Proxy, "The proxy server address is not valid.");
     }
-    if (port < 1 || port > 65535) throw HttpError(HttpErrorKind::Proxy, "The proxy port is not valid.");
+    if (port < 1 || port > 65535)
+        throw HttpError(HttpErrorKind::Proxy, "The proxy port is not valid.");
 
     std::string url(scheme);
     url += "://";
@@ -117,7 +122,7 @@ struct RequestSettings {
     int maxRedirects = HttpClient::kDefaultMaxRedirects;
     std::string contentType;
     std::string contentVersion;
-    std::string userAgent{HttpClient::kDefaultUserAgent};
+    std::string userAgent {HttpClient::kDefaultUserAgent};
     HttpProxyParams httpProxy;
     std::optional<SocksInfo> socks;
 };
@@ -164,7 +169,8 @@ public:
             return; // nothing was ever sent
         const CurlLibrary& curl = Curl();
         CURLM* fresh = curl.multi_init();
-        if (!fresh) throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
+        if (!fresh)
+            throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
         curl.multi_cleanup(m_multi);
         m_multi = fresh;
     }
@@ -211,7 +217,8 @@ private:
         try {
             std::string_view line(data, n);
             if (line.starts_with("HTTP/")) {
-                while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+                while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                    line.remove_suffix(1);
                 exchange->statusLine = HeaderValue(line);
             }
             exchange->received += n;
@@ -227,8 +234,10 @@ private:
         if (m_easy && m_multi)
             return;
         const CurlLibrary& curl = Curl();
-        if (!m_easy) m_easy = curl.easy_init();
-        if (!m_multi) m_multi = curl.multi_init();
+        if (!m_easy)
+            m_easy = curl.easy_init();
+        if (!m_multi)
+            m_multi = curl.multi_init();
         if (!m_easy || !m_multi)
             throw HttpError(HttpErrorKind::Other, "The HTTP library could not be initialised.");
     }
@@ -238,8 +247,10 @@ private:
         if (!m_multi && !m_easy)
             return;
         const CurlLibrary& curl = Curl(); // loaded: it made the handles
-        if (m_multi) curl.multi_cleanup(m_multi);
-        if (m_easy) curl.easy_cleanup(m_easy);
+        if (m_multi)
+            curl.multi_cleanup(m_multi);
+        if (m_easy)
+            curl.easy_cleanup(m_easy);
         m_multi = nullptr;
         m_easy = nullptr;
     }
@@ -264,7 +275,8 @@ void HttpClient::Impl::ConfigureProxy(const RequestSettings& s)
     const std::string* socksPassword = nullptr;
     if (socks && socks->authentication) {
         socksUser = &socks->userName;
-        if (socks->version == SocksVersion::Socks5) socksPassword = &socks->password;
+        if (socks->version == SocksVersion::Socks5)
+            socksPassword = &socks->password;
     }
 
     // An explicit empty proxy also keeps the environment's proxy variables out.
@@ -272,16 +284,19 @@ void HttpClient::Impl::ConfigureProxy(const RequestSettings& s)
     std::string preProxy;
     if (http) {
         proxy = ProxyUrl("http", httpProxy.server, httpProxy.port);
-        if (socks) preProxy = ProxyUrl(SocksScheme(socks->version), socks->host, socks->port, socksUser, socksPassword);
+        if (socks)
+            preProxy = ProxyUrl(
+                SocksScheme(socks->version), socks->host, socks->port, socksUser, socksPassword);
     } else if (socks) {
         proxy = ProxyUrl(SocksScheme(socks->version), socks->host, socks->port);
     }
     curl.easy_setopt(m_easy, CURLOPT_PROXY, proxy.c_str());
     curl.easy_setopt(m_easy, CURLOPT_NOPROXY, "");
-    if (!preProxy.empty()) curl.easy_setopt(m_easy, CURLOPT_PRE_PROXY, preProxy.c_str());
+    if (!preProxy.empty())
+        curl.easy_setopt(m_easy, CURLOPT_PRE_PROXY, preProxy.c_str());
     if (socks) {
         curl.easy_setopt(m_easy, CURLOPT_SOCKS5_AUTH,
-                         static_cast<long>(socks->authentication ? CURLAUTH_BASIC : CURLAUTH_NONE));
+            static_cast<long>(socks->authentication ? CURLAUTH_BASIC : CURLAUTH_NONE));
     }
 
     if (http) {
@@ -291,8 +306,10 @@ void HttpClient::Impl::ConfigureProxy(const RequestSettings& s)
             curl.easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, httpProxy.password.c_str());
         }
     } else if (socks) {
-        if (socksUser) curl.easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, socksUser->c_str());
-        if (socksPassword) curl.easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, socksPassword->c_str());
+        if (socksUser)
+            curl.easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, socksUser->c_str());
+        if (socksPassword)
+            curl.easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, socksPassword->c_str());
     }
 }
 
@@ -319,11 +336,13 @@ curl_slist* HttpClient::Impl::Configure(Exchange& exchange)
     curl.easy_setopt(m_easy, CURLOPT_PREREQDATA, &exchange);
     curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, s.maxRedirects > 0 ? 1L : 0L);
     curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(s.maxRedirects, 0)));
-    if (!s.userAgent.empty()) curl.easy_setopt(m_easy, CURLOPT_USERAGENT, s.userAgent.c_str());
+    if (!s.userAgent.empty())
+        curl.easy_setopt(m_easy, CURLOPT_USERAGENT, s.userAgent.c_str());
 
     if (exchange.postBody) {
         curl.easy_setopt(m_easy, CURLOPT_POST, 1L);
-        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.postBody->size()));
+        curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE,
+            static_cast<curl_off_t>(exchange.postBody->size()));
         curl.easy_setopt(m_easy, CURLOPT_POSTFIELDS, exchange.postBody->data());
     } else {
         curl.easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
@@ -340,7 +359,8 @@ curl_slist* HttpClient::Impl::Configure(Exchange& exchange)
     };
     // "Name:" with no value removes a header the library would add on its own.
     add(s.contentType.empty() ? "Content-Type:" : "Content-Type: " + s.contentType);
-    if (!s.contentVersion.empty()) add("Content-Version: " + s.contentVersion);
+    if (!s.contentVersion.empty())
+        add("Content-Version: " + s.contentVersion);
     add("Expect:");
     curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
 
@@ -361,7 +381,8 @@ void HttpClient::Impl::Transfer(Exchange& exchange)
     const CurlLibrary& curl = Curl();
     const RequestSettings& s = exchange.settings;
 
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(Configure(exchange), curl.slist_free_all);
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(
+        Configure(exchange), curl.slist_free_all);
     const bool viaProxy = !s.httpProxy.server.empty() || s.socks.has_value();
 
     if (curl.multi_add_handle(m_multi, m_easy) != CURLM_OK)
@@ -371,7 +392,7 @@ void HttpClient::Impl::Transfer(Exchange& exchange)
         CURLM* multi;
         CURL* easy;
         ~Detach() { curl.multi_remove_handle(multi, easy); }
-    } detach{curl, m_multi, m_easy};
+    } detach {curl, m_multi, m_easy};
 
     // The read time-out counts from the moment the request is sent: until then the connect
     // time-out bounds the wait. Any received or sent byte starts the idle time again. The
@@ -385,12 +406,16 @@ void HttpClient::Impl::Transfer(Exchange& exchange)
     for (;;) {
         int running = 0;
         CURLMcode mc = curl.multi_perform(m_multi, &running);
-        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
-        if (exchange.callbackError) std::rethrow_exception(exchange.callbackError);
-        if (running == 0) break;
+        if (mc != CURLM_OK)
+            throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
+        if (exchange.callbackError)
+            std::rethrow_exception(exchange.callbackError);
+        if (running == 0)
+            break;
 
         const auto now = Clock::now();
-        if (now >= deadline) throw HttpError(HttpErrorKind::Timeout, "The request took too long.");
+        if (now >= deadline)
+            throw HttpError(HttpErrorKind::Timeout, "The request took too long.");
         auto wakeAt = std::min(deadline, now + std::chrono::milliseconds(kPollSliceMs));
         if (exchange.requestSent) {
             curl_off_t uploaded = 0;
@@ -406,50 +431,60 @@ void HttpClient::Impl::Transfer(Exchange& exchange)
             wakeAt = std::min(wakeAt, lastActivity + readTimeout);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
-        const int waitMs = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
+        const int waitMs
+            = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, kPollSliceMs));
         mc = curl.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
-        if (mc != CURLM_OK) throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
+        if (mc != CURLM_OK)
+            throw HttpError(HttpErrorKind::Other, curl.multi_strerror(mc));
     }
 
     CURLcode result = CURLE_OK;
     int pending = 0;
     while (CURLMsg* msg = curl.multi_info_read(m_multi, &pending)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) result = msg->data.result;
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy)
+            result = msg->data.result;
     }
-    if (exchange.callbackError) std::rethrow_exception(exchange.callbackError);
+    if (exchange.callbackError)
+        std::rethrow_exception(exchange.callbackError);
     if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpError(HttpErrorKind::TooLarge, "The reply is too large.");
-    if (result != CURLE_OK) throw TransferError(result, exchange.errorText, viaProxy);
+    if (result != CURLE_OK)
+        throw TransferError(result, exchange.errorText, viaProxy);
 
     long status = 0;
     curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
-        std::string message = exchange.statusLine.empty() ? "HTTP error " + std::to_string(status) : exchange.statusLine;
+        std::string message = exchange.statusLine.empty() ? "HTTP error " + std::to_string(status)
+                                                          : exchange.statusLine;
         throw HttpError(status == 407 ? HttpErrorKind::Proxy : HttpErrorKind::Status, message,
-                        static_cast<int>(status));
+            static_cast<int>(status));
     }
 }
 
-std::string HttpClient::Impl::Perform(std::string_view url, const std::string_view* postBody, int totalTimeoutMs)
+std::string HttpClient::Impl::Perform(
+    std::string_view url, const std::string_view* postBody, int totalTimeoutMs)
 {
     AwaitIdle();
     auto exchange = std::make_shared<Exchange>();
     exchange->target = RequestTarget(url);
-    if (postBody) exchange->postBody.emplace(*postBody);
+    if (postBody)
+        exchange->postBody.emplace(*postBody);
     exchange->settings = settings;
     if (totalTimeoutMs > 0)
         exchange->settings.totalTimeoutMs = std::min(totalTimeoutMs, settings.totalTimeoutMs);
 
-    std::shared_ptr<TransferTask> task = TransferTask::Start([this, exchange] { Transfer(*exchange); });
+    std::shared_ptr<TransferTask> task
+        = TransferTask::Start([this, exchange] { Transfer(*exchange); });
     m_inFlight = task;
     struct Clear {
         std::shared_ptr<TransferTask>& inFlight;
         const std::shared_ptr<TransferTask>& mine;
         ~Clear()
         {
-            if (inFlight == mine) inFlight.reset();
+            if (inFlight == mine)
+                inFlight.reset();
         }
-    } clear{m_inFlight, task};
+    } clear {m_inFlight, task};
     task->WaitAndRethrow();
     return std::move(exchange->body);
 }
@@ -478,15 +513,30 @@ std::string HttpClient::PostForm(std::string_view url, std::string_view formBody
 
 void HttpClient::Disconnect() { m_impl->Disconnect(); }
 
-void HttpClient::SetReadTimeout(int ms) { m_impl->settings.readTimeoutMs = ms > 0 ? ms : kDefaultReadTimeoutMs; }
+void HttpClient::SetReadTimeout(int ms)
+{
+    m_impl->settings.readTimeoutMs = ms > 0 ? ms : kDefaultReadTimeoutMs;
+}
 int HttpClient::ReadTimeout() const { return m_impl->settings.readTimeoutMs; }
 
-void HttpClient::SetTotalTimeout(int ms) { m_impl->settings.totalTimeoutMs = ms > 0 ? ms : kDefaultTotalTimeoutMs; }
+void HttpClient::SetTotalTimeout(int ms)
+{
+    m_impl->settings.totalTimeoutMs = ms > 0 ? ms : kDefaultTotalTimeoutMs;
+}
 int HttpClient::TotalTimeout() const { return m_impl->settings.totalTimeoutMs; }
 
-void HttpClient::SetContentType(std::string_view value) { m_impl->settings.contentType = HeaderValue(value); }
-void HttpClient::SetContentVersion(std::string_view value) { m_impl->settings.contentVersion = HeaderValue(value); }
-void HttpClient::SetUserAgent(std::string_view value) { m_impl->settings.userAgent = HeaderValue(value); }
+void HttpClient::SetContentType(std::string_view value)
+{
+    m_impl->settings.contentType = HeaderValue(value);
+}
+void HttpClient::SetContentVersion(std::string_view value)
+{
+    m_impl->settings.contentVersion = HeaderValue(value);
+}
+void HttpClient::SetUserAgent(std::string_view value)
+{
+    m_impl->settings.userAgent = HeaderValue(value);
+}
 const std::string& HttpClient::ContentType() const { return m_impl->settings.contentType; }
 const std::string& HttpClient::ContentVersion() const { return m_impl->settings.contentVersion; }
 const std::string& HttpClient::UserAgent() const { return m_impl->settings.userAgent; }
@@ -494,22 +544,25 @@ const std::string& HttpClient::UserAgent() const { return m_impl->settings.userA
 void HttpClient::SetMaxRedirects(int count) { m_impl->settings.maxRedirects = std::max(count, 0); }
 int HttpClient::MaxRedirects() const { return m_impl->settings.maxRedirects; }
 
-void HttpClient::SetHttpProxy(const HttpProxyParams& params) { m_impl->settings.httpProxy = params; }
-void HttpClient::ClearHttpProxy() { m_impl->settings.httpProxy = HttpProxyParams{}; }
+void HttpClient::SetHttpProxy(const HttpProxyParams& params)
+{
+    m_impl->settings.httpProxy = params;
+}
+void HttpClient::ClearHttpProxy() { m_impl->settings.httpProxy = HttpProxyParams {}; }
 const HttpProxyParams& HttpClient::HttpProxy() const { return m_impl->settings.httpProxy; }
 
 void HttpClient::AttachSocks(const SocksInfo& info) { m_impl->settings.socks = info; }
 void HttpClient::DetachSocks() { m_impl->settings.socks.reset(); }
 const std::optional<SocksInfo>& HttpClient::Socks() const { return m_impl->settings.socks; }
 
-void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
-                        HttpProxyCredentials credentials)
+void ApplyProxySettings(
+    HttpClient& client, const ProxySettings& settings, HttpProxyCredentials credentials)
 {
     client.ClearHttpProxy();
     client.DetachSocks();
     switch (settings.proxyType) {
     case ProxyHttp: {
-        HttpProxyParams params{settings.proxyServer, settings.proxyPort, {}, {}};
+        HttpProxyParams params {settings.proxyServer, settings.proxyPort, {}, {}};
         if (credentials == HttpProxyCredentials::Stored || settings.proxyPWCheck) {
             params.userName = settings.proxyUserName;
             params.password = settings.proxyPassword;
@@ -520,7 +573,8 @@ void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
     case ProxySocks4:
     case ProxySocks5: {
         SocksInfo info;
-        info.version = settings.proxyType == ProxySocks4 ? SocksVersion::Socks4 : SocksVersion::Socks5;
+        info.version
+            = settings.proxyType == ProxySocks4 ? SocksVersion::Socks4 : SocksVersion::Socks5;
         info.host = settings.proxyServer;
         info.port = settings.proxyPort;
         if (settings.proxyPWCheck) {
@@ -572,7 +626,8 @@ void CreateHttpClient(const ProxySettings& settings, const HeaderTokens& tokens)
 HttpClient& Http()
 {
     auto& shared = SharedClient();
-    if (!shared) shared = std::make_unique<HttpClient>();
+    if (!shared)
+        shared = std::make_unique<HttpClient>();
     return *shared;
 }
 

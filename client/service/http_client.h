@@ -13,14 +13,14 @@
 // "%20" and "%26" stay as they are and GBK bytes go out raw. Only bytes that cannot appear in
 // a request line at all (space and control characters) are sent percent-encoded.
 
+#include "service/http_error.h"
+#include "service/proxy_settings.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "service/http_error.h"
-#include "service/proxy_settings.h"
 
 namespace kx {
 
@@ -58,7 +58,7 @@ public:
     static constexpr int kConnectTimeoutMs = 15000;
     static constexpr int kDefaultReadTimeoutMs = 60000;
     static constexpr int kDefaultTotalTimeoutMs = 30000;
-    static constexpr std::size_t kMaxReplyBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kMaxReplyBytes = std::size_t {8} << 20;
     static constexpr int kDefaultMaxRedirects = 15;
     static constexpr std::string_view kDefaultUserAgent = "Mozilla/4.0 (compatible; kestrix 2.0)";
     static constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
@@ -137,7 +137,7 @@ enum class HttpProxyCredentials {
 // layer, with credentials only when proxyPWCheck is set; 4 an HTTP proxy without credentials
 // (none at all when the server is empty); any other value no proxy.
 void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
-                        HttpProxyCredentials credentials = HttpProxyCredentials::Stored);
+    HttpProxyCredentials credentials = HttpProxyCredentials::Stored);
 
 // Builds the process-wide client anew: closes the connection of the one that exists, resets
 // every setting, applies the proxy kind and sets the Content-Type and Content-Version headers

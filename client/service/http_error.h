@@ -8,13 +8,13 @@
 namespace kx {
 
 enum class HttpErrorKind {
-    Timeout,     // connect time-out, no bytes received for longer than the read time-out, or the
-                 // whole reply not in by the request's deadline
+    Timeout, // connect time-out, no bytes received for longer than the read time-out, or the
+             // whole reply not in by the request's deadline
     Unreachable, // connection refused, no route, host name not found
-    Proxy,       // the proxy refused, failed or rejected the credentials (HTTP 407 included)
-    Status,      // the server answered with an HTTP error status (400 and above)
-    Other,       // anything else: connection lost, malformed reply, bad address
-    TooLarge,    // the reply grew past the most the client takes in (the transfer was stopped)
+    Proxy, // the proxy refused, failed or rejected the credentials (HTTP 407 included)
+    Status, // the server answered with an HTTP error status (400 and above)
+    Other, // anything else: connection lost, malformed reply, bad address
+    TooLarge, // the reply grew past the most the client takes in (the transfer was stopped)
 };
 
 class HttpError : public std::runtime_error {

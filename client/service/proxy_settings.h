@@ -6,8 +6,8 @@
 namespace kx {
 
 enum ProxyKind : int {
-    ProxyNone = 0,   // "不使用代理"
-    ProxyHttp = 1,   // "HTTP代理"
+    ProxyNone = 0, // "不使用代理"
+    ProxyHttp = 1, // "HTTP代理"
     ProxySocks4 = 2, // "SOCKS4代理"
     ProxySocks5 = 3, // "SOCKS5代理"
     ProxySystem = 4, // "使用IE浏览器设置": the desktop's proxy, copied into server and port

@@ -29,8 +29,15 @@ void EscapeRun(std::string_view run, std::string& out)
         return;
     }
     static constexpr std::string_view kBreaks[] = {
-        "\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
-        "\r\n\r\n",    "\r\n",       "\r",        "\n",
+        "\r\n   \r\n",
+        "\r\n  \r\n",
+        "\r\n \r\n",
+        "\r\n\r\n\r\n\r\n",
+        "\r\n\r\n\r\n",
+        "\r\n\r\n",
+        "\r\n",
+        "\r",
+        "\n",
     };
     // In order, each pattern over what the ones before left; "h" stands for a replaced break
     // while the run is worked on (a run holds no other letter).
@@ -69,7 +76,8 @@ GbString EscapeReply(std::string_view reply)
         EscapeRun(reply.substr(hit, end - hit), text);
         pos = end;
     }
-    if (text.size() >= kHuiche.size() && text.compare(text.size() - kHuiche.size(), kHuiche.size(), kHuiche) == 0)
+    if (text.size() >= kHuiche.size()
+        && text.compare(text.size() - kHuiche.size(), kHuiche.size(), kHuiche) == 0)
         text.resize(text.size() - kHuiche.size());
     if (text.starts_with("kong"))
         text.erase(0, 4);
@@ -175,7 +183,8 @@ GbString UnescapeField(std::string_view field)
     // that the text is allocated and copied once.
     char small[256];
     std::unique_ptr<char[]> large;
-    char* const out = n <= sizeof small ? small : (large = std::make_unique_for_overwrite<char[]>(n)).get();
+    char* const out
+        = n <= sizeof small ? small : (large = std::make_unique_for_overwrite<char[]>(n)).get();
     std::size_t length = 0, copied = 0;
     auto copyUpTo = [&](std::size_t end) {
         std::memcpy(out + length, data + copied, end - copied);

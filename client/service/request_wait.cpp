@@ -156,10 +156,7 @@ void RunTransfer(std::function<void()> work)
     TransferTask::Start(std::move(work))->WaitAndRethrow();
 }
 
-bool RequestWaiting()
-{
-    return WindowThreadDispatcher() && Waits().depth > 0;
-}
+bool RequestWaiting() { return WindowThreadDispatcher() && Waits().depth > 0; }
 
 void RunWhenNoRequestWaits(QObject* context, std::function<void()> work)
 {
@@ -170,9 +167,6 @@ void RunWhenNoRequestWaits(QObject* context, std::function<void()> work)
     Waits().putOff.emplace_back(QPointer<QObject>(context), std::move(work));
 }
 
-void SetRequestWaitHook(std::function<void(bool waiting)> hook)
-{
-    Waits().hook = std::move(hook);
-}
+void SetRequestWaitHook(std::function<void(bool waiting)> hook) { Waits().hook = std::move(hook); }
 
 } // namespace kx

@@ -51,7 +51,7 @@ private:
 
     std::function<void()> m_work;
     std::exception_ptr m_error;
-    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_finished {false};
     QAbstractEventDispatcher* m_waker = nullptr;
     std::thread m_thread;
 };

@@ -5,7 +5,7 @@
 namespace kx {
 
 GbString SendCommand(HttpClient& http, const GbString& commandBase, const ServiceCommand& command,
-                     SendOptions options)
+    SendOptions options)
 {
     http.Disconnect();
     if (options.setReadTimeout)
@@ -29,10 +29,11 @@ bool IsHostAndPort(std::string_view text)
         if (c < '0' || c > '9')
             return false;
     if (host.front() == '[')
-        return host.back() == ']' && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+        return host.back() == ']'
+            && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
     for (char c : host) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                  || c == '.' || c == '-';
+            || c == '.' || c == '-';
         if (!ok)
             return false;
     }

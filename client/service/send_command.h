@@ -1,8 +1,8 @@
 #pragma once
 // Sending a command to the service and the balance step that finds the login server.
 
-#include "text/gb_text.h"
 #include "service/service_commands.h"
+#include "text/gb_text.h"
 
 namespace kx {
 
@@ -22,7 +22,7 @@ struct SendOptions {
 // command says so) within kCommandTotalTimeoutMs and answers the body exactly as received.
 // Errors raise HttpError.
 GbString SendCommand(HttpClient& http, const GbString& commandBase, const ServiceCommand& command,
-                     SendOptions options = {});
+    SendOptions options = {});
 
 // The balance step: asks the current command base for the login server. A reply that, once
 // trimmed, is a host and port of at least 15 characters becomes `serverAddress`, and

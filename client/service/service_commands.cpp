@@ -35,7 +35,7 @@ namespace command {
 ServiceCommand Balance() { return Plain("shttp.balance?version=3"); }
 
 ServiceCommand LoginIn(std::string_view user, std::string_view cpid, std::string_view password,
-                       std::string_view machineId)
+    std::string_view machineId)
 {
     std::string t = "shttp.login_in?ua=" + Typed(user);
     t += std::string(kAnd) + "cpid=" + Typed(cpid);
@@ -45,8 +45,8 @@ ServiceCommand LoginIn(std::string_view user, std::string_view cpid, std::string
     return Spaced(std::move(t));
 }
 
-ServiceCommand GetType(int uid, std::string_view cpid, std::string_view password,
-                       std::string_view machineId)
+ServiceCommand GetType(
+    int uid, std::string_view cpid, std::string_view password, std::string_view machineId)
 {
     std::string t = "shttp.get_type?uid=" + Str(uid);
     t += std::string(kAnd) + "cpid=" + Typed(cpid);
@@ -59,20 +59,20 @@ ServiceCommand GetUserStocks(int uid) { return Plain("shttp.getinfo_userstock?ui
 
 ServiceCommand DeleteUserStocks(int uid, std::string_view ids)
 {
-    return Spaced("shttp.userstock_del?uid=" + Str(uid) + std::string(kAnd) + "infoid="
-                  + std::string(ids));
+    return Spaced(
+        "shttp.userstock_del?uid=" + Str(uid) + std::string(kAnd) + "infoid=" + std::string(ids));
 }
 
 ServiceCommand Search(int uid, std::string_view words)
 {
-    return Spaced("shttp.getinfo_search?uid=" + Str(uid) + std::string(kAnd) + "word="
-                  + EncodeCommandValue(words));
+    return Spaced("shttp.getinfo_search?uid=" + Str(uid) + std::string(kAnd)
+        + "word=" + EncodeCommandValue(words));
 }
 
 ServiceCommand GetNotices(int uid, std::string_view day)
 {
-    return Plain("shttp.getinfo_notice?uid=" + Str(uid) + std::string(kAnd) + "day="
-                 + std::string(day));
+    return Plain(
+        "shttp.getinfo_notice?uid=" + Str(uid) + std::string(kAnd) + "day=" + std::string(day));
 }
 
 ServiceCommand AddNotice(int uid, std::string_view selection, const NoticePlan& plan)
@@ -99,50 +99,49 @@ ServiceCommand GetSmsNumber(int uid)
 ServiceCommand DeleteNotices(int uid, std::string_view ids)
 {
     return Spaced("shttp.updateinfo_userinfo?uid=" + Str(uid) + std::string(kAnd) + "flag=6"
-                  + std::string(kAnd) + "infoid=" + std::string(ids));
+        + std::string(kAnd) + "infoid=" + std::string(ids));
 }
 
 ServiceCommand GetCollects(int uid, std::string_view day)
 {
-    return Plain("shttp.getinfo_collect?uid=" + Str(uid) + std::string(kAnd) + "day="
-                 + std::string(day));
+    return Plain(
+        "shttp.getinfo_collect?uid=" + Str(uid) + std::string(kAnd) + "day=" + std::string(day));
 }
 
 ServiceCommand DeleteCollects(int uid, std::string_view ids)
 {
     return Spaced("shttp.updateinfo_collect?uid=" + Str(uid) + std::string(kAnd) + "flag=5"
-                  + std::string(kAnd) + "infoid=" + std::string(ids));
+        + std::string(kAnd) + "infoid=" + std::string(ids));
 }
 
 ServiceCommand AddCollect(int uid, int orgId, std::string_view selection)
 {
-    return Spaced("shttp.addinfo_collect?uid=" + Str(uid) + std::string(kAnd) + "cpid="
-                  + Str(orgId) + std::string(kAnd) + std::string(selection));
+    return Spaced("shttp.addinfo_collect?uid=" + Str(uid) + std::string(kAnd) + "cpid=" + Str(orgId)
+        + std::string(kAnd) + std::string(selection));
 }
 
 ServiceCommand GetTodo(int uid, std::string_view day)
 {
-    return Plain("shttp.getinfo_daiban?uid=" + Str(uid) + std::string(kAnd) + "day="
-                 + std::string(day));
+    return Plain(
+        "shttp.getinfo_daiban?uid=" + Str(uid) + std::string(kAnd) + "day=" + std::string(day));
 }
 
 ServiceCommand GetDone(int uid, std::string_view day)
 {
-    return Plain("shttp.getinfo_yiban?uid=" + Str(uid) + std::string(kAnd) + "day="
-                 + std::string(day));
+    return Plain(
+        "shttp.getinfo_yiban?uid=" + Str(uid) + std::string(kAnd) + "day=" + std::string(day));
 }
 
 ServiceCommand UpdateUserInfo(int uid, UserInfoFlag flag, std::string_view ids)
 {
-    return Spaced("shttp.updateinfo_userinfo?uid=" + Str(uid) + std::string(kAnd) + "flag="
-                  + Str(static_cast<int>(flag)) + std::string(kAnd) + "infoid="
-                  + std::string(ids));
+    return Spaced("shttp.updateinfo_userinfo?uid=" + Str(uid) + std::string(kAnd)
+        + "flag=" + Str(static_cast<int>(flag)) + std::string(kAnd) + "infoid=" + std::string(ids));
 }
 
 ServiceCommand GetCall(int uid) { return Plain("shttp.getinfo_call?uid=" + Str(uid)); }
 
-ServiceCommand EditPassword(int uid, std::string_view newPassword, std::string_view mobile,
-                            std::string_view mail)
+ServiceCommand EditPassword(
+    int uid, std::string_view newPassword, std::string_view mobile, std::string_view mail)
 {
     std::string t = "shttp.pw_edit??uid=" + Str(uid);
     t += std::string(kAnd) + "pw=" + EncodeCommandValue(newPassword);
@@ -151,12 +150,12 @@ ServiceCommand EditPassword(int uid, std::string_view newPassword, std::string_v
     return Spaced(std::move(t));
 }
 
-GbString AddInfo(int uid, int noteType, std::string_view htime, std::string_view title,
-                 std::string_view remark)
+GbString AddInfo(
+    int uid, int noteType, std::string_view htime, std::string_view title, std::string_view remark)
 {
     return "shttp.addinfo?uid=" + Str(uid) + "&insert=1&type=" + Str(noteType)
-           + "&htime=" + EncodeQueryValue(htime) + "&title=" + EncodeQueryValue(title)
-           + "&info=" + EncodeQueryValue(remark);
+        + "&htime=" + EncodeQueryValue(htime) + "&title=" + EncodeQueryValue(title)
+        + "&info=" + EncodeQueryValue(remark);
 }
 
 } // namespace command

@@ -21,9 +21,9 @@ namespace command {
 
 ServiceCommand Balance();
 ServiceCommand LoginIn(std::string_view user, std::string_view cpid, std::string_view password,
-                       std::string_view machineId);
-ServiceCommand GetType(int uid, std::string_view cpid, std::string_view password,
-                       std::string_view machineId);
+    std::string_view machineId);
+ServiceCommand GetType(
+    int uid, std::string_view cpid, std::string_view password, std::string_view machineId);
 ServiceCommand GetUserStocks(int uid);
 ServiceCommand DeleteUserStocks(int uid, std::string_view ids);
 ServiceCommand Search(int uid, std::string_view words);
@@ -31,15 +31,15 @@ ServiceCommand GetNotices(int uid, std::string_view day);
 
 // The repeat plan and times of a new reminder, as the reminder dialog fills them.
 struct NoticePlan {
-    GbString date;    // "YYYY-MM-DD HH:MM:SS"
-    GbString time;    // "H:M:00", the hour and minute fields' own text
+    GbString date; // "YYYY-MM-DD HH:MM:SS"
+    GbString time; // "H:M:00", the hour and minute fields' own text
     bool sms = false;
     bool popup = false;
     bool repeat = false;
-    GbString pernum;  // the repeat count's text
-    int per = 3;      // 1 year .. 6 minute
-    GbString btime;   // "YYYY-MM-DD HH:MM:SS"
-    GbString etime;   // "YYYY-MM-DD"
+    GbString pernum; // the repeat count's text
+    int per = 3; // 1 year .. 6 minute
+    GbString btime; // "YYYY-MM-DD HH:MM:SS"
+    GbString etime; // "YYYY-MM-DD"
 };
 // `selection` is the "type=N%26infoid=ids" text built from the ticked rows.
 ServiceCommand AddNotice(int uid, std::string_view selection, const NoticePlan& plan);
@@ -60,13 +60,13 @@ enum class UserInfoFlag : int {
 };
 ServiceCommand UpdateUserInfo(int uid, UserInfoFlag flag, std::string_view ids);
 ServiceCommand GetCall(int uid);
-ServiceCommand EditPassword(int uid, std::string_view newPassword, std::string_view mobile,
-                            std::string_view mail);
+ServiceCommand EditPassword(
+    int uid, std::string_view newPassword, std::string_view mobile, std::string_view mail);
 
 // The note command posted as the form field "http": plain "&" separators, typed title and
 // remark escaped once (they are form-encoded as a whole afterwards).
-GbString AddInfo(int uid, int noteType, std::string_view htime, std::string_view title,
-                 std::string_view remark);
+GbString AddInfo(
+    int uid, int noteType, std::string_view htime, std::string_view title, std::string_view remark);
 
 } // namespace command
 

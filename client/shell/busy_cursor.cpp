@@ -12,7 +12,8 @@ namespace {
 
 class BusyCursor : public QObject {
 public:
-    explicit BusyCursor(QObject* parent) : QObject(parent)
+    explicit BusyCursor(QObject* parent)
+        : QObject(parent)
     {
         m_delay.setSingleShot(true);
         m_delay.setInterval(kBusyCursorDelay);

@@ -8,7 +8,7 @@
 
 namespace kx {
 
-inline constexpr std::chrono::milliseconds kBusyCursorDelay{150};
+inline constexpr std::chrono::milliseconds kBusyCursorDelay {150};
 
 // Installs the cursor for the run of the application object; call once it exists.
 void ShowBusyCursorWhileRequestsWait();

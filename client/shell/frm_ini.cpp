@@ -16,10 +16,10 @@ constexpr int kBarHeight = 15;
 }
 
 TFrm_Ini::TFrm_Ini(TDe& state, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      m_state(state),
-      m_Image1(new QLabel(this)),
-      m_RzProgressBar1(new QProgressBar(this))
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , m_state(state)
+    , m_Image1(new QLabel(this))
+    , m_RzProgressBar1(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("TFrm_Ini"));
     setWindowTitle(QStringLiteral("frm_ini"));
@@ -63,9 +63,11 @@ void TFrm_Ini::FormShow()
     }
     QString path;
     if (!pictures.empty()
-        && QFileInfo::exists(QString::fromStdString(pictures[static_cast<std::size_t>(m_state.imageIndex)])))
+        && QFileInfo::exists(
+            QString::fromStdString(pictures[static_cast<std::size_t>(m_state.imageIndex)])))
         path = QString::fromStdString(pictures[static_cast<std::size_t>(m_state.imageIndex)]);
-    else if (const QString fallback = QString::fromStdString(m_state.appDir) + QStringLiteral("images/start.jpg");
+    else if (const QString fallback
+             = QString::fromStdString(m_state.appDir) + QStringLiteral("images/start.jpg");
              QFileInfo::exists(fallback))
         path = fallback;
     const QPixmap picture(path);

@@ -29,7 +29,7 @@ protected:
 
 private:
     TDe& m_state;
-    QLabel* m_Image1;               // the start picture
+    QLabel* m_Image1; // the start picture
     QProgressBar* m_RzProgressBar1; // how far the start has come
     QString m_picturePath;
 };

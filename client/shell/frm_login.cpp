@@ -1,17 +1,17 @@
 #include "shell/frm_login.h"
 
-#include "widgets/bitmap_button.h"
-#include "core/configuration.h"
-#include "widgets/address_box.h"
 #include "account/frm_add_zeph_user.h"
-#include "shell/frm_ini.h"
+#include "core/app_title.h"
+#include "core/configuration.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
+#include "shell/frm_ini.h"
+#include "shell/picture_preload.h"
+#include "widgets/address_box.h"
+#include "widgets/bitmap_button.h"
 #include "widgets/marquee_label.h"
-#include "core/app_title.h"
 #include "widgets/message_box.h"
 #include "widgets/password_style.h"
-#include "shell/picture_preload.h"
 #include "widgets/url_label.h"
 
 #include <QApplication>
@@ -35,7 +35,10 @@ constexpr int kStatusBarHeight = 22;
 // The picture behind the login fields, scaled to fill its area.
 class Background final : public QWidget {
 public:
-    explicit Background(QWidget* parent) : QWidget(parent) {}
+    explicit Background(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
     void SetPicture(const QPixmap& picture)
     {
         m_picture = picture;
@@ -60,7 +63,10 @@ private:
 // The strip under the fields with the scrolling support line.
 class StatusStrip final : public QWidget {
 public:
-    explicit StatusStrip(QWidget* parent) : QWidget(parent) {}
+    explicit StatusStrip(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -90,11 +96,11 @@ QPixmap LoadPicture(const QString& path)
 } // namespace
 
 TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      m_state(state),
-      m_http(http),
-      m_owner(std::move(owner))
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_http(http)
+    , m_owner(std::move(owner))
 {
     setObjectName(QStringLiteral("TFrmLogin"));
     setModal(true);
@@ -159,8 +165,8 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     // One text size for the whole window: every other size is another pair of faces to load.
     QFont text = font();
     text.setPixelSize(12);
-    for (QWidget* w : std::initializer_list<QWidget*>{label2, label3, m_FlatEdit1, m_FlatMaskEdit1,
-                                                     m_FlatCheckBox1, m_FlatCheckBox3, m_RzMarqueeStatus1})
+    for (QWidget* w : std::initializer_list<QWidget*> {label2, label3, m_FlatEdit1, m_FlatMaskEdit1,
+             m_FlatCheckBox1, m_FlatCheckBox3, m_RzMarqueeStatus1})
         w->setFont(text);
     QPalette status = m_RzMarqueeStatus1->palette();
     status.setColor(QPalette::WindowText, QColor(0x2b, 0x3a, 0x55));
@@ -316,8 +322,8 @@ void TFrmLogin::Button1Click()
     m_lastOutcome = RunLogin(m_state, m_http, input, *this);
     if (m_lastOutcome == LoginOutcome::Completed && m_owner.pressReferenceButton)
         m_owner.pressReferenceButton();
-    ApplyStartWithDesktop(m_state, input.startWithDesktop,
-                          QCoreApplication::applicationFilePath().toStdString());
+    ApplyStartWithDesktop(
+        m_state, input.startWithDesktop, QCoreApplication::applicationFilePath().toStdString());
     if (m_state.loggedIn)
         accept();
 }
@@ -341,10 +347,10 @@ void TFrmLogin::RzURLLabel1Click()
 QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName)
 {
     const GbString name = ToGb(userName);
-    const QByteArray encoded =
-        QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
+    const QByteArray encoded
+        = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
     const QByteArray address = QByteArray("http://") + QByteArray::fromStdString(serviceHost)
-                               + ":10009/forgetPw.jsp?mobile=" + encoded;
+        + ":10009/forgetPw.jsp?mobile=" + encoded;
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 

@@ -29,11 +29,11 @@ class TFrmLogin final : public QDialog, private LoginObserver {
 public:
     // What the login window asks of the main window.
     struct Owner {
-        std::function<void()> openSiteLink;      // the banner: the main window's site link
-        std::function<void()> showProxyDialog;   // the shared proxy dialog, modally
+        std::function<void()> openSiteLink; // the banner: the main window's site link
+        std::function<void()> showProxyDialog; // the shared proxy dialog, modally
         std::function<void()> pressReferenceButton; // BtnCkzx, after a completed login
         std::function<TFrm_Ini*()> createProgressWindow; // kept by the main window
-        std::function<void()> loginAccepted;     // the reply carried the user's data
+        std::function<void()> loginAccepted; // the reply carried the user's data
     };
 
     TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent = nullptr);
@@ -41,11 +41,11 @@ public:
 
     void FormCreate();
     void FormShow();
-    void Button1Click();     // log in
+    void Button1Click(); // log in
     void RzBmpButton2Click(); // proxy settings
     void RzURLLabel1Click(); // sign-up
     void RzURLLabel2Click(); // forgotten password
-    void Image1Click();      // banner
+    void Image1Click(); // banner
 
     // The forgotten-password page for a user name (properly URL-encoded, GB2312 bytes).
     static QUrl ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName);
@@ -69,18 +69,18 @@ private:
     TFrm_Ini* m_progress = nullptr;
     LoginOutcome m_lastOutcome = LoginOutcome::Refused;
 
-    QLabel* m_Image1;              // the banner picture; a click opens the web site
-    QWidget* m_RzBackground1;      // the painted panel holding the fields
-    QLineEdit* m_FlatEdit1;        // user name
-    QLineEdit* m_FlatMaskEdit1;    // password
-    QCheckBox* m_FlatCheckBox1;    // "记住密码"
-    QCheckBox* m_FlatCheckBox3;    // "开机启动"
-    BitmapButton* m_Button1;       // "登录"
-    BitmapButton* m_RzBmpButton2;  // "代理设置"
-    UrlLabel* m_RzURLLabel1;       // "新用户注册"
-    UrlLabel* m_RzURLLabel2;       // "忘记密码"
+    QLabel* m_Image1; // the banner picture; a click opens the web site
+    QWidget* m_RzBackground1; // the painted panel holding the fields
+    QLineEdit* m_FlatEdit1; // user name
+    QLineEdit* m_FlatMaskEdit1; // password
+    QCheckBox* m_FlatCheckBox1; // "记住密码"
+    QCheckBox* m_FlatCheckBox3; // "开机启动"
+    BitmapButton* m_Button1; // "登录"
+    BitmapButton* m_RzBmpButton2; // "代理设置"
+    UrlLabel* m_RzURLLabel1; // "新用户注册"
+    UrlLabel* m_RzURLLabel2; // "忘记密码"
     MarqueeLabel* m_RzMarqueeStatus1; // scrolling support line and slogan
-    QWidget* m_RzStatusBar1;       // the status strip at the bottom
+    QWidget* m_RzStatusBar1; // the status strip at the bottom
 };
 
 } // namespace kx

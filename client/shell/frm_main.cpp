@@ -1,28 +1,28 @@
 #include "shell/frm_main.h"
 
 #include "account/about_box.h"
-#include "widgets/address_box.h"
-#include "widgets/bitmap_button.h"
-#include "core/client_state.h"
-#include "platform/desktop_actions.h"
-#include "shell/frm_ini.h"
-#include "shell/frm_login.h"
 #include "account/frm_personal_info.h"
 #include "account/frm_proxy_set.h"
+#include "core/app_title.h"
+#include "core/client_state.h"
+#include "core/sendora_library.h"
+#include "core/sms_balance.h"
+#include "platform/desktop_actions.h"
+#include "platform/network_info.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
-#include "widgets/marquee_label.h"
-#include "core/app_title.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "widgets/on_screen_watch.h"
 #include "service/reply_text.h"
 #include "service/send_command.h"
-#include "core/sendora_library.h"
+#include "shell/frm_ini.h"
+#include "shell/frm_login.h"
 #include "shell/pages_loader.h"
-#include "core/sms_balance.h"
 #include "shell/tray_icon.h"
 #include "shell/work_area.h"
+#include "widgets/address_box.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/marquee_label.h"
+#include "widgets/message_box.h"
+#include "widgets/on_screen_watch.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,8 +47,8 @@ namespace kx {
 namespace {
 
 const QString kSearchHint = QStringLiteral("请输入查询条件");
-const QString kSlogan =
-    QStringLiteral("国内首款前瞻资讯平台，告诉您未来一段时间里影响股价的重要信息，实盘操作最佳信息伙伴");
+const QString kSlogan = QStringLiteral(
+    "国内首款前瞻资讯平台，告诉您未来一段时间里影响股价的重要信息，实盘操作最佳信息伙伴");
 constexpr int kTimer1Ms = 120000;
 constexpr int kTimer2Ms = 30000;
 constexpr int kGridPictureSize = 32;
@@ -105,9 +105,13 @@ int ChannelIndex(PageId page)
 } // namespace
 
 TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, PageRegistry& pages,
-                   QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_http(http), m_session{state, http, {}},
-      m_sendora(sendora), m_pages(pages)
+    QWidget* parent)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_http(http)
+    , m_session {state, http, {}}
+    , m_sendora(sendora)
+    , m_pages(pages)
 {
     setObjectName(QStringLiteral("TfrmMain"));
     resize(1016, 683);
@@ -143,7 +147,8 @@ void TfrmMain::BuildUi()
     if (m_uiBuilt)
         return;
     m_uiBuilt = true;
-    setWindowIcon(QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")));
+    setWindowIcon(
+        QIcon(QString::fromStdString(m_state.appDir) + QStringLiteral("images/tray.png")));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
@@ -162,13 +167,15 @@ void TfrmMain::BuildUi()
     BuildMenus();
     BuildStatusBar();
 
-    m_imageList5.load(QString::fromStdString(m_state.appDir) + QStringLiteral("images/imagelist5.png"));
+    m_imageList5.load(
+        QString::fromStdString(m_state.appDir) + QStringLiteral("images/imagelist5.png"));
     setStyleSheet(QStringLiteral(
         "#topBand { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d5d9f,"
         " stop:0.5 #23508d, stop:1 #1b3f73); }"
         "#edtSearchKey { border: 1px solid #16345f; background: white; padding: 2px 4px;"
         " font-size: 13px; min-height: 22px; }"
-        "#btnSearch { border: 1px solid #b5781c; border-radius: 3px; color: white; font-weight: bold;"
+        "#btnSearch { border: 1px solid #b5781c; border-radius: 3px; color: white; font-weight: "
+        "bold;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6b23c, stop:1 #e08b12);"
         " min-height: 24px; min-width: 52px; }"
         "#btnSearch:pressed { background: #d07c0c; }"
@@ -222,7 +229,7 @@ void TfrmMain::BuildTopBand(QWidget* band)
         QAction* help = m_helpMenus[i]->addAction(QStringLiteral("帮助"));
         connect(help, &QAction::triggered, this, [this, i] { LoadHelp(i); });
         connect(b, &QWidget::customContextMenuRequested, this,
-                [this, b, i](const QPoint& at) { m_helpMenus[i]->popup(b->mapToGlobal(at)); });
+            [this, b, i](const QPoint& at) { m_helpMenus[i]->popup(b->mapToGlobal(at)); });
         row->addWidget(b);
         *buttons[i] = b;
     }
@@ -269,13 +276,13 @@ void TfrmMain::BuildMenus()
 
     QMenu* vantelo = bar->addMenu(QStringLiteral("Vantelo"));
     connect(vantelo->addAction(QStringLiteral("每月前瞻信息")), &QAction::triggered, this,
-            [this] { BtnQzxxClick(); });
+        [this] { BtnQzxxClick(); });
     connect(vantelo->addAction(QStringLiteral("投资日历")), &QAction::triggered, this,
-            [this] { BtnTzrlClick(); });
+        [this] { BtnTzrlClick(); });
     connect(vantelo->addAction(QStringLiteral("参考资讯")), &QAction::triggered, this,
-            [this] { BtnCkzxClick(); });
+        [this] { BtnCkzxClick(); });
     connect(vantelo->addAction(QStringLiteral("精彩回顾")), &QAction::triggered, this,
-            [this] { btnJCHGClick(); });
+        [this] { btnJCHGClick(); });
     vantelo->addSeparator();
     QAction* exit = vantelo->addAction(QStringLiteral("退出"));
     exit->setObjectName(QStringLiteral("actExit"));
@@ -288,19 +295,17 @@ void TfrmMain::BuildMenus()
     const struct {
         const char* text;
         PageId page;
-    } workspace[] = {{"自选股", PageId::ZXG},
-                     {"我的提醒", PageId::MyNotice},
-                     {"我的收藏", PageId::SCJ},
-                     {"工作日志", PageId::GZRZ}};
+    } workspace[] = {{"自选股", PageId::ZXG}, {"我的提醒", PageId::MyNotice},
+        {"我的收藏", PageId::SCJ}, {"工作日志", PageId::GZRZ}};
     for (const auto& w : workspace) {
         const PageId page = w.page;
         connect(finance->addAction(QString::fromUtf8(w.text)), &QAction::triggered, this,
-                [this, page] { WorkspaceMenuClick(page); });
+            [this, page] { WorkspaceMenuClick(page); });
     }
 
     QMenu* tools = bar->addMenu(QStringLiteral("实用工具"));
     connect(tools->addAction(QStringLiteral("除权计算器")), &QAction::triggered, this,
-            [this] { ToolsProgramClick(); });
+        [this] { ToolsProgramClick(); });
     m_smsAction = tools->addAction(QStringLiteral("短信助手"));
     m_smsAction->setObjectName(QStringLiteral("actSms"));
     m_smsAction->setEnabled(m_sendora.IsLoaded());
@@ -308,19 +313,19 @@ void TfrmMain::BuildMenus()
 
     QMenu* settings = bar->addMenu(QStringLiteral("系统设置"));
     connect(settings->addAction(QStringLiteral("我的帐户")), &QAction::triggered, this,
-            [this] { AccountClick(); });
+        [this] { AccountClick(); });
     connect(settings->addAction(QStringLiteral("代理设置")), &QAction::triggered, this,
-            [this] { ProxyClick(); });
+        [this] { ProxyClick(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("使用帮助"));
     connect(help->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
-            [this] { HelpClick(); });
+        [this] { HelpClick(); });
     connect(help->addAction(QStringLiteral("在线客服")), &QAction::triggered, this,
-            [this] { ui::OpenWebAddress(this, ServicePageUrl().toString()); });
+        [this] { ui::OpenWebAddress(this, ServicePageUrl().toString()); });
     connect(help->addAction(QStringLiteral("Quorvel官网")), &QAction::triggered, this,
-            [this] { WebsiteClick(); });
+        [this] { WebsiteClick(); });
     connect(help->addAction(QStringLiteral("关于我们")), &QAction::triggered, this,
-            [this] { AboutClick(); });
+        [this] { AboutClick(); });
 }
 
 void TfrmMain::BuildStatusBar()
@@ -333,9 +338,9 @@ void TfrmMain::BuildStatusBar()
         m_statusPanes[i] = new QLabel(bar);
         m_statusPanes[i]->setObjectName(QString::fromLatin1(look.name));
         // At least as wide as the longest text the pane gets, in the font it is shown in.
-        const int needed = m_statusPanes[i]->fontMetrics().horizontalAdvance(
-                               QString::fromUtf8(look.longest))
-                           + kStatusPanePadding;
+        const int needed
+            = m_statusPanes[i]->fontMetrics().horizontalAdvance(QString::fromUtf8(look.longest))
+            + kStatusPanePadding;
         m_statusPanes[i]->setFixedWidth(std::max(look.width, needed));
         bar->addWidget(m_statusPanes[i]);
     }
@@ -440,8 +445,10 @@ void TfrmMain::showEvent(QShowEvent* event)
     // the window.
     if (!m_pagesError.isEmpty()) {
         QTimer::singleShot(0, this, [this, error = m_pagesError] {
-            ui::ShowError(this, error + QStringLiteral("\n\n各栏目的内容和提醒都无法显示，"
-                                                       "请重新安装本程序。"));
+            ui::ShowError(this,
+                error
+                    + QStringLiteral("\n\n各栏目的内容和提醒都无法显示，"
+                                     "请重新安装本程序。"));
         });
         m_pagesError.clear();
     }
@@ -450,7 +457,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 QUrl TfrmMain::ServicePageUrl() const
 {
     return QUrl(QStringLiteral("http://") + QString::fromStdString(m_state.settings.serviceHost)
-                + QStringLiteral(":10021/zxkf.html"));
+        + QStringLiteral(":10021/zxkf.html"));
 }
 
 void TfrmMain::EnsureServicePage()
@@ -595,7 +602,7 @@ void TfrmMain::WebsiteClick()
 void TfrmMain::AboutClick()
 {
     TAboutBox box(QString::fromStdString(m_state.settings.website),
-                  QString::fromStdString(m_state.appDir), this);
+        QString::fromStdString(m_state.appDir), this);
     box.exec();
 }
 

@@ -43,7 +43,7 @@ class TfrmMain final : public QMainWindow, public PageHost {
 public:
     // `sendora` is the SMS assistant library bound at start (may be unloaded).
     TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora,
-             PageRegistry& pages = PageRegistry::Instance(), QWidget* parent = nullptr);
+        PageRegistry& pages = PageRegistry::Instance(), QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The window's creation with the login. False: the login was closed or failed, the
@@ -56,20 +56,20 @@ public:
     void BtnCkzxClick();
     void btnJCHGClick();
     void btnSearchClick();
-    void SearchMenuClick();   // "信息查询"
+    void SearchMenuClick(); // "信息查询"
     void WorkspaceMenuClick(PageId page);
     void ToolsProgramClick(); // "除权计算器"
     void SmsAssistantClick(); // "短信助手"
-    void AccountClick();      // "我的帐户"
-    void ProxyClick();        // "代理设置"
-    void HelpClick();         // "使用帮助"
-    void WebsiteClick();      // "Quorvel官网"
-    void AboutClick();        // "关于我们"
+    void AccountClick(); // "我的帐户"
+    void ProxyClick(); // "代理设置"
+    void HelpClick(); // "使用帮助"
+    void WebsiteClick(); // "Quorvel官网"
+    void AboutClick(); // "关于我们"
     void LoadHelp(int topic); // 0 QZXX, 1 TZRL, 2 CKZX, 3 JCHG
     void Timer1Timer();
     void Timer2Timer();
-    void TrayShowClick();     // "显示窗口" and a double click on the tray icon
-    void TrayExitClick();     // "退出" (tray menu and the first menu)
+    void TrayShowClick(); // "显示窗口" and a double click on the tray icon
+    void TrayExitClick(); // "退出" (tray menu and the first menu)
 
     // PageHost
     QWidget* MainWindow() override { return this; }
@@ -164,14 +164,14 @@ private:
     QMenu* m_helpMenus[4] = {}; // the channel buttons' context menus with "帮助"
     QLineEdit* m_edtSearchKey = nullptr;
     QPushButton* m_btnSearch = nullptr;
-    QWidget* m_kfPanel = nullptr;          // frame of the small service page (kf: 客服, support)
-    kx::ServicePage* m_wbkf = nullptr;     // the small service page (wbkf: web 客服)
-    WorkArea* m_PgcWorkArea = nullptr;     // the page control with the frames
+    QWidget* m_kfPanel = nullptr; // frame of the small service page (kf: 客服, support)
+    kx::ServicePage* m_wbkf = nullptr; // the small service page (wbkf: web 客服)
+    WorkArea* m_PgcWorkArea = nullptr; // the page control with the frames
     // Mq11 date and week, Mq12 lunar date, Mq13 sexagenary names, Mq14 zodiac sign.
     QLabel* m_statusPanes[4] = {};
-    MarqueeLabel* m_Mq15 = nullptr;          // the day's festivals, scrolling
+    MarqueeLabel* m_Mq15 = nullptr; // the day's festivals, scrolling
     QProgressBar* m_RzProgressStatus1 = nullptr; // progress of a channel list load
-    MarqueeLabel* m_RzMarqueeStatus1 = nullptr;  // scrolling support line and slogan
+    MarqueeLabel* m_RzMarqueeStatus1 = nullptr; // scrolling support line and slogan
     QPixmap m_imageList5; // the grid pictures (read marks), 32 pixels each side by side
     QAction* m_smsAction = nullptr;
     TrayIcon* m_tray = nullptr;

@@ -1,10 +1,10 @@
 #include "shell/login_flow.h"
 
-#include "platform/autostart.h"
 #include "core/configuration.h"
 #include "core/saved_passwords.h"
-#include "service/http_client.h"
+#include "platform/autostart.h"
 #include "platform/network_info.h"
+#include "service/http_client.h"
 #include "service/reply_text.h"
 #include "service/scramble.h"
 #include "service/send_command.h"
@@ -147,7 +147,7 @@ void StoreTypeList(TDe& state, std::string_view escapedReply)
         const std::vector<GbString> f = SplitDelimited(record, kFieldSeparator);
         const int n = TableIndex(Field(f, 0));
         if (first)
-            state.cpTable.assign(static_cast<std::size_t>(n) + 1, TCp{});
+            state.cpTable.assign(static_cast<std::size_t>(n) + 1, TCp {});
         first = false;
         Slot(state.cpTable, n).text = Field(f, 1);
     }
@@ -158,9 +158,9 @@ void StoreTypeList(TDe& state, std::string_view escapedReply)
         const std::vector<GbString> f = SplitDelimited(record, kFieldSeparator);
         const int n = TableIndex(Field(f, 0));
         if (first)
-            state.infoTypes.assign(static_cast<std::size_t>(n) + 1, TInfoType{});
+            state.infoTypes.assign(static_cast<std::size_t>(n) + 1, TInfoType {});
         first = false;
-        TInfoType entry{Field(f, 1), ReplyInt(Field(f, 2)), Field(f, 3)};
+        TInfoType entry {Field(f, 1), ReplyInt(Field(f, 2)), Field(f, 3)};
         Slot(state.infoTypes, n) = std::move(entry);
     }
 }
@@ -170,17 +170,17 @@ void ReadPutLines(TDe& state, const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
-    state.putLines.assign(1, TPut{});
+    state.putLines.assign(1, TPut {});
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        state.putLines.push_back(TPut{line});
+        state.putLines.push_back(TPut {line});
     }
 }
 
-LoginOutcome RunLogin(TDe& state, HttpClient& http, const LoginInput& input,
-                      LoginObserver& observer)
+LoginOutcome RunLogin(
+    TDe& state, HttpClient& http, const LoginInput& input, LoginObserver& observer)
 {
     if (!IsOnline()) {
         observer.ShowMessage(kNotConnected);
@@ -195,8 +195,7 @@ LoginOutcome RunLogin(TDe& state, HttpClient& http, const LoginInput& input,
         GbString reply;
         try {
             reply = SendCommand(http, state.commandBase,
-                                command::LoginIn(input.userName, state.cpid, password,
-                                                 state.machineId));
+                command::LoginIn(input.userName, state.cpid, password, state.machineId));
         } catch (const std::exception&) {
             reply.clear();
         }
@@ -222,13 +221,13 @@ LoginOutcome RunLogin(TDe& state, HttpClient& http, const LoginInput& input,
         ini.WriteBool(kConfigSection, "pwrem", input.rememberPassword);
         ini.WriteBool(kConfigSection, "autostar", input.startWithDesktop);
         ini.WriteInteger(kConfigSection, "imageindex", state.imageIndex + 1);
-        const KeptIn kept = SavePassword(state, SavedPassword::Login,
-                                         input.rememberPassword ? state.user.password : GbString());
+        const KeptIn kept = SavePassword(
+            state, SavedPassword::Login, input.rememberPassword ? state.user.password : GbString());
         if (kept == KeptIn::SettingsFile && TakeSettingsFileNotice(state))
             observer.ShowMessage(kPasswordInSettingsFile);
 
-        const ServiceCommand types =
-            command::GetType(state.user.uid, state.cpid, password, state.machineId);
+        const ServiceCommand types
+            = command::GetType(state.user.uid, state.cpid, password, state.machineId);
         observer.Progress(30);
         const GbString typeReply = EscapeReply(SendCommand(http, state.commandBase, types));
         observer.Progress(50);

@@ -72,24 +72,24 @@ public:
 };
 
 struct LoginInput {
-    GbString userName;      // as typed
+    GbString userName; // as typed
     GbString passwordField; // the password field's text, padding included
     bool rememberPassword = false;
     bool startWithDesktop = false;
 };
 
 enum class LoginOutcome {
-    Offline,       // "网络没有连接!"
-    NoServer,      // the balance reply named no server; nothing shown
-    Refused,       // a status code, or the request failed
-    Failed,        // the reply was accepted, a later step failed: "连接超时！"
-    Completed,     // loginPending is now false
+    Offline, // "网络没有连接!"
+    NoServer, // the balance reply named no server; nothing shown
+    Refused, // a status code, or the request failed
+    Failed, // the reply was accepted, a later step failed: "连接超时！"
+    Completed, // loginPending is now false
 };
 
 // Runs the whole login on the state and the shared client. Errors are turned into the
 // messages the user sees; nothing raises.
-LoginOutcome RunLogin(TDe& state, HttpClient& http, const LoginInput& input,
-                      LoginObserver& observer);
+LoginOutcome RunLogin(
+    TDe& state, HttpClient& http, const LoginInput& input, LoginObserver& observer);
 
 // After every login: stores "suixitong" and writes or removes the desktop autostart entry
 // that starts `programPath`. Failures are ignored.

@@ -55,8 +55,8 @@ void PicturePreload::SetCurrent(PicturePreload* preload) { g_current = preload; 
 QStringList PicturePreload::LoginPictureNames()
 {
     return {QStringLiteral("images/banner.jpg"), QStringLiteral("images/bg.jpg"),
-            QStringLiteral("images/login.png"),  QStringLiteral("images/login-down.png"),
-            QStringLiteral("images/proxy.png"),  QStringLiteral("images/proxy-down.png")};
+        QStringLiteral("images/login.png"), QStringLiteral("images/login-down.png"),
+        QStringLiteral("images/proxy.png"), QStringLiteral("images/proxy-down.png")};
 }
 
 QString ProgramFolder()

@@ -26,15 +26,15 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& toolTip, QObject* parent)
     m_RzTrayIcon1->setToolTip(toolTip);
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     connect(m_trayMenu->addAction(QStringLiteral("显示窗口")), &QAction::triggered, this,
-            &TrayIcon::showRequested);
+        &TrayIcon::showRequested);
     connect(m_trayMenu->addAction(QStringLiteral("退出")), &QAction::triggered, this,
-            &TrayIcon::exitRequested);
+        &TrayIcon::exitRequested);
     m_RzTrayIcon1->setContextMenu(m_trayMenu.get());
     connect(m_RzTrayIcon1, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
-                    emit showRequested();
-            });
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                emit showRequested();
+        });
 }
 
 TrayIcon::~TrayIcon()

@@ -8,8 +8,16 @@ namespace kx {
 namespace {
 
 const char* const kTabNames[kPageCount] = {
-    "TabFrameWelcome", "TabFrameQZXX", "TabFrameTZRL",     "TabFrameCKZX", "TabFrameSearch",
-    "TabFrameJCHG",    "TabFrameZXG",  "TabFrameMyNotice", "TabFrameGZRZ", "TabFrameSCJ",
+    "TabFrameWelcome",
+    "TabFrameQZXX",
+    "TabFrameTZRL",
+    "TabFrameCKZX",
+    "TabFrameSearch",
+    "TabFrameJCHG",
+    "TabFrameZXG",
+    "TabFrameMyNotice",
+    "TabFrameGZRZ",
+    "TabFrameSCJ",
 };
 
 QLabel* Placeholder(PageId page, QWidget* parent)
@@ -19,9 +27,8 @@ QLabel* Placeholder(PageId page, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("placeholder"));
     label->setAlignment(Qt::AlignCenter);
-    label->setText(page == PageId::Welcome
-                       ? QStringLiteral("欢迎使用QuorvelVantelo2.0")
-                       : QStringLiteral("“%1”栏目暂无内容").arg(name));
+    label->setText(page == PageId::Welcome ? QStringLiteral("欢迎使用QuorvelVantelo2.0")
+                                           : QStringLiteral("“%1”栏目暂无内容").arg(name));
     label->setStyleSheet(QStringLiteral("color: #7a8699; font-size: 16px;"));
     return label;
 }
@@ -86,8 +93,8 @@ QWidget* WorkArea::EnsureFrame(PageId page, bool& created)
     QWidget* frame = (*factory)(m_host, holder);
     if (!frame)
         return nullptr;
-    for (QLabel* placeholder : holder->findChildren<QLabel*>(QStringLiteral("placeholder"),
-                                                             Qt::FindDirectChildrenOnly))
+    for (QLabel* placeholder :
+        holder->findChildren<QLabel*>(QStringLiteral("placeholder"), Qt::FindDirectChildrenOnly))
         delete placeholder;
     holder->layout()->addWidget(frame);
     frame->show();

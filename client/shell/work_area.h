@@ -34,8 +34,8 @@ private:
 
     PageRegistry& m_pages;
     PageHost& m_host;
-    QWidget* m_pages_[kPageCount] = {};  // the pages, TabFrameWelcome ... TabFrameSCJ
-    QWidget* m_frames[kPageCount] = {};  // their frames once made
+    QWidget* m_pages_[kPageCount] = {}; // the pages, TabFrameWelcome ... TabFrameSCJ
+    QWidget* m_frames[kPageCount] = {}; // their frames once made
 };
 
 } // namespace kx

@@ -33,8 +33,8 @@ QUrl HelpWindow::Url() const { return m_view->url(); }
 
 HelpWindow* HelpWindow::Show(QWidget* owner, const QUrl& page)
 {
-    auto* window = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)
-                         : nullptr;
+    auto* window
+        = owner ? owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
         window = new HelpWindow(owner);
         if (owner && owner->isVisible())

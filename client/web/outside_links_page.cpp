@@ -12,8 +12,8 @@ OutsideLinksPage::OutsideLinksPage(bool keepLocalFiles, QObject* parent)
 {
 }
 
-bool OutsideLinksPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
-                                               bool isMainFrame)
+bool OutsideLinksPage::acceptNavigationRequest(
+    const QUrl& url, NavigationType type, bool isMainFrame)
 {
     if (type == NavigationTypeLinkClicked && !(m_keepLocalFiles && url.isLocalFile())) {
         QWebEngineView* view = QWebEngineView::forPage(this);

@@ -7,9 +7,9 @@ namespace kx {
 
 namespace {
 
-constexpr std::string_view kDocType =
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">";
+constexpr std::string_view kDocType
+    = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">";
 constexpr std::string_view kCrLf = "\r\n";
 // "宋体" in GB2312.
 constexpr std::string_view kSongTi = "\xCB\xCE\xCC\xE5";
@@ -25,8 +25,8 @@ std::string LocalFileUrl(std::string_view path)
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                           || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             url += static_cast<char>(c);
         } else {
@@ -101,7 +101,7 @@ GbString BuildInfoPage(std::string_view title, std::string_view body, std::strin
         .Line("</head>")
         .Line("<body>")
         .Line({"<div id=\"top\"><img src=\"", pictures,
-               "022.jpg\" width=\"100%\" height=\"60\"  /></div>"})
+            "022.jpg\" width=\"100%\" height=\"60\"  /></div>"})
         .Line("<div id=\"left\">")
         .Line("<div id=\"info\">")
         .Line({"<h3 align=\"center\">", title, "</h3>"})
@@ -110,12 +110,9 @@ GbString BuildInfoPage(std::string_view title, std::string_view body, std::strin
         .Line("</div>")
         .Line("</div>")
         .Line("<div id=\"bottom\">")
-        .Line({"<div><img src=\"", pictures,
-               "011_01.jpg\" width=\"100%\" height=\"67\"  /></div>"})
-        .Line({"<div><img src=\"", pictures,
-               "011_02.jpg\" width=\"100%\" height=\"74\" /></div>"})
-        .Line({"<div><img src=\"", pictures,
-               "011_03.jpg\" width=\"100%\" height=\"85\"  /></div>"})
+        .Line({"<div><img src=\"", pictures, "011_01.jpg\" width=\"100%\" height=\"67\"  /></div>"})
+        .Line({"<div><img src=\"", pictures, "011_02.jpg\" width=\"100%\" height=\"74\" /></div>"})
+        .Line({"<div><img src=\"", pictures, "011_03.jpg\" width=\"100%\" height=\"85\"  /></div>"})
         .Line("</div>")
         .Line("<!--")
         .Line("<div style=\"width:100px; height:100px; background:url(images/222.jpg);\"></div>")

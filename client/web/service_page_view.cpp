@@ -9,14 +9,16 @@ namespace kx {
 namespace {
 
 // Hides the scroll bars and the border once the page is complete.
-constexpr char kFinishPage[] =
-    "(function(){var b=document.body;if(!b)return;"
-    "document.documentElement.style.overflow='hidden';b.style.overflow='hidden';"
-    "b.style.border='0';b.style.margin='0';})();";
+constexpr char kFinishPage[]
+    = "(function(){var b=document.body;if(!b)return;"
+      "document.documentElement.style.overflow='hidden';b.style.overflow='hidden';"
+      "b.style.border='0';b.style.margin='0';})();";
 
 } // namespace
 
-ServicePageView::ServicePageView(QWidget* parent) : QWidget(parent), m_view(new QWebEngineView(this))
+ServicePageView::ServicePageView(QWidget* parent)
+    : QWidget(parent)
+    , m_view(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("wbkf"));
     m_view->setPage(new OutsideLinksPage(false, m_view));

@@ -102,9 +102,6 @@ WebLinkBridge* WebLinkBridge::Of(QWebEngineView* view)
     return qobject_cast<WebLinkBridge*>(view->property(kBridgeProperty).value<QObject*>());
 }
 
-void WebLinkBridge::linkPressed(const QString& href)
-{
-    emit LinkPressed(href.trimmed());
-}
+void WebLinkBridge::linkPressed(const QString& href) { emit LinkPressed(href.trimmed()); }
 
 } // namespace kx

@@ -50,7 +50,7 @@ void LoadBuiltPage(QWebEngineView* view, const GbString& page)
         return;
     const QByteArray bytes(page.data(), static_cast<qsizetype>(page.size()));
     view->setContent(bytes, QStringLiteral("text/html;charset=GB2312"),
-                     QUrl::fromLocalFile(QString::fromStdString(ClientState().appDir)));
+        QUrl::fromLocalFile(QString::fromStdString(ClientState().appDir)));
 }
 
 void ShowInfoPage(const GbString& title, const GbString& body, QWebEngineView* view)

@@ -1,8 +1,8 @@
 #include "web/web_pane.h"
 
+#include "core/offline_cache.h"
 #include "web/link_click_filter.h"
 #include "web/web_pages.h"
-#include "core/offline_cache.h"
 #include "widgets/offline_bar.h"
 
 #include <QUrl>
@@ -90,10 +90,10 @@ void WebPane::LoadFinished(bool ok)
     if (ok) {
         QWebEnginePage* page = m_view->page();
         page->runJavaScript(QString::fromLatin1(kSelfContainedPage),
-                            QWebEngineScript::ApplicationWorld, [address](const QVariant& html) {
-                                if (html.typeId() == QMetaType::QString)
-                                    ContentCache().Store(address, html.toString().toStdString());
-                            });
+            QWebEngineScript::ApplicationWorld, [address](const QVariant& html) {
+                if (html.typeId() == QMetaType::QString)
+                    ContentCache().Store(address, html.toString().toStdString());
+            });
         return;
     }
     const std::optional<OfflineCopy> copy = ContentCache().Find(address);
@@ -104,9 +104,6 @@ void WebPane::LoadFinished(bool ok)
     m_view->setHtml(QString::fromStdString(copy->body), QUrl(m_requested));
 }
 
-QString WebPane::Address() const
-{
-    return m_view ? m_view->url().toString() : QString();
-}
+QString WebPane::Address() const { return m_view ? m_view->url().toString() : QString(); }
 
 } // namespace kx

@@ -40,7 +40,7 @@ private:
     QVBoxLayout* m_layout;
     OfflineBar* m_offline;
     QWebEngineView* m_view = nullptr;
-    QString m_requested;       // the address last navigated to
+    QString m_requested; // the address last navigated to
     bool m_showingCopy = false; // the view loads the offline copy of m_requested
 };
 

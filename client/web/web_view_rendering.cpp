@@ -24,7 +24,8 @@ QByteArray SharedContextRenderer()
     surface.create();
     if (!surface.isValid() || !context->makeCurrent(&surface))
         return {};
-    const auto* name = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+    const auto* name
+        = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
     QByteArray renderer(name ? name : "");
     context->doneCurrent();
     return renderer;
@@ -38,7 +39,8 @@ void ChooseWebViewRendering()
     if (chosen)
         return;
     chosen = true;
-    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
+        || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;
     const QByteArray renderer = SharedContextRenderer();
     if (renderer.isEmpty() || IsSoftwareRenderer(renderer.toStdString()))

@@ -25,8 +25,7 @@ AddressBox::AddressBox(const QString& address, QWidget* parent)
     m_address->setObjectName(QStringLiteral("edtAddress"));
     m_address->setReadOnly(true);
     m_address->setCursorPosition(0);
-    m_address->setMinimumWidth(
-        qMin(m_address->fontMetrics().horizontalAdvance(address) + 16, 900));
+    m_address->setMinimumWidth(qMin(m_address->fontMetrics().horizontalAdvance(address) + 16, 900));
     m_copy->setObjectName(QStringLiteral("btnCopy"));
     m_copy->setAutoDefault(false);
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
@@ -56,8 +55,8 @@ QString AddressBox::Text() { return QStringLiteral("无法打开这个地址，�
 void ShowAddress(QWidget* parent, const QString& address)
 {
     if (TestMode()) {
-        ShowMessage(parent, QStringLiteral("提示"), AddressBox::Text() + QLatin1Char('\n') + address,
-                    Icon::Information);
+        ShowMessage(parent, QStringLiteral("提示"),
+            AddressBox::Text() + QLatin1Char('\n') + address, Icon::Information);
         return;
     }
     AddressBox box(address, parent);

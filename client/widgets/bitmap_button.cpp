@@ -6,7 +6,8 @@
 
 namespace kx {
 
-BitmapButton::BitmapButton(QWidget* parent) : QAbstractButton(parent)
+BitmapButton::BitmapButton(QWidget* parent)
+    : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

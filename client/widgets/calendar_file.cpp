@@ -15,8 +15,7 @@ QString AskCalendarFile(QWidget* parent, const QString& suggestedName)
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出到日历"),
-                                                QDir(folder).filePath(suggestedName),
-                                                QStringLiteral("日历文件 (*.ics)"));
+        QDir(folder).filePath(suggestedName), QStringLiteral("日历文件 (*.ics)"));
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive))
         path += QStringLiteral(".ics");
     return path;
@@ -26,9 +25,9 @@ bool SaveCalendarFile(QWidget* parent, const QString& path, const std::string& i
 {
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(ics.data(), static_cast<qint64>(ics.size()))
-                                == static_cast<qint64>(ics.size())
-                         && file.commit();
+        && file.write(ics.data(), static_cast<qint64>(ics.size()))
+            == static_cast<qint64>(ics.size())
+        && file.commit();
     if (!written) {
         ui::ShowError(parent, QStringLiteral("日历文件无法保存：%1").arg(file.errorString()));
         return false;

@@ -19,52 +19,52 @@ namespace {
 
 constexpr int kOneLineDayPixels = 8; // the smallest day number, on one line with its lunar text
 
-    constexpr int kFirstYear = MonthGrid::kFirstYear;
-    constexpr int kLastYear = MonthGrid::kLastYear;
-    const char* const kWeekdayNames[7] = { "日", "一", "二", "三", "四", "五", "六" };
-    const char* const kButtonTexts[4] = { "«", "‹", "›", "»" };
-    const char* const kButtonHints[4] = { "上一年", "上一月", "下一月", "下一年" };
+constexpr int kFirstYear = MonthGrid::kFirstYear;
+constexpr int kLastYear = MonthGrid::kLastYear;
+const char* const kWeekdayNames[7] = {"日", "一", "二", "三", "四", "五", "六"};
+const char* const kButtonTexts[4] = {"«", "‹", "›", "»"};
+const char* const kButtonHints[4] = {"上一年", "上一月", "下一月", "下一年"};
 
-    const QColor kTitleBack(0xE4, 0xEE, 0xF8);
-    const QColor kTitleLine(0xA8, 0xC4, 0xE0);
-    const QColor kSelectedBack(0xCD, 0xE3, 0xF7);
-    const QColor kSelectedEdge(0x4A, 0x86, 0xC8);
-    const QColor kTodayEdge(0xE0, 0x8A, 0x00);
-    const QColor kOtherMonth(0xB0, 0xB0, 0xB0);
-    const QColor kLunarColor(0x70, 0x70, 0x70);
-    const QColor kMonthStartColor(0x1E, 0x5A, 0xA8);
-    const QColor kTermColor(0x2E, 0x7D, 0x32);
-    const QColor kFestivalColor(0xC0, 0x30, 0x30);
+const QColor kTitleBack(0xE4, 0xEE, 0xF8);
+const QColor kTitleLine(0xA8, 0xC4, 0xE0);
+const QColor kSelectedBack(0xCD, 0xE3, 0xF7);
+const QColor kSelectedEdge(0x4A, 0x86, 0xC8);
+const QColor kTodayEdge(0xE0, 0x8A, 0x00);
+const QColor kOtherMonth(0xB0, 0xB0, 0xB0);
+const QColor kLunarColor(0x70, 0x70, 0x70);
+const QColor kMonthStartColor(0x1E, 0x5A, 0xA8);
+const QColor kTermColor(0x2E, 0x7D, 0x32);
+const QColor kFestivalColor(0xC0, 0x30, 0x30);
 
-    CivilDate ToCivil(const QDate& date) { return { date.year(), date.month(), date.day() }; }
+CivilDate ToCivil(const QDate& date) { return {date.year(), date.month(), date.day()}; }
 
-    bool InRange(const QDate& date) { return date.isValid() && MonthGrid::InRange(ToCivil(date)); }
+bool InRange(const QDate& date) { return date.isValid() && MonthGrid::InRange(ToCivil(date)); }
 
-    QString FromUtf8(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-    QStringList ToStringList(const std::vector<std::string>& list)
-    {
-        QStringList out;
-        out.reserve(static_cast<qsizetype>(list.size()));
-        for (const std::string& entry : list)
-            out << QString::fromStdString(entry);
-        return out;
-    }
+QStringList ToStringList(const std::vector<std::string>& list)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(list.size()));
+    for (const std::string& entry : list)
+        out << QString::fromStdString(entry);
+    return out;
+}
 
-    std::vector<std::string> ToStdList(const QStringList& list)
-    {
-        std::vector<std::string> out;
-        out.reserve(static_cast<std::size_t>(list.size()));
-        for (const QString& entry : list)
-            out.push_back(entry.toStdString());
-        return out;
-    }
+std::vector<std::string> ToStdList(const QStringList& list)
+{
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& entry : list)
+        out.push_back(entry.toStdString());
+    return out;
+}
 
-    // Qt numbers Monday 1 ... Sunday 7; the grid starts on Sunday.
-    int SundayFirst(const QDate& date) { return date.dayOfWeek() % 7; }
+// Qt numbers Monday 1 ... Sunday 7; the grid starts on Sunday.
+int SundayFirst(const QDate& date) { return date.dayOfWeek() % 7; }
 
 } // namespace
 
@@ -81,9 +81,9 @@ LssCalendar::LssCalendar(QWidget* parent)
     // 宋体 where the desktop has it, else a CJK serif face.
     m_titleFont = font();
     m_titleFont.setFamilies(
-        { QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
             QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-            QStringLiteral("AR PL UMing CN"), QStringLiteral("serif") });
+            QStringLiteral("AR PL UMing CN"), QStringLiteral("serif")});
     m_titleFont.setBold(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -343,7 +343,7 @@ LssCalendar::Button LssCalendar::ButtonAt(const QPoint& point) const
 {
     const Layout l = ComputeLayout();
     const Button buttons[4]
-        = { Button::PreviousYear, Button::PreviousMonth, Button::NextMonth, Button::NextYear };
+        = {Button::PreviousYear, Button::PreviousMonth, Button::NextMonth, Button::NextYear};
     for (int i = 0; i < 4; ++i) {
         if (l.buttons[i].contains(point))
             return buttons[i];
@@ -600,8 +600,8 @@ void LssCalendar::DrawTwoLineDay(
     const double dayHeight = r.height() * 0.56;
     painter.setFont(fonts.day);
     DrawStyledText(painter, QRectF(r.left(), r.top(), r.width(), dayHeight),
-        Qt::AlignHCenter | Qt::AlignBottom, QString::number(cell.date.day),
-        ToneColor(cell.dayTone), csNone);
+        Qt::AlignHCenter | Qt::AlignBottom, QString::number(cell.date.day), ToneColor(cell.dayTone),
+        csNone);
     // A long name is drawn smaller (down to 9 pixels) before it is cut short.
     const QString lunarText = FromUtf8(cell.lunarText);
     const double room = r.width() - 2;

@@ -164,10 +164,10 @@ private:
     void DrawWeekdayNames(QPainter& painter, const Layout& layout) const;
     void DrawDays(QPainter& painter, const Layout& layout);
     void DrawDayFrame(QPainter& painter, const QRectF& rect, const MonthCell& cell) const;
-    void DrawTwoLineDay(QPainter& painter, const QRectF& rect, const MonthCell& cell,
-        const DayFonts& fonts) const;
-    void DrawOneLineDay(QPainter& painter, const QRectF& rect, const MonthCell& cell,
-        const DayFonts& fonts) const;
+    void DrawTwoLineDay(
+        QPainter& painter, const QRectF& rect, const MonthCell& cell, const DayFonts& fonts) const;
+    void DrawOneLineDay(
+        QPainter& painter, const QRectF& rect, const MonthCell& cell, const DayFonts& fonts) const;
     void DrawStyledText(QPainter& painter, const QRectF& rect, int flags, const QString& text,
         const QColor& color, CalStyle style) const;
 

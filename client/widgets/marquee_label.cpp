@@ -7,7 +7,9 @@
 
 namespace kx {
 
-MarqueeLabel::MarqueeLabel(QWidget* parent) : QWidget(parent), m_onScreen(new OnScreenWatch(this))
+MarqueeLabel::MarqueeLabel(QWidget* parent)
+    : QWidget(parent)
+    , m_onScreen(new OnScreenWatch(this))
 {
     m_timer.setInterval(30);
     // The pane paints all of itself (Background()), so a step repaints the pane alone and not
@@ -62,7 +64,8 @@ const QPixmap& MarqueeLabel::Rendered()
         QPainter p(&m_rendered);
         p.setFont(font());
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, m_text);
+        p.drawText(QRect(QPoint(0, 0), size), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+            m_text);
     }
     return m_rendered;
 }
@@ -86,7 +89,8 @@ const QPixmap& MarqueeLabel::Background()
 void MarqueeLabel::Step()
 {
     // The text enters at the right edge and leaves at the left, then starts again.
-    const int textWidth = m_rendered.isNull() ? 0 : qRound(m_rendered.width() / m_rendered.devicePixelRatio());
+    const int textWidth
+        = m_rendered.isNull() ? 0 : qRound(m_rendered.width() / m_rendered.devicePixelRatio());
     const int span = width() + textWidth;
     m_offset = span > 0 ? (m_offset + 1) % span : 0;
     update();
@@ -99,13 +103,15 @@ void MarqueeLabel::paintEvent(QPaintEvent*)
     const QPixmap& text = Rendered();
     if (text.isNull())
         return;
-    p.drawPixmap(width() - m_offset, (height() - qRound(text.height() / text.devicePixelRatio())) / 2, text);
+    p.drawPixmap(
+        width() - m_offset, (height() - qRound(text.height() / text.devicePixelRatio())) / 2, text);
 }
 
 void MarqueeLabel::resizeEvent(QResizeEvent* event)
 {
     m_background = QPixmap();
-    if (m_rendered.isNull() || qRound(m_rendered.height() / m_rendered.devicePixelRatio()) != height())
+    if (m_rendered.isNull()
+        || qRound(m_rendered.height() / m_rendered.devicePixelRatio()) != height())
         m_rendered = QPixmap();
     QWidget::resizeEvent(event);
 }

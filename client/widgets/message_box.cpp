@@ -1,7 +1,7 @@
 #include "widgets/message_box.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 
 namespace kx::ui {
@@ -22,18 +22,22 @@ TestState& Test()
 QMessageBox::Icon ToQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Information: break;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Information:
+        break;
     }
     return QMessageBox::Information;
 }
 
 } // namespace
 
-Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, Icon icon,
-                   bool withCancel)
+Answer ShowMessage(
+    QWidget* parent, const QString& title, const QString& text, Icon icon, bool withCancel)
 {
     TestState& test = Test();
     if (test.on) {
@@ -46,7 +50,7 @@ Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, I
         return withCancel ? answer : Answer::Ok;
     }
     QMessageBox box(ToQt(icon), title, text,
-                    withCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok, parent);
+        withCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok, parent);
     // The texts are plain: a server's words in an error never turn into markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
@@ -79,7 +83,7 @@ void ShowError(QWidget* parent, const QString& text)
 
 void SetTestMode(bool on)
 {
-    Test() = TestState{};
+    Test() = TestState {};
     Test().on = on;
 }
 

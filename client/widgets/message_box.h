@@ -34,8 +34,8 @@ struct ShownMessage {
 };
 
 // A modal box with an OK button, or OK and Cancel when `withCancel`.
-Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, Icon icon,
-                   bool withCancel = false);
+Answer ShowMessage(
+    QWidget* parent, const QString& title, const QString& text, Icon icon, bool withCancel = false);
 
 // "提示" with the information icon.
 void Info(QWidget* parent, const QString& text);
@@ -47,8 +47,8 @@ bool Confirm(QWidget* parent, const QString& text);
 // the error icon.
 void ShowError(QWidget* parent, const QString& text);
 
-// Runs `action`; an exception it raises is reported with ShowError (as ErrorText words it) instead of escaping into
-// the event loop. Answers false when it did.
+// Runs `action`; an exception it raises is reported with ShowError (as ErrorText words it) instead
+// of escaping into the event loop. Answers false when it did.
 template <typename Action> bool ReportErrors(QWidget* parent, Action&& action)
 {
     try {

@@ -34,7 +34,8 @@ bool OfflineBar::RefuseChange(QWidget* parent) const
 {
     if (isHidden())
         return false;
-    ui::ShowError(parent, QStringLiteral("现在显示的是离线内容，无法连接服务，修改未执行。请稍后再试。"));
+    ui::ShowError(
+        parent, QStringLiteral("现在显示的是离线内容，无法连接服务，修改未执行。请稍后再试。"));
     return true;
 }
 

@@ -8,13 +8,16 @@
 
 namespace kx {
 
-OnScreenWatch::OnScreenWatch(QWidget* widget) : QObject(widget), m_widget(widget)
+OnScreenWatch::OnScreenWatch(QWidget* widget)
+    : QObject(widget)
+    , m_widget(widget)
 {
     widget->installEventFilter(this);
-    connect(&WindowCover::Instance(), &WindowCover::coverChanged, this, [this](QWindow* window, bool) {
-        if (window == m_handle)
-            Reconsider();
-    });
+    connect(
+        &WindowCover::Instance(), &WindowCover::coverChanged, this, [this](QWindow* window, bool) {
+            if (window == m_handle)
+                Reconsider();
+        });
     Follow();
     Reconsider();
 }
@@ -66,7 +69,7 @@ bool OnScreenWatch::eventFilter(QObject* watched, QEvent* event)
 void OnScreenWatch::Reconsider()
 {
     const bool onScreen = m_widget->isVisible() && m_window && !m_window->isMinimized() && m_handle
-                          && m_handle->isExposed() && !WindowCover::Instance().IsCovered(m_handle);
+        && m_handle->isExposed() && !WindowCover::Instance().IsCovered(m_handle);
     if (onScreen == m_onScreen)
         return;
     m_onScreen = onScreen;

@@ -12,7 +12,8 @@ namespace {
 // What assistive technology sees of a UrlLabel: a link named by its text, with a press action.
 class AccessibleUrlLabel final : public QAccessibleWidget {
 public:
-    explicit AccessibleUrlLabel(UrlLabel* label) : QAccessibleWidget(label, QAccessible::Link)
+    explicit AccessibleUrlLabel(UrlLabel* label)
+        : QAccessibleWidget(label, QAccessible::Link)
     {
         addControllingSignal(QStringLiteral("clicked()"));
     }
@@ -29,7 +30,7 @@ public:
 
     QStringList actionNames() const override
     {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+        return QStringList {pressAction()} + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
@@ -50,7 +51,8 @@ QAccessibleInterface* UrlLabelAccessible(const QString& className, QObject* obje
 
 } // namespace
 
-UrlLabel::UrlLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+UrlLabel::UrlLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(UrlLabelAccessible);

@@ -1,18 +1,18 @@
 #include "workspace/collect_list.h"
 
-#include "service/date_text.h"
-#include "service/gb_qstring.h"
 #include "grid/item_type.h"
-#include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 
 #include <algorithm>
 
 namespace kx {
 
-std::vector<TCollect> ReadCollects(std::string_view reply,
-                                   const std::function<DateTime(std::string_view)>& readDate)
+std::vector<TCollect> ReadCollects(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate)
 {
     std::vector<TCollect> list;
     if (reply.size() < 2)

@@ -15,8 +15,8 @@ class StringGrid;
 // Reads a favourites reply. A reply shorter than 2 characters is an empty list; reading stops
 // at the first empty record. Throws ReplyFormatError when a record lacks one of its four
 // fields or its id or type is not a number.
-std::vector<TCollect> ReadCollects(std::string_view reply,
-                                   const std::function<DateTime(std::string_view)>& readDate);
+std::vector<TCollect> ReadCollects(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate);
 
 // "序号", "设置", "信息主题", "类型", "发布时间".
 void InitCollectGridTitle(StringGrid& grid);

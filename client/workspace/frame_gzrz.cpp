@@ -1,22 +1,21 @@
 #include "workspace/frame_gzrz.h"
 
-#include "core/session.h"
-
-#include "grid/check_column.h"
 #include "core/client_state.h"
-#include "workspace/frm_note_add.h"
+#include "core/session.h"
+#include "core/workspace_list_copy.h"
+#include "core/workspace_request.h"
+#include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
-#include "widgets/message_box.h"
+#include "grid/string_grid.h"
 #include "service/error_text.h"
 #include "service/reply_text.h"
-#include "grid/string_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/offline_bar.h"
+#include "workspace/frm_note_add.h"
 #include "workspace/work_log_list.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "core/workspace_request.h"
-#include "core/workspace_list_copy.h"
-#include "widgets/offline_bar.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QGroupBox>
@@ -63,7 +62,8 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     gbDbsx = MakeBox(QStringLiteral("待办事项"), this);
     gbDbsx->setFixedHeight(kTodoBoxHeight);
     tbDbsx = MakeWorkspaceToolBar(gbDbsx);
-    btnDbSetNotice = AddToolButton(tbDbsx, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    btnDbSetNotice
+        = AddToolButton(tbDbsx, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     btnDbAdd = AddToolButton(tbDbsx, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
     btnDbDone = AddToolButton(tbDbsx, QStyle::SP_DialogApplyButton, QStringLiteral("标记完成"));
     btnDbDelete = AddToolButton(tbDbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
@@ -123,10 +123,7 @@ void TframeGZRZ::PageShown(const PageRequest& request)
         DaiBanList();
 }
 
-void TframeGZRZ::InitGridTitle(StringGrid& grid)
-{
-    InitWorkLogGridTitle(grid);
-}
+void TframeGZRZ::InitGridTitle(StringGrid& grid) { InitWorkLogGridTitle(grid); }
 
 void TframeGZRZ::DaiBanList() { LoadList(false); }
 void TframeGZRZ::YiBanList() { LoadList(true); }
@@ -139,18 +136,18 @@ void TframeGZRZ::LoadList(bool done)
     std::vector<TUserInfo>& list = done ? user.doneList : user.todoList;
     std::int32_t& count = done ? user.doneCount : user.todoCount;
     if (!loaded) {
-        const WorkspaceList got = FetchWorkspaceList(
-            m_host.Session(), done ? command::GetDone(user.uid, state.selectedDayText)
-                                   : command::GetTodo(user.uid, state.selectedDayText));
+        const WorkspaceList got = FetchWorkspaceList(m_host.Session(),
+            done ? command::GetDone(user.uid, state.selectedDayText)
+                 : command::GetTodo(user.uid, state.selectedDayText));
         const GbString& reply = got.reply; // empty when neither the service nor a copy answers
         const bool fetched = got.fetched;
         (done ? m_doneOffline : m_todoOffline) = got.offlineSince;
         lblOffline->ShowFetched(m_todoOffline.isEmpty() ? m_doneOffline : m_todoOffline);
-        ShowLoadOutcome(done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), got.ShownFailure());
+        ShowLoadOutcome(
+            done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
-            WorkLogRead read = ReadWorkLog(reply, [&state](std::string_view field) {
-                return state.ReplyDate(field);
-            });
+            WorkLogRead read = ReadWorkLog(
+                reply, [&state](std::string_view field) { return state.ReplyDate(field); });
             list = std::move(read.list);
             count = read.elements;
             loaded = fetched;
@@ -161,7 +158,7 @@ void TframeGZRZ::LoadList(bool done)
         }
     }
     FillWorkLogGrid(done ? *m_done : *m_todo, list, count, state.dateFormat,
-                    done ? kDoneGridLook : kTodoGridLook);
+        done ? kDoneGridLook : kTodoGridLook);
     state.shownRow = -1;
 }
 
@@ -172,7 +169,8 @@ void TframeGZRZ::btnDbSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_todo, WorkLogLookup(m_host.Session().state.user.todoList, kTodoType));
+    RemindCheckedItems(m_host.Session(), this, *m_todo,
+        WorkLogLookup(m_host.Session().state.user.todoList, kTodoType));
 }
 
 void TframeGZRZ::btnDbAddClick()
@@ -214,7 +212,8 @@ void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
     }
     // No connection check: a failure shows in the error box and nothing reloads.
     if (!ui::ReportErrors(this, [&] {
-            WorkspaceRequest(m_host.Session(), MoveCommand(state.user.uid, toDone, ids), {.checkOnline = false});
+            WorkspaceRequest(
+                m_host.Session(), MoveCommand(state.user.uid, toDone, ids), {.checkOnline = false});
         }))
         return;
     state.user.daibanLoaded = false;
@@ -237,17 +236,20 @@ void TframeGZRZ::DeleteTickedEntries(bool done)
         return;
     TDe& state = m_host.Session().state;
     // The done list asks through the standard confirmation dialog.
-    if (done && ui::ShowMessage(this, QStringLiteral("确认"), QStringLiteral("删除信息，确认？"),
-                                ui::Icon::Question, true)
-                    != ui::Answer::Ok)
+    if (done
+        && ui::ShowMessage(this, QStringLiteral("确认"), QStringLiteral("删除信息，确认？"),
+               ui::Icon::Question, true)
+            != ui::Answer::Ok)
         return;
     const std::vector<TUserInfo>& list = done ? state.user.doneList : state.user.todoList;
-    const command::UserInfoFlag flag =
-        done ? command::UserInfoFlag::DeleteDone : command::UserInfoFlag::DeleteTodo;
-    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
-        this, done ? *m_done : *m_todo, WorkLogLookup(list, done ? kDoneType : kTodoType),
-        [&state, flag](std::string_view ids) { return command::UpdateUserInfo(state.user.uid, flag, ids); },
-        DeleteTickedOptions{.confirm = !done, .reportErrors = true});
+    const command::UserInfoFlag flag
+        = done ? command::UserInfoFlag::DeleteDone : command::UserInfoFlag::DeleteTodo;
+    const DeleteOutcome outcome = DeleteTicked(
+        m_host.Session(), this, done ? *m_done : *m_todo,
+        WorkLogLookup(list, done ? kDoneType : kTodoType),
+        [&state, flag](
+            std::string_view ids) { return command::UpdateUserInfo(state.user.uid, flag, ids); },
+        DeleteTickedOptions {.confirm = !done, .reportErrors = true});
     switch (outcome) {
     case DeleteOutcome::Sent:
         (done ? state.user.yibanLoaded : state.user.daibanLoaded) = false;

@@ -38,13 +38,13 @@ public:
     void sgYbsxClickCell(int col, int row);
     // To-do tool bar.
     void btnDbSetNoticeClick(); // 设置提醒
-    void btnDbAddClick();       // 增加信息
-    void btnDbDoneClick();      // 标记完成
-    void btnDbDeleteClick();    // 删除
+    void btnDbAddClick(); // 增加信息
+    void btnDbDoneClick(); // 标记完成
+    void btnDbDeleteClick(); // 删除
     // Done tool bar.
-    void btnYbAddClick();      // 增加信息
-    void btnYbUndoneClick();   // 标记未完成
-    void btnYbDeleteClick();   // 删除
+    void btnYbAddClick(); // 增加信息
+    void btnYbUndoneClick(); // 标记未完成
+    void btnYbDeleteClick(); // 删除
 
     StringGrid* TodoGrid() const { return m_todo; }
     StringGrid* DoneGrid() const { return m_done; }

@@ -1,25 +1,24 @@
 #include "workspace/frame_my_notice.h"
 
-#include "core/session.h"
-
-#include "grid/check_column.h"
 #include "core/client_state.h"
+#include "core/session.h"
+#include "core/workspace_list_copy.h"
+#include "core/workspace_request.h"
+#include "grid/check_column.h"
 #include "grid/frm_notice.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
-#include "widgets/message_box.h"
 #include "grid/notice_form.h"
-#include "workspace/notice_calendar.h"
-#include "workspace/notice_list.h"
-#include "widgets/calendar_file.h"
+#include "grid/string_grid.h"
 #include "service/error_text.h"
 #include "service/reply_text.h"
-#include "grid/string_grid.h"
-#include "workspace/workspace_cell_delegate.h"
-#include "core/workspace_request.h"
-#include "core/workspace_list_copy.h"
+#include "widgets/calendar_file.h"
+#include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "workspace/notice_calendar.h"
+#include "workspace/notice_list.h"
+#include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QLabel>
@@ -39,15 +38,15 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     , m_grid(new StringGrid(6, 1, this))
 {
     setObjectName(QStringLiteral("frameMyNotice"));
-    const QString hint =
-        QStringLiteral("设置提醒，请进入每月前瞻信息、参考资讯、投资日历以及工作日志进行提醒设置。");
+    const QString hint = QStringLiteral(
+        "设置提醒，请进入每月前瞻信息、参考资讯、投资日历以及工作日志进行提醒设置。");
     bsSkinToolBar1 = MakeWorkspaceToolBar(this);
-    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
-                                 QStringLiteral("设置提醒"));
+    btnSetNotice = AddToolButton(
+        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     btnSetNotice->setToolTip(hint);
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
-    btnExportCalendar = AddToolButton(bsSkinToolBar1, QStyle::SP_DialogSaveButton,
-                                      QStringLiteral("导出到日历"));
+    btnExportCalendar
+        = AddToolButton(bsSkinToolBar1, QStyle::SP_DialogSaveButton, QStringLiteral("导出到日历"));
     btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
     btnExportCalendar->setToolTip(QStringLiteral("把全部提醒导出为日历文件(.ics)"));
     lblHint = new QLabel(hint, bsSkinToolBar1);
@@ -55,7 +54,8 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     lblHint->setStyleSheet(QStringLiteral("color: red; padding-left: 8px;"));
     bsSkinToolBar1->addWidget(lblHint);
 
-    sgMyNoticeList = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
+    sgMyNoticeList
+        = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
     sgMyNoticeList->FitColumnsToText({3, 4});
     sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
     InitNoticeGridTitle(*m_grid);
@@ -68,19 +68,17 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     root->addWidget(lblOffline);
     root->addWidget(sgMyNoticeList, 1);
 
-    connect(sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
+    connect(
+        sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
     connect(btnSetNotice, &QToolButton::clicked, this, &TframeMyNotice::btnSetNoticeClick);
     connect(btnDelete, &QToolButton::clicked, this, &TframeMyNotice::btnDeleteClick);
-    connect(btnExportCalendar, &QToolButton::clicked, this,
-            &TframeMyNotice::btnExportCalendarClick);
+    connect(
+        btnExportCalendar, &QToolButton::clicked, this, &TframeMyNotice::btnExportCalendarClick);
 }
 
 TframeMyNotice::~TframeMyNotice() = default;
 
-void TframeMyNotice::PageShown(const PageRequest&)
-{
-    NoticeList();
-}
+void TframeMyNotice::PageShown(const PageRequest&) { NoticeList(); }
 
 void TframeMyNotice::NoticeList()
 {
@@ -95,9 +93,8 @@ void TframeMyNotice::NoticeList()
         lblOffline->ShowFetched(got.offlineSince);
         ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
-            NoticeRead read = ReadNotices(reply, [&state](std::string_view field) {
-                return state.ReplyDate(field);
-            });
+            NoticeRead read = ReadNotices(
+                reply, [&state](std::string_view field) { return state.ReplyDate(field); });
             user.noticeList = std::move(read.list);
             user.remindersLoaded = fetched;
         } catch (const ReplyFormatError& e) {
@@ -121,7 +118,8 @@ void TframeMyNotice::NoticeAUpdate()
         const TNotice& notice = state.user.noticeList[static_cast<std::size_t>(*chosen)];
         TfrmNotice& dialog = frmNotice(m_host.Session());
         dialog.Preset(NoticeForm::FromNotice(notice));
-        m_host.Session().workspace.pendingSelection = SelectionText(kReminderType, std::to_string(notice.id));
+        m_host.Session().workspace.pendingSelection
+            = SelectionText(kReminderType, std::to_string(notice.id));
         if (dialog.ShowModalFor(this) == QDialog::Accepted) {
             state.user.remindersLoaded = false;
             NoticeList();
@@ -131,10 +129,7 @@ void TframeMyNotice::NoticeAUpdate()
     }
 }
 
-void TframeMyNotice::sgMyNoticeListClickCell(int col, int row)
-{
-    ToggleCheck(col, row, *m_grid);
-}
+void TframeMyNotice::sgMyNoticeListClickCell(int col, int row) { ToggleCheck(col, row, *m_grid); }
 
 void TframeMyNotice::btnSetNoticeClick()
 {
@@ -148,8 +143,8 @@ void TframeMyNotice::btnDeleteClick()
     if (lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
-    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
-        this, *m_grid, NoticeListLookup(state.user.noticeList, kReminderType),
+    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), this, *m_grid,
+        NoticeListLookup(state.user.noticeList, kReminderType),
         [&state](std::string_view ids) { return command::DeleteNotices(state.user.uid, ids); });
     switch (outcome) {
     case DeleteOutcome::Sent:
@@ -177,8 +172,8 @@ bool TframeMyNotice::ExportReminders(const QString& path)
 {
     NoticeList();
     const std::vector<TNotice>& notices = m_host.Session().state.user.noticeList;
-    return SaveCalendarFile(this, path, WriteCalendar(NoticeEvents(notices)),
-                            static_cast<int>(notices.size()));
+    return SaveCalendarFile(
+        this, path, WriteCalendar(NoticeEvents(notices)), static_cast<int>(notices.size()));
 }
 
 } // namespace kx

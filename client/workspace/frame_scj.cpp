@@ -1,26 +1,25 @@
 #include "workspace/frame_scj.h"
 
-#include "core/session.h"
-
-#include "service/channel_addresses.h"
-#include "grid/check_column.h"
 #include "core/client_state.h"
-#include "workspace/collect_list.h"
-#include "workspace/list_and_page.h"
-#include "service/gb_qstring.h"
+#include "core/session.h"
+#include "core/workspace_list_copy.h"
+#include "core/workspace_request.h"
+#include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
-#include "widgets/message_box.h"
-#include "service/error_text.h"
-#include "service/reply_text.h"
 #include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/ticked_selection.h"
+#include "service/channel_addresses.h"
+#include "service/error_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 #include "web/web_pane.h"
-#include "workspace/workspace_cell_delegate.h"
-#include "core/workspace_request.h"
-#include "core/workspace_list_copy.h"
+#include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "workspace/collect_list.h"
+#include "workspace/list_and_page.h"
+#include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QToolBar>
@@ -45,8 +44,8 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
     pnlLeft = parts.left;
     bsSkinToolBar1 = parts.toolBar;
     Swb3 = parts.page;
-    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
-                                 QStringLiteral("设置提醒"));
+    btnSetNotice = AddToolButton(
+        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
     sgSCJList = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, pnlLeft);
     sgSCJList->FitColumnsToText({3, 4});
@@ -67,10 +66,7 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
 
 TframeSCJ::~TframeSCJ() = default;
 
-void TframeSCJ::PageShown(const PageRequest&)
-{
-    CollectList();
-}
+void TframeSCJ::PageShown(const PageRequest&) { CollectList(); }
 
 void TframeSCJ::CollectList(const std::optional<GbString>& reply)
 {
@@ -91,9 +87,8 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
             ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         }
         try {
-            user.collectList = ReadCollects(text, [&state](std::string_view field) {
-                return state.ReplyDate(field);
-            });
+            user.collectList = ReadCollects(
+                text, [&state](std::string_view field) { return state.ReplyDate(field); });
             user.favouritesLoaded = fetched;
         } catch (const ReplyFormatError& e) {
             user.collectList.clear();
@@ -104,10 +99,7 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
     state.shownRow = -1;
 }
 
-void TframeSCJ::sgSCJListClickCell(int col, int row)
-{
-    ToggleCheck(col, row, *m_grid);
-}
+void TframeSCJ::sgSCJListClickCell(int col, int row) { ToggleCheck(col, row, *m_grid); }
 
 void TframeSCJ::sgSCJListDblClick(int row)
 {
@@ -119,8 +111,9 @@ void TframeSCJ::sgSCJListDblClick(int row)
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
     const std::vector<TCollect>& list = state.user.collectList;
     if (channel && index < static_cast<int>(list.size()))
-        Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, list[static_cast<std::size_t>(index)].id)));
+        Swb3->Navigate(
+            QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost,
+                *channel, list[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 
@@ -128,7 +121,8 @@ void TframeSCJ::btnSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_grid, CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
+    RemindCheckedItems(m_host.Session(), this, *m_grid,
+        CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
 }
 
 void TframeSCJ::btnDeleteClick()
@@ -138,8 +132,8 @@ void TframeSCJ::btnDeleteClick()
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;
     TDe& state = m_host.Session().state;
-    const TickedSelection ticked =
-        CollectTicked(*m_grid, CollectListLookup(state.user.collectList, kFavouriteType));
+    const TickedSelection ticked
+        = CollectTicked(*m_grid, CollectListLookup(state.user.collectList, kFavouriteType));
     if (ticked.Empty()) {
         ui::Info(this, QStringLiteral("请勾选相应的数据!"));
         return;
@@ -147,7 +141,8 @@ void TframeSCJ::btnDeleteClick()
     std::optional<GbString> reply;
     // A failure shows in the error box; the grid and the loaded flag stay as they are.
     if (!ui::ReportErrors(this, [&] {
-            reply = WorkspaceRequest(m_host.Session(), command::DeleteCollects(state.user.uid, ticked.ids));
+            reply = WorkspaceRequest(
+                m_host.Session(), command::DeleteCollects(state.user.uid, ticked.ids));
         }))
         return;
     if (!reply)

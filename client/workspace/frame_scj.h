@@ -3,8 +3,8 @@
 // double click opens an item's content page beside the list; ticked favourites can be given a
 // reminder or deleted.
 
-#include "text/gb_text.h"
 #include "core/page_host.h"
+#include "text/gb_text.h"
 
 #include <QWidget>
 
@@ -38,7 +38,7 @@ public:
     void sgSCJListClickCell(int col, int row);
     void sgSCJListDblClick(int row);
     void btnSetNoticeClick(); // 设置提醒
-    void btnDeleteClick();    // 删除
+    void btnDeleteClick(); // 删除
 
     StringGrid* Grid() const { return m_grid; }
 
@@ -49,7 +49,7 @@ public:
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnDelete = nullptr;
     ItemGridView* sgSCJList = nullptr;
-    WebPane* Swb3 = nullptr;            // browser showing the chosen favourite's page
+    WebPane* Swb3 = nullptr; // browser showing the chosen favourite's page
 
 private:
     PageHost& m_host;

@@ -1,27 +1,26 @@
 #include "workspace/frame_zxg.h"
 
-#include "core/session.h"
-
-#include "service/channel_addresses.h"
-#include "grid/check_column.h"
 #include "core/client_state.h"
-#include "workspace/frm_note_add.h"
-#include "workspace/list_and_page.h"
-#include "service/gb_qstring.h"
+#include "core/session.h"
+#include "core/workspace_list_copy.h"
+#include "core/workspace_request.h"
+#include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
 #include "grid/list_lookups.h"
-#include "widgets/message_box.h"
-#include "service/error_text.h"
-#include "service/reply_text.h"
 #include "grid/search_results.h"
-#include "workspace/stock_list.h"
 #include "grid/string_grid.h"
+#include "service/channel_addresses.h"
+#include "service/error_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 #include "web/web_pane.h"
-#include "workspace/workspace_cell_delegate.h"
-#include "core/workspace_request.h"
-#include "core/workspace_list_copy.h"
+#include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "workspace/frm_note_add.h"
+#include "workspace/list_and_page.h"
+#include "workspace/stock_list.h"
+#include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"
 
 #include <QToolBar>
@@ -54,8 +53,8 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     pnlLeft = parts.left;
     bsSkinToolBar1 = parts.toolBar;
     Swb3 = parts.page;
-    btnSetNotice = AddToolButton(bsSkinToolBar1, QStyle::SP_MessageBoxInformation,
-                                 QStringLiteral("设置提醒"));
+    btnSetNotice = AddToolButton(
+        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     btnAdd = AddToolButton(bsSkinToolBar1, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加"));
     btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
 
@@ -91,8 +90,8 @@ void TframeZXG::PageShown(const PageRequest& request)
 void TframeZXG::UserStockList()
 {
     TDe& state = m_host.Session().state;
-    const WorkspaceList got =
-        FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
+    const WorkspaceList got
+        = FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
     const GbString& reply = got.reply; // empty when neither the service nor a copy answers
     const bool fetched = got.fetched;
     lblOffline->ShowFetched(got.offlineSince);
@@ -124,7 +123,8 @@ void TframeZXG::loadZXG()
     const GbString word = Trim(state.user.stockList[static_cast<std::size_t>(index)].stockcode);
     GbString reply;
     try {
-        reply = WorkspaceRequest(m_host.Session(), command::Search(state.user.uid, word), {.checkOnline = false})
+        reply = WorkspaceRequest(
+            m_host.Session(), command::Search(state.user.uid, word), {.checkOnline = false})
                     .value_or(GbString());
     } catch (const std::exception&) {
         return; // the information grid stays empty
@@ -154,8 +154,9 @@ void TframeZXG::openZXGWeb(int row)
     const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
     const std::vector<TCollect>& items = m_stockItems;
     if (channel && index < static_cast<int>(items.size()))
-        Swb3->Navigate(QString::fromStdString(
-            ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel, items[static_cast<std::size_t>(index)].id)));
+        Swb3->Navigate(
+            QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost,
+                *channel, items[static_cast<std::size_t>(index)].id)));
     state.shownRow = row;
 }
 
@@ -166,16 +167,14 @@ void TframeZXG::sgZxgClickCell(int col, int row)
     loadZXG();
 }
 
-void TframeZXG::AdsgClickCell(int col, int row)
-{
-    openZXGWeb(row);
-}
+void TframeZXG::AdsgClickCell(int col, int row) { openZXGWeb(row); }
 
 void TframeZXG::btnSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_stocks, StockListLookup(m_host.Session().state.user.stockList, 5));
+    RemindCheckedItems(m_host.Session(), this, *m_stocks,
+        StockListLookup(m_host.Session().state.user.stockList, 5));
 }
 
 void TframeZXG::btnAddClick()
@@ -192,10 +191,10 @@ void TframeZXG::btnDeleteClick()
     if (lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
-    const DeleteOutcome outcome = DeleteTicked(m_host.Session(), 
-        this, *m_stocks, StockListLookup(state.user.stockList, 5),
+    const DeleteOutcome outcome = DeleteTicked(
+        m_host.Session(), this, *m_stocks, StockListLookup(state.user.stockList, 5),
         [&state](std::string_view ids) { return command::DeleteUserStocks(state.user.uid, ids); },
-        DeleteTickedOptions{.confirm = true, .reportErrors = false});
+        DeleteTickedOptions {.confirm = true, .reportErrors = false});
     switch (outcome) {
     case DeleteOutcome::Sent:
         state.user.remindersLoaded = false; // the stocks' reminders went with them

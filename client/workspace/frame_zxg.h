@@ -43,8 +43,8 @@ public:
     void sgZxgClickCell(int col, int row);
     void AdsgClickCell(int col, int row);
     void btnSetNoticeClick(); // 设置提醒
-    void btnAddClick();       // 增加
-    void btnDeleteClick();    // 删除
+    void btnAddClick(); // 增加
+    void btnDeleteClick(); // 删除
 
     StringGrid* StockGrid() const { return m_stocks; }
     StringGrid* InfoGrid() const { return m_info; }
@@ -58,9 +58,9 @@ public:
     QToolButton* btnSetNotice = nullptr;
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
-    ItemGridView* sgZxg = nullptr;      // the self-selected stocks (zxg: 自选股)
-    ItemGridView* Adsg = nullptr;       // information about the chosen stock
-    WebPane* Swb3 = nullptr;            // browser showing the chosen information's page
+    ItemGridView* sgZxg = nullptr; // the self-selected stocks (zxg: 自选股)
+    ItemGridView* Adsg = nullptr; // information about the chosen stock
+    WebPane* Swb3 = nullptr; // browser showing the chosen information's page
 
 private:
     PageHost& m_host;

@@ -1,14 +1,13 @@
 #include "workspace/frm_note_add.h"
 
-#include "core/session.h"
-
 #include "core/client_state.h"
+#include "core/qt_dates.h"
+#include "core/session.h"
 #include "service/date_time.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "widgets/message_box.h"
 #include "workspace/note_post.h"
-#include "core/qt_dates.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -37,9 +36,9 @@ constexpr int kStockNote = 5;
 } // namespace
 
 TFrmNoteAdd::TFrmNoteAdd(ClientSession& session, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint),
-      m_session(session)
+    : QDialog(owner,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("FrmNoteAdd"));
     setWindowTitle(QStringLiteral("信息添加"));
@@ -143,7 +142,8 @@ void TFrmNoteAdd::btnOKClick()
     TDe& state = m_session.state;
     NoteEntry entry;
     entry.type = state.noteType;
-    entry.time = NoteTime(FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(), RzSpinEdit2->value());
+    entry.time = NoteTime(
+        FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(), RzSpinEdit2->value());
     entry.title = Trim(ToGb(Edit5->text()));
     if (entry.title.empty()) {
         ui::Info(this, QStringLiteral("请输入标题!"));
@@ -164,10 +164,7 @@ void TFrmNoteAdd::btnOKClick()
     Memo1->clear();
 }
 
-void TFrmNoteAdd::btnCancelClick()
-{
-    reject();
-}
+void TFrmNoteAdd::btnCancelClick() { reject(); }
 
 TFrmNoteAdd& frmNoteAdd(ClientSession& session)
 {

@@ -13,7 +13,7 @@ class WebPane;
 
 struct ListAndPage {
     QSplitter* split = nullptr;
-    QWidget* left = nullptr;          // the pane of the tool bar and the grids
+    QWidget* left = nullptr; // the pane of the tool bar and the grids
     QVBoxLayout* leftColumn = nullptr; // add the grids here, under the tool bar
     QToolBar* toolBar = nullptr;
     WebPane* page = nullptr;

@@ -41,23 +41,25 @@ std::string NoteFormBody(std::string_view command, std::string_view session)
 
 void PostNote(HttpClient& http, const TDe& state, const NoteEntry& entry)
 {
-    const GbString command =
-        command::AddInfo(state.user.uid, entry.type, ServiceDateTimeText(entry.time), entry.title,
-                         entry.remark);
+    const GbString command = command::AddInfo(
+        state.user.uid, entry.type, ServiceDateTimeText(entry.time), entry.title, entry.remark);
     http.Disconnect();
     http.SetUserAgent(kNoteUserAgent);
     http.SetMaxRedirects(0);
     http.SetContentType(HttpClient::kFormContentType);
     http.PostForm(NoteScriptUrl(state.settings.serviceHost),
-                  NoteFormBody(command, NoteSessionAddress(state.commandBase)));
+        NoteFormBody(command, NoteSessionAddress(state.commandBase)));
 }
 
 bool* NoteListFlag(TUser& user, int type)
 {
     switch (type) {
-    case 3: return &user.daibanLoaded;
-    case 4: return &user.yibanLoaded;
-    default: return nullptr;
+    case 3:
+        return &user.daibanLoaded;
+    case 4:
+        return &user.yibanLoaded;
+    default:
+        return nullptr;
     }
 }
 

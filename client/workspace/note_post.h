@@ -34,7 +34,7 @@ GbString NoteRemark(std::string_view remark);
 std::string NoteFormBody(std::string_view command, std::string_view session);
 
 struct NoteEntry {
-    int type = 3;   // ItemType: 3 to-do, 4 done, 5 self-selected stock
+    int type = 3; // ItemType: 3 to-do, 4 done, 5 self-selected stock
     DateTime time = 0;
     GbString title; // trimmed, not empty
     GbString remark; // as NoteRemark gives it
@@ -42,8 +42,8 @@ struct NoteEntry {
 
 // Prepares the shared client as the note script expects (connection closed, the note
 // User-Agent, no redirects followed, the form Content-Type; these stay for later requests)
-// and posts the entry for the logged-in user, its time in the service's own form. The reply is not examined; request errors raise
-// HttpError.
+// and posts the entry for the logged-in user, its time in the service's own form. The reply is not
+// examined; request errors raise HttpError.
 void PostNote(HttpClient& http, const TDe& state, const NoteEntry& entry);
 
 // The loaded flag the entry's list clears once it was posted (to-do, done), or nullptr.

@@ -15,8 +15,8 @@ std::vector<CalendarEvent> NoticeEvents(const std::vector<TNotice>& notices)
         event.start = notice.remindTime;
         event.alarm = true;
         if (notice.type >= 0 && notice.type < static_cast<int>(categoryNames.size())) {
-            event.description =
-                std::string("类别：") + categoryNames[static_cast<std::size_t>(notice.type)];
+            event.description
+                = std::string("类别：") + categoryNames[static_cast<std::size_t>(notice.type)];
         }
         if (const std::optional<RepeatUnit> unit = RepeatUnitOfPlan(notice.per)) {
             CalendarRepeat repeat;

@@ -1,11 +1,11 @@
 #include "workspace/notice_list.h"
 
-#include "service/date_text.h"
-#include "service/gb_qstring.h"
 #include "grid/item_type.h"
-#include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 
 #include <algorithm>
 
@@ -18,20 +18,27 @@ constexpr std::size_t kShortestFullRecord = 6;
 const char* UnitWord(int per)
 {
     switch (per) {
-    case 1: return "年";
-    case 2: return "月";
-    case 3: return "周";
-    case 4: return "天";
-    case 5: return "小时";
-    case 6: return "分钟";
-    default: return "";
+    case 1:
+        return "年";
+    case 2:
+        return "月";
+    case 3:
+        return "周";
+    case 4:
+        return "天";
+    case 5:
+        return "小时";
+    case 6:
+        return "分钟";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
-NoticeRead ReadNotices(std::string_view reply,
-                       const std::function<DateTime(std::string_view)>& readDate)
+NoticeRead ReadNotices(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate)
 {
     NoticeRead read;
     if (reply.size() < 3)
@@ -50,7 +57,8 @@ NoticeRead ReadNotices(std::string_view reply,
         }
         auto field = [&f, n](std::size_t i) { return i < n ? f.fields[i] : std::string_view(); };
         auto number = [&](std::size_t i) { return i < n ? ReplyInt(f.fields[i]) : 0; };
-        auto date = [&](std::size_t i) { return i < n ? readDate(UnescapeField(f.fields[i])) : 0.0; };
+        auto date
+            = [&](std::size_t i) { return i < n ? readDate(UnescapeField(f.fields[i])) : 0.0; };
         TNotice notice;
         notice.id = number(0);
         notice.type = number(1);
@@ -83,13 +91,13 @@ GbString PlanText(const TNotice& notice, const DateFormat& format)
     words += "方式进行提醒";
     // The dates are GB2312 display text already.
     return StandardDateTimeText(notice.beginTime, format) + Utf8ToGb("至")
-           + StandardDateTimeText(notice.endTime, format) + Utf8ToGb(words);
+        + StandardDateTimeText(notice.endTime, format) + Utf8ToGb(words);
 }
 
 void InitNoticeGridTitle(StringGrid& grid)
 {
-    static const char* const kCaptions[] = {"序号", "设置", "已设提醒列表", "类型", "提醒时间",
-                                            "提醒规划"};
+    static const char* const kCaptions[]
+        = {"序号", "设置", "已设提醒列表", "类型", "提醒时间", "提醒规划"};
     for (int col = 0; col < 6; ++col)
         grid.SetCell(col, 0, Utf8ToGb(kCaptions[col]));
 }

@@ -21,8 +21,8 @@ struct NoticeRead {
 // stops at the first empty record; a record with fewer than 6 fields empties the whole list.
 // Fields missing from a shorter record keep their empty values. Throws ReplyFormatError when
 // a number field is not a number.
-NoticeRead ReadNotices(std::string_view reply,
-                       const std::function<DateTime(std::string_view)>& readDate);
+NoticeRead ReadNotices(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate);
 
 // "提醒一次" for a reminder that does not repeat; otherwise the period, the step and the ways:
 // "<begin>至<end>期间,每2天以弹出和短信方式进行提醒".

@@ -1,11 +1,11 @@
 #include "workspace/stock_list.h"
 
-#include "service/date_text.h"
-#include "service/gb_qstring.h"
 #include "grid/item_type.h"
-#include "service/reply_text.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "service/reply_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,8 +28,8 @@ std::string AsciiLower(std::string_view text)
 
 // The trimmed text between <tag> and </tag>, found without regard to letter case (`lower` is
 // `text` in lower case); nothing when either tag is missing.
-std::optional<std::string_view> TagText(std::string_view text, std::string_view lower,
-                                        std::string_view tag)
+std::optional<std::string_view> TagText(
+    std::string_view text, std::string_view lower, std::string_view tag)
 {
     const std::string open = "<" + std::string(tag) + ">";
     const std::string close = "</" + std::string(tag) + ">";
@@ -60,8 +60,8 @@ std::vector<TUserStock> ReadUserStocks(std::string_view reply)
     std::size_t start = 0;
     while (true) {
         const std::size_t bar = reply.find('|', start);
-        const std::string_view piece =
-            reply.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        const std::string_view piece = reply.substr(
+            start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
         const GbString text = UnescapeField(piece);
         const std::string lower = AsciiLower(text);
         TUserStock entry;
@@ -79,10 +79,7 @@ std::vector<TUserStock> ReadUserStocks(std::string_view reply)
     return list;
 }
 
-void InitStockGridTitle(StringGrid& grid)
-{
-    SetCaptions(grid, {"序号", "提醒", "自选股"});
-}
+void InitStockGridTitle(StringGrid& grid) { SetCaptions(grid, {"序号", "提醒", "自选股"}); }
 
 void FillStockGrid(StringGrid& grid, const std::vector<TUserStock>& list)
 {
@@ -98,8 +95,8 @@ void FillStockGrid(StringGrid& grid, const std::vector<TUserStock>& list)
     ApplyTitleWrap(grid, kStockGridLook);
 }
 
-StockInfoRead ReadStockInfo(std::string_view reply,
-                            const std::function<DateTime(std::string_view)>& readDate)
+StockInfoRead ReadStockInfo(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate)
 {
     StockInfoRead read;
     if (reply.size() <= 1)
@@ -107,7 +104,7 @@ StockInfoRead ReadStockInfo(std::string_view reply,
     const ReplyRecords elements(reply);
     const int n = static_cast<int>(elements.Records().size());
     read.elements = n;
-    read.list.assign(static_cast<std::size_t>(n), TCollect{});
+    read.list.assign(static_cast<std::size_t>(n), TCollect {});
     FieldViews fields;
     for (int i = 0; i + 1 < n; ++i) {
         const std::string_view element = elements.Records()[static_cast<std::size_t>(i)];
@@ -142,13 +139,14 @@ void ClearStockInfoGrid(StringGrid& grid)
 }
 
 void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
-                       const DateFormat& format)
+    const DateFormat& format)
 {
     grid.BeginUpdate();
     grid.ClearCells();
     grid.SetRowCount(rows);
     InitStockInfoGridTitle(grid);
-    for (int i = 0; i < parsed && i < static_cast<int>(list.size()) && i + 1 < grid.RowCount(); ++i) {
+    for (int i = 0; i < parsed && i < static_cast<int>(list.size()) && i + 1 < grid.RowCount();
+         ++i) {
         const TCollect& entry = list[static_cast<std::size_t>(i)];
         grid.SetCell(0, i + 1, std::to_string(i + 1));
         grid.SetCell(1, i + 1, entry.title);

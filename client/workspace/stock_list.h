@@ -33,15 +33,15 @@ void FillStockGrid(StringGrid& grid, const std::vector<TUserStock>& list);
 
 struct StockInfoRead {
     std::vector<TCollect> list; // one entry per element; unread ones stay empty
-    int elements = 0;           // elements after the split, the header row included in the grid
-    int parsed = 0;             // results read before an element shorter than 8 bytes
+    int elements = 0; // elements after the split, the header row included in the grid
+    int parsed = 0; // results read before an element shorter than 8 bytes
 };
 
 // Reads the information list of a stock. A reply of at most one character gives no elements.
 // Throws ReplyFormatError when a record lacks one of its four fields or its type or id is not
 // a number.
-StockInfoRead ReadStockInfo(std::string_view reply,
-                            const std::function<DateTime(std::string_view)>& readDate);
+StockInfoRead ReadStockInfo(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate);
 
 // "序号", "信息主题", "信息类别", "发生时间".
 void InitStockInfoGridTitle(StringGrid& grid);
@@ -50,6 +50,6 @@ void ClearStockInfoGrid(StringGrid& grid);
 // `rows` rows (the elements of the reply, header included); the first `parsed` results of the
 // list in rows 1.. with number, title, category and time.
 void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
-                       const DateFormat& format);
+    const DateFormat& format);
 
 } // namespace kx

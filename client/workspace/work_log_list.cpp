@@ -1,14 +1,14 @@
 #include "workspace/work_log_list.h"
 
+#include "grid/string_grid.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"
-#include "grid/string_grid.h"
 
 namespace kx {
 
-WorkLogRead ReadWorkLog(std::string_view reply,
-                        const std::function<DateTime(std::string_view)>& readDate)
+WorkLogRead ReadWorkLog(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate)
 {
     WorkLogRead read;
     const ReplyRecords records(reply);
@@ -33,8 +33,8 @@ WorkLogRead ReadWorkLog(std::string_view reply,
 
 void InitWorkLogGridTitle(StringGrid& grid)
 {
-    static const char* const kCaptions[] = {"序号", "设置", "信息主题", "计划制定时间",
-                                            "计划完成时间"};
+    static const char* const kCaptions[]
+        = {"序号", "设置", "信息主题", "计划制定时间", "计划完成时间"};
     grid.BeginUpdate();
     grid.ClearCells();
     grid.SetRowCount(2);
@@ -44,7 +44,7 @@ void InitWorkLogGridTitle(StringGrid& grid)
 }
 
 void FillWorkLogGrid(StringGrid& grid, const std::vector<TUserInfo>& list, int rows,
-                     const DateFormat& format, const WorkspaceGridLook& look)
+    const DateFormat& format, const WorkspaceGridLook& look)
 {
     grid.BeginUpdate();
     InitWorkLogGridTitle(grid);

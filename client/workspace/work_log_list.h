@@ -15,20 +15,20 @@ class StringGrid;
 
 struct WorkLogRead {
     std::vector<TUserInfo> list; // the entries read, in order
-    int elements = 0;            // pieces after the split: the grid's rows, header included
+    int elements = 0; // pieces after the split: the grid's rows, header included
 };
 
 // Reads a work-log reply: one trailing "|" goes, the rest splits into elements, and reading
 // stops at the first empty element. Throws ReplyFormatError when a record lacks one of its five
 // fields or its id or kind is not a number.
-WorkLogRead ReadWorkLog(std::string_view reply,
-                        const std::function<DateTime(std::string_view)>& readDate);
+WorkLogRead ReadWorkLog(
+    std::string_view reply, const std::function<DateTime(std::string_view)>& readDate);
 
 // Two rows and the captions "序号", "设置", "信息主题", "计划制定时间", "计划完成时间".
 void InitWorkLogGridTitle(StringGrid& grid);
 // InitWorkLogGridTitle, then `rows` rows (header included, at least one item row); entry i in
 // row i + 1 (number, title, made time, due time) as far as there are rows.
 void FillWorkLogGrid(StringGrid& grid, const std::vector<TUserInfo>& list, int rows,
-                     const DateFormat& format, const WorkspaceGridLook& look);
+    const DateFormat& format, const WorkspaceGridLook& look);
 
 } // namespace kx

@@ -5,7 +5,6 @@
 
 #include <QHeaderView>
 
-
 namespace kx {
 
 namespace {
@@ -13,8 +12,8 @@ constexpr int kTextPadding = 2;
 }
 
 WorkspaceCellDelegate::WorkspaceCellDelegate(const WorkspaceGridLook& look, QObject* parent)
-    : CellDelegate(Look{.textPadding = kTextPadding, .plainTopAligned = look.bodyTopAligned},
-                   parent)
+    : CellDelegate(
+        Look {.textPadding = kTextPadding, .plainTopAligned = look.bodyTopAligned}, parent)
     , m_look(look)
 {
 }
@@ -25,7 +24,7 @@ CellKind WorkspaceCellDelegate::Kind(const StringGrid& grid, int col, int row) c
 }
 
 ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& look,
-                                    std::initializer_list<int> widths, QWidget* parent)
+    std::initializer_list<int> widths, QWidget* parent)
 {
     PrepareWorkspaceGrid(*grid, widths);
     auto* view = new ItemGridView(grid, parent);

@@ -26,6 +26,6 @@ private:
 
 // A view of a workspace grid with its look: the delegate, row heights and column widths.
 ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& look,
-                                    std::initializer_list<int> widths, QWidget* parent);
+    std::initializer_list<int> widths, QWidget* parent);
 
 } // namespace kx

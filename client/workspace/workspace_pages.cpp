@@ -1,8 +1,8 @@
 #include "workspace/workspace_pages.h"
 
+#include "core/page_host.h"
 #include "grid/check_images.h"
 #include "grid/frm_notice.h"
-#include "core/page_host.h"
 
 namespace kx {
 

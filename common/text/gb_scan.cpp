@@ -16,8 +16,10 @@ bool IsLead(unsigned char c) { return IsGbLeadByte(c); }
 unsigned LeadBytes(__m128i block)
 {
     const unsigned top = static_cast<unsigned>(_mm_movemask_epi8(block));
-    const unsigned x80 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0x80)))));
-    const unsigned xff = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xFF)))));
+    const unsigned x80 = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0x80)))));
+    const unsigned xff = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xFF)))));
     return top & ~(x80 | xff);
 }
 #endif
@@ -74,7 +76,8 @@ std::size_t Find(std::string_view text, std::size_t from, ByteTest test, BlockMa
         return n;
     };
     for (; i + 16 <= n; i += 16) {
-        if (const unsigned bits = mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)))) {
+        if (const unsigned bits
+            = mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)))) {
             if (const std::size_t pos = firstStart(bits, i); pos != n)
                 return pos;
         }
@@ -119,7 +122,10 @@ std::size_t FindFieldEnd(std::string_view text, std::size_t from, char delimiter
 std::size_t FindCharStart(std::string_view text, std::size_t from, char a, char b)
 {
     return Find(
-        text, from, [a, b](unsigned char c) { return c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b); },
+        text, from,
+        [a, b](unsigned char c) {
+            return c == static_cast<unsigned char>(a) || c == static_cast<unsigned char>(b);
+        },
 #if defined(__SSE2__)
         [a, b](__m128i block) {
             const __m128i hitA = _mm_cmpeq_epi8(block, _mm_set1_epi8(a));
@@ -142,9 +148,9 @@ std::size_t FindBreakOrSpace(std::string_view text, std::size_t from)
     const __m128i tab = _mm_set1_epi8('\t'), space = _mm_set1_epi8(' ');
     for (; i + 16 <= n; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
-            _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, space)));
+        const __m128i hits
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, space)));
         if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits)))
             return i + static_cast<std::size_t>(__builtin_ctz(bits));
     }
@@ -173,7 +179,7 @@ std::size_t CountByte(std::string_view text, char byte)
         }
         const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums))
-                 + static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+            + static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
     for (; i < n; ++i)

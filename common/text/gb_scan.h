@@ -40,7 +40,8 @@ inline std::size_t FindZeroByte(std::string_view text)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))))
+        if (const unsigned bits
+            = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))))
             return i + static_cast<std::size_t>(__builtin_ctz(bits));
     }
     if (i < n && n >= 16) {
@@ -48,7 +49,7 @@ inline std::size_t FindZeroByte(std::string_view text)
         const std::size_t base = n - 16;
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
         const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)))
-                              & ~((1u << (i - base)) - 1);
+            & ~((1u << (i - base)) - 1);
         return bits ? base + static_cast<std::size_t>(__builtin_ctz(bits)) : n;
     }
 #endif

@@ -10,7 +10,10 @@ namespace {
 // One converter per direction and thread; iconv descriptors are not thread-safe.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+    }
     ~Converter()
     {
         if (m_cd != reinterpret_cast<iconv_t>(-1))
@@ -83,8 +86,9 @@ bool IsAssignedPair(unsigned char lead, unsigned char trail)
                 char* dst = out;
                 std::size_t srcLeft = 2, dstLeft = sizeof out;
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                table[(l - 0x81) * 191 + (t - 0x40)] =
-                    iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) && srcLeft == 0;
+                table[(l - 0x81) * 191 + (t - 0x40)]
+                    = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1)
+                    && srcLeft == 0;
             }
         iconv_close(cd);
         return table;

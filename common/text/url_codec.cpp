@@ -8,7 +8,13 @@ constexpr char kHex[] = "0123456789ABCDEF";
 bool NeedsEscape(unsigned char c)
 {
     switch (c) {
-    case '%': case '&': case '#': case '+': case '=': case '?': case '"':
+    case '%':
+    case '&':
+    case '#':
+    case '+':
+    case '=':
+    case '?':
+    case '"':
         return true;
     default:
         return c < 0x20 || c == 0x7F;
@@ -17,9 +23,12 @@ bool NeedsEscape(unsigned char c)
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -112,8 +121,8 @@ bool ParseCommand(std::string_view text, ParsedCommand& out)
             std::size_t eq = pair.find('=');
             std::string key(pair.substr(0, eq));
             std::string value = eq == std::string_view::npos
-                                    ? std::string()
-                                    : PercentDecode(pair.substr(eq + 1), false);
+                ? std::string()
+                : PercentDecode(pair.substr(eq + 1), false);
             out.params.emplace_back(std::move(key), std::move(value));
         }
         if (amp == std::string_view::npos)

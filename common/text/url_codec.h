@@ -34,7 +34,7 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace);
 
 // A command as the service reads it: "shttp.NAME?k=v&k=v" after outer decoding.
 struct ParsedCommand {
-    std::string name;                                 // "login_in", "getinfo_search", ...
+    std::string name; // "login_in", "getinfo_search", ...
     std::vector<std::pair<std::string, std::string>> params; // in order, values decoded
     // The value of the first parameter named `key`, or nullptr.
     const std::string* Find(std::string_view key) const;

@@ -7,16 +7,14 @@
 //  - id lists and integers agree with their plain definitions.
 
 #include "check.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "command_values.h"
+#include "url_codec.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
-
-#include "command_values.h"
-#include "url_codec.h"
 
 namespace {
 
@@ -41,7 +39,8 @@ bool ReferenceParse(std::string_view text, kx::ParsedCommand& out)
         if (eq == std::string::npos)
             out.params.emplace_back(pair, "");
         else
-            out.params.emplace_back(pair.substr(0, eq), kx::PercentDecode(std::string_view(pair).substr(eq + 1), false));
+            out.params.emplace_back(pair.substr(0, eq),
+                kx::PercentDecode(std::string_view(pair).substr(eq + 1), false));
         pair.clear();
     };
     for (; i < text.size(); ++i) {
@@ -109,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto value = kx::standin::ParseInteger(text);
         Check(value.has_value() == plain);
         if (plain)
-            Check(*value == (negative ? -1 : 1) * std::strtoll(std::string(digits).c_str(), nullptr, 10));
+            Check(*value
+                == (negative ? -1 : 1) * std::strtoll(std::string(digits).c_str(), nullptr, 10));
         // ParseIdList: the pieces between commas, empty ones skipped, each a positive integer.
         const auto ids = kx::standin::ParseIdList(text, 50);
         std::vector<std::int64_t> expected;

@@ -7,14 +7,12 @@
 //    reaches the line.
 
 #include "check.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "log_masker.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
-
-#include "log_masker.h"
 
 namespace {
 
@@ -50,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider provider(data, size);
     static constexpr const char* kKeys[] = {"pw", "pwd", "passwd", "password"};
-    static constexpr const char* kBefore[] = {"?", "&", "%26", "%3F", "%2526", "/", ";", "??", "%00"};
+    static constexpr const char* kBefore[]
+        = {"?", "&", "%26", "%3F", "%2526", "/", ";", "??", "%00"};
     const bool planted = provider.ConsumeBool();
     std::string key = kKeys[provider.ConsumeIntegralInRange(0, 3)];
     for (char& c : key)
@@ -75,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : line)
         Check(c > 0x20 && c < 0x7F);
     // The secret is a password value only when nothing after it could still belong to it.
-    if (planted && (ampAfter || suffix.empty()) && !ContainsIgnoringCase(prefix, "SECRET") &&
-        !ContainsIgnoringCase(suffix, "SECRET"))
+    if (planted && (ampAfter || suffix.empty()) && !ContainsIgnoringCase(prefix, "SECRET")
+        && !ContainsIgnoringCase(suffix, "SECRET"))
         Check(line.find("SECRET") == std::string::npos);
     return 0;
 }

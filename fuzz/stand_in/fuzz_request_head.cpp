@@ -9,16 +9,14 @@
 //    414 exactly when its request line alone does not fit.
 
 #include "check.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
+#include "request_reader.h"
+#include "url_codec.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 #include <vector>
-
-#include "request_reader.h"
-#include "url_codec.h"
 
 using namespace kx::standin;
 
@@ -41,8 +39,8 @@ struct Outcome {
 
 std::string Describe(const HttpRequest& r, bool keepAlive)
 {
-    std::string out = r.method + '\n' + r.target + '\n' + r.path + '\n' + r.version + '\n' + r.body + '\n' +
-                      (keepAlive ? "keep" : "close") + '\n';
+    std::string out = r.method + '\n' + r.target + '\n' + r.path + '\n' + r.version + '\n' + r.body
+        + '\n' + (keepAlive ? "keep" : "close") + '\n';
     for (const auto& [k, v] : r.headers)
         out += k + ':' + v + '\n';
     for (const auto& [k, v] : r.params)
@@ -80,7 +78,8 @@ Outcome Read(std::string_view bytes, const std::vector<std::size_t>& cuts)
     std::string input;
     std::size_t from = 0;
     for (std::size_t piece = 0; piece <= cuts.size() && !outcome.failure; ++piece) {
-        const std::size_t to = piece < cuts.size() ? std::min(bytes.size(), from + cuts[piece]) : bytes.size();
+        const std::size_t to
+            = piece < cuts.size() ? std::min(bytes.size(), from + cuts[piece]) : bytes.size();
         input.append(bytes.substr(from, to - from));
         from = to;
         while (true) {
@@ -120,8 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome pieced = Read(bytes, cuts);
     Check(whole == pieced);
     switch (whole.failure) {
-    case 0: case 400: case 411: case 413: case 414: case 431: case 501: break;
-    default: Check(false);
+    case 0:
+    case 400:
+    case 411:
+    case 413:
+    case 414:
+    case 431:
+    case 501:
+        break;
+    default:
+        Check(false);
     }
     if ((whole.failure == 414 || whole.failure == 431) && whole.requests.empty()) {
         // The first request's head: 414 exactly when no line of it ends within the limit.

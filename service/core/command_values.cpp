@@ -64,15 +64,16 @@ bool IsValidMail(std::string_view mail)
     if (mail.size() > 100)
         return false;
     std::size_t at = mail.find('@');
-    if (at == std::string_view::npos || mail.find('@', at + 1) != std::string_view::npos || at == 0 ||
-        at + 1 == mail.size())
+    if (at == std::string_view::npos || mail.find('@', at + 1) != std::string_view::npos || at == 0
+        || at + 1 == mail.size())
         return false;
     for (unsigned char c : mail)
         if (c <= 0x20 || c == 0x7F)
             return false;
     std::string_view domain = mail.substr(at + 1);
     std::size_t dot = domain.find('.');
-    return domain.size() >= 3 && dot != std::string_view::npos && dot != 0 && dot + 1 != domain.size();
+    return domain.size() >= 3 && dot != std::string_view::npos && dot != 0
+        && dot + 1 != domain.size();
 }
 
 bool IsValidMobile(std::string_view mobile)

@@ -13,7 +13,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text);
 
 // "1,2,3": ids joined by ","; empty pieces are skipped. Nothing when a piece is not a positive
 // integer or there are more than `maxIds` ids.
-std::optional<std::vector<std::int64_t>> ParseIdList(std::string_view text, std::size_t maxIds = 1000);
+std::optional<std::vector<std::int64_t>> ParseIdList(
+    std::string_view text, std::size_t maxIds = 1000);
 
 // Account names: 1 to 32 ASCII letters and digits.
 bool IsValidAccountName(std::string_view name);

@@ -18,7 +18,7 @@ struct Company {
 struct TitleTemplate {
     std::string_view text; // placeholders: {name} {code} {ind} {biz} {year} {m} {d} {n} {shares}
                            // {yi} {yi2} {cash} {pct} {price} {inst} {days} {period} {rr}
-    int kind;              // what the feed's "kind" attribute carries
+    int kind; // what the feed's "kind" attribute carries
 };
 
 std::span<const Company> DemoCompanies();

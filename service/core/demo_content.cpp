@@ -1,9 +1,9 @@
 #include "demo_content.h"
 
+#include "demo_catalog.h"
+
 #include <algorithm>
 #include <cstdio>
-
-#include "demo_catalog.h"
 
 namespace kx::standin {
 namespace {
@@ -17,7 +17,10 @@ constexpr int kJchgCount = 12;
 // SplitMix64: small, fast and good enough to pick demo values deterministically.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : m_state(seed)
+    {
+    }
     std::uint64_t Next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
@@ -34,8 +37,8 @@ private:
 
 std::uint64_t Seed(int channel, std::int64_t number, int salt = 0)
 {
-    return (static_cast<std::uint64_t>(number) << 8) ^ (static_cast<std::uint64_t>(channel) << 4) ^
-           static_cast<std::uint64_t>(salt) ^ 0x4B45535452495855ULL;
+    return (static_cast<std::uint64_t>(number) << 8) ^ (static_cast<std::uint64_t>(channel) << 4)
+        ^ static_cast<std::uint64_t>(salt) ^ 0x4B45535452495855ULL;
 }
 
 std::string PeriodName(int year, int month)
@@ -58,12 +61,14 @@ std::string Decimal2(int hundredths)
 
 void Replace(std::string& text, std::string_view token, std::string_view value)
 {
-    for (std::size_t p = text.find(token); p != std::string::npos; p = text.find(token, p + value.size()))
+    for (std::size_t p = text.find(token); p != std::string::npos;
+         p = text.find(token, p + value.size()))
         text.replace(p, token.size(), value);
 }
 
 // Fills a title template for a company (or none) with values drawn from `rng`.
-std::string Fill(std::string_view tmpl, const Company* company, int year, int month, int day, Random& rng)
+std::string Fill(
+    std::string_view tmpl, const Company* company, int year, int month, int day, Random& rng)
 {
     std::string text(tmpl);
     if (company) {
@@ -94,7 +99,7 @@ std::string Fill(std::string_view tmpl, const Company* company, int year, int mo
 }
 
 DemoItem MakeItem(std::int64_t id, Channel channel, const CivilDate& date, WallTime time,
-                  const TitleTemplate& tmpl, const Company* company, Random& rng)
+    const TitleTemplate& tmpl, const Company* company, Random& rng)
 {
     DemoItem item;
     item.id = static_cast<std::int32_t>(id);
@@ -131,7 +136,8 @@ std::vector<const Company*> PickCompanies(Random& rng, int count)
 
 bool DemoContent::InRange(const CivilDate& date)
 {
-    return IsValidDate(date.year, date.month, date.day) && date.year >= kFirstYear && date.year <= kLastYear;
+    return IsValidDate(date.year, date.month, date.day) && date.year >= kFirstYear
+        && date.year <= kLastYear;
 }
 
 std::vector<DemoItem> DemoContent::DayItems(Channel channel, const CivilDate& date) const
@@ -150,12 +156,13 @@ std::vector<DemoItem> DemoContent::DayItems(Channel channel, const CivilDate& da
     for (int n = 0; n < count; ++n) {
         const std::int64_t id = day * kDayIdFactor + (tzrl ? 0 : kCkzxOffset) + n;
         Random itemRng(Seed(static_cast<int>(channel), id, 1));
-        WallTime time = tzrl ? MakeWallTime(date, 9, 0) + n * 1800 : MakeWallTime(date, 7, 30) + n * 53 * 60;
+        WallTime time
+            = tzrl ? MakeWallTime(date, 9, 0) + n * 1800 : MakeWallTime(date, 7, 30) + n * 53 * 60;
         const bool market = !tzrl && n == 0 && !weekend && itemRng.Below(2) == 0;
         if (market) {
             auto m = CkzxMarketTemplates();
-            items.push_back(MakeItem(id, channel, date, time, m[itemRng.Below(static_cast<int>(m.size()))],
-                                     nullptr, itemRng));
+            items.push_back(MakeItem(id, channel, date, time,
+                m[itemRng.Below(static_cast<int>(m.size()))], nullptr, itemRng));
         } else {
             const auto& tmpl = templates[itemRng.Below(static_cast<int>(templates.size()))];
             items.push_back(MakeItem(id, channel, date, time, tmpl, companies[n], itemRng));
@@ -181,9 +188,10 @@ std::vector<DemoItem> DemoContent::MonthItems(int year, int month) const
     for (int n = 0; n < count; ++n) {
         const std::int64_t id = kQzxxBase + monthIndex * 100 + n;
         Random itemRng(Seed(static_cast<int>(Channel::Qzxx), id, 1));
-        CivilDate date{year, month, days[n]};
+        CivilDate date {year, month, days[n]};
         const auto& tmpl = templates[itemRng.Below(static_cast<int>(templates.size()))];
-        items.push_back(MakeItem(id, Channel::Qzxx, date, MakeWallTime(date, 9, 0), tmpl, companies[n], itemRng));
+        items.push_back(MakeItem(
+            id, Channel::Qzxx, date, MakeWallTime(date, 9, 0), tmpl, companies[n], itemRng));
     }
     return items;
 }
@@ -198,9 +206,10 @@ std::vector<DemoItem> DemoContent::JchgItems() const
         const std::int64_t id = kJchgBase + n;
         Random itemRng(Seed(static_cast<int>(Channel::Jchg), id, 1));
         // One review per half year, newest first: 2024-11, 2024-05, 2023-11, ...
-        CivilDate date{2024 - n / 2, n % 2 == 0 ? 11 : 5, itemRng.Between(3, 26)};
+        CivilDate date {2024 - n / 2, n % 2 == 0 ? 11 : 5, itemRng.Between(3, 26)};
         const auto& tmpl = templates[n % templates.size()];
-        items.push_back(MakeItem(id, Channel::Jchg, date, MakeWallTime(date, 15, 30), tmpl, companies[n], itemRng));
+        items.push_back(MakeItem(
+            id, Channel::Jchg, date, MakeWallTime(date, 15, 30), tmpl, companies[n], itemRng));
     }
     return items;
 }
@@ -235,46 +244,56 @@ std::vector<std::string> DemoContent::PageParagraphs(const DemoItem& item) const
 {
     Random rng(Seed(7, item.id, 2));
     std::vector<std::string> paragraphs;
-    const std::string date = std::to_string(item.date.year) + "年" + std::to_string(item.date.month) + "月" +
-                             std::to_string(item.date.day) + "日";
+    const std::string date = std::to_string(item.date.year) + "年" + std::to_string(item.date.month)
+        + "月" + std::to_string(item.date.day) + "日";
     paragraphs.push_back(date + "消息，" + item.title + "。");
     if (!item.stockName.empty()) {
-        paragraphs.push_back(item.stockName + "（股票代码：" + item.stockCode + "）是" + item.industry +
-                             "行业的代表性上市公司，主要从事" + item.business + "相关业务。数据显示，公司最近一个季度营业收入约" +
-                             std::to_string(rng.Between(20, 900)) + "亿元，同比变动" +
-                             std::to_string(rng.Between(-15, 45)) + "%。");
+        paragraphs.push_back(item.stockName + "（股票代码：" + item.stockCode + "）是"
+            + item.industry + "行业的代表性上市公司，主要从事" + item.business
+            + "相关业务。数据显示，公司最近一个季度营业收入约"
+            + std::to_string(rng.Between(20, 900)) + "亿元，同比变动"
+            + std::to_string(rng.Between(-15, 45)) + "%。");
     }
     auto trends = IndustryTrends();
     const std::string trend(trends[rng.Below(static_cast<int>(trends.size()))]);
     switch (item.channel) {
     case Channel::Tzrl:
-        paragraphs.push_back("该事项属于公司例行的资本市场安排。投资者可关注事项前后公司股价与成交量的变化，"
-                             "结合公司基本面和行业景气度综合判断，提前做好布局。");
+        paragraphs.push_back(
+            "该事项属于公司例行的资本市场安排。投资者可关注事项前后公司股价与成交量的变化，"
+            "结合公司基本面和行业景气度综合判断，提前做好布局。");
         break;
     case Channel::Ckzx:
-        paragraphs.push_back("分析人士指出，" + (item.industry.empty() ? std::string("相关") : item.industry) +
-                             "行业景气度" + trend + "，龙头公司在技术、渠道和成本方面具有较强的竞争优势，后续表现值得关注。");
+        paragraphs.push_back("分析人士指出，"
+            + (item.industry.empty() ? std::string("相关") : item.industry) + "行业景气度" + trend
+            + "，龙头公司在技术、渠道和成本方面具有较强的竞争优势，后续表现值得关注。");
         break;
     case Channel::Qzxx:
-        paragraphs.push_back("该事项预计将在本月对相关个股产生一定影响。建议投资者提前了解事项安排，合理控制仓位，"
-                             "把握事件前后的交易机会。");
+        paragraphs.push_back(
+            "该事项预计将在本月对相关个股产生一定影响。建议投资者提前了解事项安排，合理控制仓位，"
+            "把握事件前后的交易机会。");
         break;
     case Channel::Jchg:
-        paragraphs.push_back("回顾当时的提示，我们在事件发生前即提醒投资者关注相关机会，事后的市场走势验证了此前的判断。");
+        paragraphs.push_back("回顾当时的提示，我们在事件发生前即提醒投资者关注相关机会，事后的市场"
+                             "走势验证了此前的判断。");
         break;
     }
-    paragraphs.push_back("风险提示：本页内容由资讯演示服务自动生成，仅用于软件功能演示，不构成任何投资建议。"
-                         "股市有风险，投资需谨慎。");
+    paragraphs.push_back(
+        "风险提示：本页内容由资讯演示服务自动生成，仅用于软件功能演示，不构成任何投资建议。"
+        "股市有风险，投资需谨慎。");
     return paragraphs;
 }
 
 const char* DemoContent::Folder(Channel channel)
 {
     switch (channel) {
-    case Channel::Tzrl: return "tzrl";
-    case Channel::Ckzx: return "ckzx";
-    case Channel::Qzxx: return "qzxx";
-    case Channel::Jchg: return "jchg";
+    case Channel::Tzrl:
+        return "tzrl";
+    case Channel::Ckzx:
+        return "ckzx";
+    case Channel::Qzxx:
+        return "qzxx";
+    case Channel::Jchg:
+        return "jchg";
     }
     return "";
 }
@@ -290,10 +309,14 @@ std::optional<Channel> DemoContent::ChannelFromFolder(std::string_view folder)
 int DemoContent::ItemTypeOf(Channel channel)
 {
     switch (channel) {
-    case Channel::Tzrl: return 0;
-    case Channel::Ckzx: return 1;
-    case Channel::Qzxx: return 9;
-    case Channel::Jchg: return -1;
+    case Channel::Tzrl:
+        return 0;
+    case Channel::Ckzx:
+        return 1;
+    case Channel::Qzxx:
+        return 9;
+    case Channel::Jchg:
+        return -1;
     }
     return -1;
 }
@@ -301,10 +324,14 @@ int DemoContent::ItemTypeOf(Channel channel)
 const char* DemoContent::CategoryOf(Channel channel)
 {
     switch (channel) {
-    case Channel::Tzrl: return "投资日历";
-    case Channel::Ckzx: return "参考资讯";
-    case Channel::Qzxx: return "前瞻信息";
-    case Channel::Jchg: return "精彩回顾";
+    case Channel::Tzrl:
+        return "投资日历";
+    case Channel::Ckzx:
+        return "参考资讯";
+    case Channel::Qzxx:
+        return "前瞻信息";
+    case Channel::Jchg:
+        return "精彩回顾";
     }
     return "";
 }
@@ -312,10 +339,14 @@ const char* DemoContent::CategoryOf(Channel channel)
 int DemoContent::CallKindOf(Channel channel)
 {
     switch (channel) {
-    case Channel::Jchg: return 5;
-    case Channel::Ckzx: return 6;
-    case Channel::Tzrl: return 7;
-    case Channel::Qzxx: return 8;
+    case Channel::Jchg:
+        return 5;
+    case Channel::Ckzx:
+        return 6;
+    case Channel::Tzrl:
+        return 7;
+    case Channel::Qzxx:
+        return 8;
     }
     return 0;
 }

@@ -9,12 +9,12 @@
 // counts from 1970-01-01; qzxx items are 900000000 + (year * 12 + month - 1) * 100 + n; jchg items
 // are 950000000 + n.
 
+#include "wall_clock.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "wall_clock.h"
 
 namespace kx::standin {
 

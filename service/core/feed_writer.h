@@ -10,10 +10,10 @@
 //   6 code   six-digit stock code (empty for market-wide items)
 //   7 hits   decimal read count
 
+#include "demo_content.h"
+
 #include <string>
 #include <vector>
-
-#include "demo_content.h"
 
 namespace kx::standin {
 

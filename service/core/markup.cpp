@@ -6,17 +6,26 @@ void AppendMarkupEscaped(std::string& out, std::string_view text, bool apostroph
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         case '\'':
             if (apostrophe)
                 out += "&#39;";
             else
                 out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
 }

@@ -2,12 +2,12 @@
 // The HTML pages of the content server and the web site, in GB2312, with the style sheet and the
 // banner picture they share. Texts that come from a request are HTML-escaped.
 
+#include "demo_content.h"
+#include "records.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "demo_content.h"
-#include "records.h"
 
 namespace kx::standin {
 
@@ -15,7 +15,10 @@ class PageWriter {
 public:
     // `contentBase` is the content server's address ("http://HOST:10021"), used for links
     // from pages of the other port.
-    explicit PageWriter(std::string contentBase) : m_contentBase(std::move(contentBase)) {}
+    explicit PageWriter(std::string contentBase)
+        : m_contentBase(std::move(contentBase))
+    {
+    }
 
     std::string ContentPage(const DemoItem& item, const std::vector<std::string>& paragraphs) const;
     // The small page shown in the client's main window.

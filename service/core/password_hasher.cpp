@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
 #include <stdexcept>
 #include <vector>
 
@@ -32,8 +31,10 @@ bool FromHex(std::string_view hex, std::vector<unsigned char>& out)
     if (hex.size() % 2 != 0)
         return false;
     auto value = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
         return -1;
     };
     out.clear();
@@ -46,12 +47,12 @@ bool FromHex(std::string_view hex, std::vector<unsigned char>& out)
     return true;
 }
 
-bool Derive(std::string_view password, const unsigned char* salt, std::size_t saltSize, int iterations,
-            unsigned char* out, std::size_t outSize)
+bool Derive(std::string_view password, const unsigned char* salt, std::size_t saltSize,
+    int iterations, unsigned char* out, std::size_t outSize)
 {
     return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt,
-                             static_cast<int>(saltSize), iterations, EVP_sha256(),
-                             static_cast<int>(outSize), out) == 1;
+               static_cast<int>(saltSize), iterations, EVP_sha256(), static_cast<int>(outSize), out)
+        == 1;
 }
 
 } // namespace
@@ -64,8 +65,8 @@ std::string PasswordHasher::Hash(std::string_view password) const
     unsigned char hash[kHashBytes];
     if (!Derive(password, salt, sizeof salt, m_iterations, hash, sizeof hash))
         throw std::runtime_error("password hashing failed");
-    return std::string(kScheme) + "$" + std::to_string(m_iterations) + "$" + ToHex(salt, sizeof salt) +
-           "$" + ToHex(hash, sizeof hash);
+    return std::string(kScheme) + "$" + std::to_string(m_iterations) + "$"
+        + ToHex(salt, sizeof salt) + "$" + ToHex(hash, sizeof hash);
 }
 
 bool PasswordHasher::Verify(std::string_view password, std::string_view stored)
@@ -91,7 +92,8 @@ bool PasswordHasher::Verify(std::string_view password, std::string_view stored)
     if (iterations < 1 || iterations > kMaxIterations)
         return false;
     std::vector<unsigned char> salt, expected;
-    if (!FromHex(parts[2], salt) || !FromHex(parts[3], expected) || salt.empty() || expected.empty())
+    if (!FromHex(parts[2], salt) || !FromHex(parts[3], expected) || salt.empty()
+        || expected.empty())
         return false;
     std::vector<unsigned char> actual(expected.size());
     if (!Derive(password, salt.data(), salt.size(), iterations, actual.data(), actual.size()))

@@ -13,7 +13,10 @@ class PasswordHasher {
 public:
     static constexpr int kDefaultIterations = 100000;
 
-    explicit PasswordHasher(int iterations = kDefaultIterations) : m_iterations(iterations) {}
+    explicit PasswordHasher(int iterations = kDefaultIterations)
+        : m_iterations(iterations)
+    {
+    }
 
     std::string Hash(std::string_view password) const;
     // Constant-time comparison; false for a stored text in any other form.

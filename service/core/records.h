@@ -1,10 +1,10 @@
 #pragma once
 // Plain records that the stores hand to the reply builders. Texts are UTF-8.
 
+#include "wall_clock.h"
+
 #include <cstdint>
 #include <string>
-
-#include "wall_clock.h"
 
 namespace kx::standin {
 

@@ -20,20 +20,30 @@ WallTime AddMonths(WallTime time, std::int64_t months)
 } // namespace
 
 ReminderPlan::ReminderPlan(WallTime first, int per, int perNum, std::optional<WallTime> end)
-    : m_first(first), m_per(per), m_perNum(std::clamp(perNum, 1, 100000)), m_end(end)
+    : m_first(first)
+    , m_per(per)
+    , m_perNum(std::clamp(perNum, 1, 100000))
+    , m_end(end)
 {
 }
 
 WallTime ReminderPlan::Occurrence(std::int64_t k) const
 {
     switch (m_per) {
-    case 1: return AddMonths(m_first, k * m_perNum * 12);
-    case 2: return AddMonths(m_first, k * m_perNum);
-    case 3: return m_first + k * m_perNum * 7 * kSecondsPerDay;
-    case 4: return m_first + k * m_perNum * kSecondsPerDay;
-    case 5: return m_first + k * m_perNum * 3600;
-    case 6: return m_first + k * m_perNum * 60;
-    default: return m_first;
+    case 1:
+        return AddMonths(m_first, k * m_perNum * 12);
+    case 2:
+        return AddMonths(m_first, k * m_perNum);
+    case 3:
+        return m_first + k * m_perNum * 7 * kSecondsPerDay;
+    case 4:
+        return m_first + k * m_perNum * kSecondsPerDay;
+    case 5:
+        return m_first + k * m_perNum * 3600;
+    case 6:
+        return m_first + k * m_perNum * 60;
+    default:
+        return m_first;
     }
 }
 
@@ -45,13 +55,22 @@ std::optional<WallTime> ReminderPlan::NextAfter(WallTime time) const
     } else if (Repeats()) {
         std::int64_t k;
         switch (m_per) {
-        case 3: k = (time - m_first) / (m_perNum * 7 * kSecondsPerDay); break;
-        case 4: k = (time - m_first) / (m_perNum * kSecondsPerDay); break;
-        case 5: k = (time - m_first) / (m_perNum * 3600LL); break;
-        case 6: k = (time - m_first) / (m_perNum * 60LL); break;
+        case 3:
+            k = (time - m_first) / (m_perNum * 7 * kSecondsPerDay);
+            break;
+        case 4:
+            k = (time - m_first) / (m_perNum * kSecondsPerDay);
+            break;
+        case 5:
+            k = (time - m_first) / (m_perNum * 3600LL);
+            break;
+        case 6:
+            k = (time - m_first) / (m_perNum * 60LL);
+            break;
         default: {
             CivilDate a = DateOf(m_first), b = DateOf(time);
-            std::int64_t months = (static_cast<std::int64_t>(b.year) - a.year) * 12 + (b.month - a.month);
+            std::int64_t months
+                = (static_cast<std::int64_t>(b.year) - a.year) * 12 + (b.month - a.month);
             k = std::max<std::int64_t>(0, months / (m_per == 1 ? 12LL * m_perNum : m_perNum) - 1);
             break;
         }

@@ -4,10 +4,10 @@
 // its last day. Months and years step on the calendar from the first time (31 January, monthly:
 // 28/29 February, 31 March, 30 April, ...).
 
+#include "wall_clock.h"
+
 #include <cstdint>
 #include <optional>
-
-#include "wall_clock.h"
 
 namespace kx::standin {
 

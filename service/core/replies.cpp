@@ -9,20 +9,20 @@ namespace kx::standin {
 std::string LoginReply(const AccountRecord& a, std::string_view commandScriptUrl)
 {
     ReplyWriter w;
-    w.Int(0)                      // 0: result code
-        .Int(a.uid)               // 1: uid
-        .Int(a.orgId)             // 2: orgId
-        .Text(a.mobile)           // 3: mobile
-        .Time(a.createdAt)        // 4: createdAt
-        .Int(a.loginCount)        // 5: loginCount
-        .Time(a.lastLogin)        // 6: lastLogin
-        .Date(a.validUntil)       // 7: accountDate
-        .Text(a.region)           // 8: region
-        .Text(a.accountCode)      // 9: accountCode
-        .Text(a.accountMark)      // 10: accountMark
-        .Int(a.smsQuota)          // 11: smsQuota
-        .Int(a.smsBalance)        // 12: smsBalance
-        .Raw(commandScriptUrl)    // 13: the user's command script
+    w.Int(0) // 0: result code
+        .Int(a.uid) // 1: uid
+        .Int(a.orgId) // 2: orgId
+        .Text(a.mobile) // 3: mobile
+        .Time(a.createdAt) // 4: createdAt
+        .Int(a.loginCount) // 5: loginCount
+        .Time(a.lastLogin) // 6: lastLogin
+        .Date(a.validUntil) // 7: accountDate
+        .Text(a.region) // 8: region
+        .Text(a.accountCode) // 9: accountCode
+        .Text(a.accountMark) // 10: accountMark
+        .Int(a.smsQuota) // 11: smsQuota
+        .Int(a.smsBalance) // 12: smsBalance
+        .Raw(commandScriptUrl) // 13: the user's command script
         .Text("kestrix-service"); // 14: loginExtra
     return w.Take();
 }
@@ -32,9 +32,10 @@ std::string TypeListReply()
     // Section 0: channel numbers; section 1: unused; section 2: item types with their names.
     static const std::string reply = [] {
         std::string s0 = "7^合作渠道|3^短信渠道|1^官方网站|0^默认渠道";
-        std::string s2 = "9^前瞻信息^9^qzxx|8^前瞻信息^8^search|7^我的查询^7^notice|6^我的收藏^6^collect|"
-                         "5^自选股^5^stock|4^已办事项^4^yiban|3^待办事项^3^daiban|2^机构选股^2^jgxg|"
-                         "1^参考资讯^1^ckzx|0^投资日历^0^tzrl";
+        std::string s2
+            = "9^前瞻信息^9^qzxx|8^前瞻信息^8^search|7^我的查询^7^notice|6^我的收藏^6^collect|"
+              "5^自选股^5^stock|4^已办事项^4^yiban|3^待办事项^3^daiban|2^机构选股^2^jgxg|"
+              "1^参考资讯^1^ckzx|0^投资日历^0^tzrl";
         return Utf8ToGb(s0 + "@0@" + s2);
     }();
     return reply;
@@ -125,7 +126,7 @@ std::string CallReply(int kind, std::string_view target, std::string_view escape
 std::string NothingDueReply() { return "0"; }
 
 std::string CallHtml(std::string_view categoryUtf8, std::string_view titleUtf8, WallTime remindTime,
-                     std::string_view link)
+    std::string_view link)
 {
     std::string html = "您设置的提醒时间已到：\n";
     if (!categoryUtf8.empty())
@@ -137,8 +138,8 @@ std::string CallHtml(std::string_view categoryUtf8, std::string_view titleUtf8, 
         out += "<br/><akonghref=\"";
         // The address is ASCII: letters, digits and URL punctuation only.
         for (char c : link)
-            if (static_cast<unsigned char>(c) > 0x20 && c != '"' && c != '^' && c != '|' &&
-                static_cast<unsigned char>(c) < 0x7F)
+            if (static_cast<unsigned char>(c) > 0x20 && c != '"' && c != '^' && c != '|'
+                && static_cast<unsigned char>(c) < 0x7F)
                 out += c;
         out += "\">>>";
     }

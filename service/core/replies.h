@@ -3,22 +3,28 @@
 // records. List endings follow the reader on the client side:
 //
 //   reply                      each record ends in  after the last record   why
-//   getinfo_search             "|"                  one more "|"            the reader strips one "|", splits, and
-//                                                                           never reads the last element
-//   getinfo_daiban / _yiban    "|"                  one more "|"            the grid shows one row fewer than the
-//                                                                           elements after the split
-//   getinfo_collect,           "|"                  nothing                 the reader strips one "|" and reads
-//   getinfo_notice                                                          every element up to the first empty one
-//   getinfo_userstock          "|"                  nothing                 the reader keeps the empty element after
-//                                                                           the last "|" as a row it never shows
+//   getinfo_search             "|"                  one more "|"            the reader strips one
+//   "|", splits, and
+//                                                                           never reads the last
+//                                                                           element
+//   getinfo_daiban / _yiban    "|"                  one more "|"            the grid shows one row
+//   fewer than the
+//                                                                           elements after the
+//                                                                           split
+//   getinfo_collect,           "|"                  nothing                 the reader strips one
+//   "|" and reads getinfo_notice                                                          every
+//   element up to the first empty one getinfo_userstock          "|"                  nothing the
+//   reader keeps the empty element after
+//                                                                           the last "|" as a row
+//                                                                           it never shows
 //
 // An empty list is an empty reply for all of them.
+
+#include "records.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "records.h"
 
 namespace kx::standin {
 
@@ -48,6 +54,6 @@ std::string NothingDueReply();
 // followed by the address and the four characters "\">>>", so that the link address is the
 // text after the marker without the last four characters.
 std::string CallHtml(std::string_view categoryUtf8, std::string_view titleUtf8, WallTime remindTime,
-                     std::string_view link);
+    std::string_view link);
 
 } // namespace kx::standin

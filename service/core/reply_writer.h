@@ -5,11 +5,11 @@
 // dropped, and the ASCII separators '^', '|' and '"' (a field that starts with a quote would be
 // read as a quoted string) are replaced by their full-width GB2312 forms.
 
+#include "wall_clock.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "wall_clock.h"
 
 namespace kx::standin {
 

@@ -19,8 +19,8 @@ int DaysInMonth(int year, int month)
 
 bool IsValidDate(int year, int month, int day)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
+        && day <= DaysInMonth(year, month);
 }
 
 // Howard Hinnant's days_from_civil / civil_from_days.
@@ -74,10 +74,10 @@ CivilDate DateOf(WallTime time) { return CivilFromDays(DayNumberOf(time)); }
 WallTime NowWallTime()
 {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     localtime_r(&now, &local);
     return MakeWallTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour,
-                        local.tm_min, local.tm_sec);
+        local.tm_min, local.tm_sec);
 }
 
 namespace {
@@ -100,7 +100,8 @@ std::string FormatDateTime(WallTime time)
     int h, m, s;
     SplitTime(time, d, h, m, s);
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, h, m, s);
+    std::snprintf(
+        buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, h, m, s);
     return buf;
 }
 
@@ -143,18 +144,20 @@ void ScanNumbers(std::string_view text, std::vector<Number>& numbers, int& merid
             numbers.push_back({value, digits});
             continue;
         }
-        if ((c == 'P' || c == 'p') && i + 1 < text.size() && (text[i + 1] == 'M' || text[i + 1] == 'm'))
+        if ((c == 'P' || c == 'p') && i + 1 < text.size()
+            && (text[i + 1] == 'M' || text[i + 1] == 'm'))
             meridiem = 2;
-        if ((c == 'A' || c == 'a') && i + 1 < text.size() && (text[i + 1] == 'M' || text[i + 1] == 'm'))
+        if ((c == 'A' || c == 'a') && i + 1 < text.size()
+            && (text[i + 1] == 'M' || text[i + 1] == 'm'))
             meridiem = 1;
         ++i;
     }
     // "下午" in GBK (CF C2 CE E7) and UTF-8 (E4 B8 8B E5 8D 88); "上午" GBK (C9 CF CE E7).
-    if (text.find("\xCF\xC2\xCE\xE7") != std::string_view::npos ||
-        text.find("\xE4\xB8\x8B\xE5\x8D\x88") != std::string_view::npos)
+    if (text.find("\xCF\xC2\xCE\xE7") != std::string_view::npos
+        || text.find("\xE4\xB8\x8B\xE5\x8D\x88") != std::string_view::npos)
         meridiem = 2;
-    else if (text.find("\xC9\xCF\xCE\xE7") != std::string_view::npos ||
-             text.find("\xE4\xB8\x8A\xE5\x8D\x88") != std::string_view::npos)
+    else if (text.find("\xC9\xCF\xCE\xE7") != std::string_view::npos
+        || text.find("\xE4\xB8\x8A\xE5\x8D\x88") != std::string_view::npos)
         meridiem = meridiem ? meridiem : 1;
 }
 
@@ -179,7 +182,8 @@ std::optional<WallTime> ParseLooseDateTime(std::string_view text)
         if (n[0].value > 12) {
             day = n[0].value;
             month = n[1].value;
-        } else if (text.find('.') != std::string_view::npos && text.find('/') == std::string_view::npos) {
+        } else if (text.find('.') != std::string_view::npos
+            && text.find('/') == std::string_view::npos) {
             day = n[0].value; // dotted dates are day first
             month = n[1].value;
         } else {
@@ -227,7 +231,7 @@ std::optional<CivilDate> ParseCompactDay(std::string_view text)
 {
     if (text.size() != 8 || !AllDigits(text))
         return std::nullopt;
-    CivilDate d{ToInt(text.substr(0, 4)), ToInt(text.substr(4, 2)), ToInt(text.substr(6, 2))};
+    CivilDate d {ToInt(text.substr(0, 4)), ToInt(text.substr(4, 2)), ToInt(text.substr(6, 2))};
     if (!IsValidDate(d.year, d.month, d.day))
         return std::nullopt;
     return d;
@@ -237,7 +241,7 @@ std::optional<CivilDate> ParseCompactMonth(std::string_view text)
 {
     if (text.size() != 6 || !AllDigits(text))
         return std::nullopt;
-    CivilDate d{ToInt(text.substr(0, 4)), ToInt(text.substr(4, 2)), 1};
+    CivilDate d {ToInt(text.substr(0, 4)), ToInt(text.substr(4, 2)), 1};
     if (!IsValidDate(d.year, d.month, d.day))
         return std::nullopt;
     return d;

@@ -1,15 +1,14 @@
 #include "access_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "log_masker.h"
+#include "wall_clock.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
-
-#include "log_masker.h"
-#include "wall_clock.h"
+#include <unistd.h>
 
 namespace kx::standin {
 
@@ -26,7 +25,8 @@ AccessLog::~AccessLog()
         ::close(m_fd);
 }
 
-void AccessLog::Write(std::string_view address, std::string_view method, std::string_view rawTarget, int status)
+void AccessLog::Write(
+    std::string_view address, std::string_view method, std::string_view rawTarget, int status)
 {
     std::string line = FormatLogTime(NowWallTime());
     line += ' ';

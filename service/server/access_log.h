@@ -16,7 +16,8 @@ public:
     AccessLog(const AccessLog&) = delete;
     AccessLog& operator=(const AccessLog&) = delete;
 
-    void Write(std::string_view address, std::string_view method, std::string_view rawTarget, int status);
+    void Write(
+        std::string_view address, std::string_view method, std::string_view rawTarget, int status);
 
 private:
     int m_fd = -1;

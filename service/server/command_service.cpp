@@ -23,7 +23,8 @@ std::string_view Value(const ParsedCommand& c, std::string_view key)
 }
 
 // A text value of the command, checked to be GB2312/GBK and converted to UTF-8 for storage.
-std::optional<std::string> TextValue(const ParsedCommand& c, std::string_view key, std::size_t maxBytes)
+std::optional<std::string> TextValue(
+    const ParsedCommand& c, std::string_view key, std::size_t maxBytes)
 {
     std::string_view v = Value(c, key);
     if (v.size() > maxBytes || !IsValidGb(v))
@@ -88,7 +89,8 @@ ScriptReply CommandService::Run(std::string_view token, std::string_view text, W
     return Dispatch(*uid, token, command, now);
 }
 
-ScriptReply CommandService::Dispatch(std::int64_t uid, std::string_view token, const ParsedCommand& c, WallTime now)
+ScriptReply CommandService::Dispatch(
+    std::int64_t uid, std::string_view token, const ParsedCommand& c, WallTime now)
 {
     const std::string& name = c.name;
     if (name == "get_type")
@@ -154,7 +156,8 @@ ScriptReply CommandService::AddCollect(std::int64_t uid, const ParsedCommand& c,
         auto item = m_context.Content().FindItem(id);
         if (!item || DemoContent::ItemTypeOf(item->channel) < 0)
             continue;
-        items.push_back({item->id, DemoContent::ItemTypeOf(item->channel), item->title, item->time});
+        items.push_back(
+            {item->id, DemoContent::ItemTypeOf(item->channel), item->title, item->time});
     }
     return Done(m_context.Workspace().AddFavourites(uid, items, now) > 0);
 }
@@ -181,8 +184,10 @@ ScriptReply CommandService::UpdateUserInfo(std::int64_t uid, const ParsedCommand
         return BadRequest("bad infoid");
     auto& ws = m_context.Workspace();
     switch (*flag) {
-    case 0: return Done(ws.MoveWorklog(uid, *ids, false) > 0);
-    case 1: return Done(ws.MoveWorklog(uid, *ids, true) > 0);
+    case 0:
+        return Done(ws.MoveWorklog(uid, *ids, false) > 0);
+    case 1:
+        return Done(ws.MoveWorklog(uid, *ids, true) > 0);
     case 3:
     case 4: {
         int removed = ws.DeleteWorklog(uid, *ids, *flag == 4);
@@ -190,8 +195,10 @@ ScriptReply CommandService::UpdateUserInfo(std::int64_t uid, const ParsedCommand
         m_context.Reminders().DeleteForItems(uid, 4, *ids);
         return Done(removed > 0);
     }
-    case 6: return Done(m_context.Reminders().Delete(uid, *ids) > 0);
-    default: return BadRequest("unknown flag");
+    case 6:
+        return Done(m_context.Reminders().Delete(uid, *ids) > 0);
+    default:
+        return BadRequest("unknown flag");
     }
 }
 
@@ -252,7 +259,8 @@ ScriptReply CommandService::AddNotice(std::int64_t uid, const ParsedCommand& c, 
             s.title = stock->stockCode;
             s.category = "自选股";
             s.kind = 9;
-            s.link = urls.WebBase() + "/stock.jsp?code=" + PercentEncode(Utf8ToGb(stock->stockCode));
+            s.link
+                = urls.WebBase() + "/stock.jsp?code=" + PercentEncode(Utf8ToGb(stock->stockCode));
         } else {
             auto item = m_context.Content().FindItem(id);
             if (!item)
@@ -261,8 +269,8 @@ ScriptReply CommandService::AddNotice(std::int64_t uid, const ParsedCommand& c, 
             s.category = DemoContent::CategoryOf(item->channel);
             s.kind = DemoContent::CallKindOf(item->channel);
             s.target = std::to_string(item->id);
-            s.link = urls.ContentBase() + "/content/html/" + DemoContent::Folder(item->channel) + "/" +
-                     std::to_string(item->id) + ".html";
+            s.link = urls.ContentBase() + "/content/html/" + DemoContent::Folder(item->channel)
+                + "/" + std::to_string(item->id) + ".html";
         }
         changed |= reminders.Add(uid, s, settings, now).has_value();
     }
@@ -275,17 +283,20 @@ ScriptReply CommandService::CallDue(std::int64_t uid, WallTime now)
     if (!due)
         return ScriptReply::Text(NothingDueReply());
     const auto& s = due->subject;
-    return ScriptReply::Text(CallReply(s.kind, s.target, CallHtml(s.category, s.title, due->occurrence, s.link)));
+    return ScriptReply::Text(
+        CallReply(s.kind, s.target, CallHtml(s.category, s.title, due->occurrence, s.link)));
 }
 
-ScriptReply CommandService::EditProfile(std::int64_t uid, std::string_view token, const ParsedCommand& c)
+ScriptReply CommandService::EditProfile(
+    std::int64_t uid, std::string_view token, const ParsedCommand& c)
 {
     const std::string_view password = Value(c, "pw");
     const std::string mobile = Trim(Value(c, "mobile"));
     const std::string mail = Trim(Value(c, "mail"));
     if (!IsValidPassword(password))
         return ScriptReply::Text("1");
-    if ((!mobile.empty() && !IsValidMobile(mobile)) || (!mail.empty() && (!IsValidGb(mail) || !IsValidMail(mail))))
+    if ((!mobile.empty() && !IsValidMobile(mobile))
+        || (!mail.empty() && (!IsValidGb(mail) || !IsValidMail(mail))))
         return ScriptReply::Text("2");
     auto account = m_context.Accounts().Find(uid);
     if (!account)
@@ -293,7 +304,7 @@ ScriptReply CommandService::EditProfile(std::int64_t uid, std::string_view token
     m_context.Accounts().ChangePassword(uid, password);
     // An empty field keeps what is stored: the account window starts with an empty e-mail field.
     m_context.Accounts().ChangeContact(uid, mobile.empty() ? account->mobile : mobile,
-                                       mail.empty() ? account->mail : GbToUtf8(mail));
+        mail.empty() ? account->mail : GbToUtf8(mail));
     m_context.Sessions().CloseOthers(uid, token);
     return ScriptReply::Text("0");
 }

@@ -6,17 +6,20 @@
 // Replies to commands whose reply the client does not read: "1" when the change was made,
 // "0" when nothing was changed (no matching entry, a refused value, a full list).
 
-#include <string_view>
-
 #include "script_reply.h"
 #include "service_context.h"
 #include "url_codec.h"
+
+#include <string_view>
 
 namespace kx::standin {
 
 class CommandService {
 public:
-    explicit CommandService(ServiceContext& context) : m_context(context) {}
+    explicit CommandService(ServiceContext& context)
+        : m_context(context)
+    {
+    }
 
     // `command` is the outer-decoded value of the "http" parameter.
     ScriptReply Run(std::string_view token, std::string_view command, WallTime now);
@@ -25,7 +28,8 @@ public:
     ScriptReply Note(std::string_view command, std::string_view session, WallTime now);
 
 private:
-    ScriptReply Dispatch(std::int64_t uid, std::string_view token, const ParsedCommand& c, WallTime now);
+    ScriptReply Dispatch(
+        std::int64_t uid, std::string_view token, const ParsedCommand& c, WallTime now);
     ScriptReply Search(const ParsedCommand& c, WallTime now);
     ScriptReply AddCollect(std::int64_t uid, const ParsedCommand& c, WallTime now);
     ScriptReply UpdateCollect(std::int64_t uid, const ParsedCommand& c);

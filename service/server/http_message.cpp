@@ -1,8 +1,8 @@
 #include "http_message.h"
 
-#include <strings.h>
-
 #include "url_codec.h"
+
+#include <strings.h>
 
 namespace kx::standin {
 
@@ -42,7 +42,9 @@ void ParseQueryText(std::string_view text, std::vector<std::pair<std::string, st
         if (!pair.empty()) {
             std::size_t eq = pair.find('=');
             std::string key = PercentDecode(pair.substr(0, eq), true);
-            std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1), true);
+            std::string value = eq == std::string_view::npos
+                ? std::string()
+                : PercentDecode(pair.substr(eq + 1), true);
             out.emplace_back(std::move(key), std::move(value));
         }
         if (amp == std::string_view::npos)

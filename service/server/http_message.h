@@ -13,7 +13,7 @@ namespace kx::standin {
 struct HttpRequest {
     std::string method;
     std::string target; // as received: path and query, nothing decoded
-    std::string path;   // the path, percent-decoded
+    std::string path; // the path, percent-decoded
     std::string version;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
@@ -37,15 +37,15 @@ struct HttpRequest {
 // bodyTimeoutMs after the head; otherwise the answer is 408. Answers must be taken by the peer
 // within bodyTimeoutMs. None of these waits holds a thread.
 struct HttpLimits {
-    std::size_t maxHeadBytes = 16 * 1024;  // request line and header fields (414 or 431 beyond)
-    std::size_t maxBodyBytes = 64 * 1024;  // 413 beyond
-    std::size_t maxHeaderFields = 100;     // 400 beyond
+    std::size_t maxHeadBytes = 16 * 1024; // request line and header fields (414 or 431 beyond)
+    std::size_t maxBodyBytes = 64 * 1024; // 413 beyond
+    std::size_t maxHeaderFields = 100; // 400 beyond
     int headTimeoutMs = 10000;
     int bodyTimeoutMs = 10000;
     int idleTimeoutMs = 5000;
     int maxRequestsPerConnection = 100;
-    std::size_t maxConnections = 10000;          // open at once; beyond, new ones are closed
-    std::size_t maxConnectionsPerAddress = 64;   // from one remote address; beyond, 503 and closed
+    std::size_t maxConnections = 10000; // open at once; beyond, new ones are closed
+    std::size_t maxConnectionsPerAddress = 64; // from one remote address; beyond, 503 and closed
 };
 
 struct HttpResponse {

@@ -1,21 +1,9 @@
 #include "http_server.h"
 
+#include "request_reader.h"
+
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
-#include <unordered_set>
-
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -23,8 +11,18 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
-
-#include "request_reader.h"
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kx::standin {
 namespace asio = boost::asio;
@@ -36,27 +34,43 @@ namespace {
 const char* Reason(int status)
 {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 414: return "URI Too Long";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
-                                   "Content-Length: 4\r\nConnection: close\r\n\r\nbusy";
+constexpr std::string_view kBusy
+    = "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+      "Content-Length: 4\r\nConnection: close\r\n\r\nbusy";
 
 // How long a connection that is being closed keeps reading what its peer still sends, so that
 // unread input does not turn the close into a reset that discards the answer.
@@ -67,12 +81,12 @@ constexpr auto kLinger = std::chrono::milliseconds(1000);
 // The I/O side of a server: the context and its thread, the listening socket, the handler pool
 // and the open connections. Everything but the pool is touched on the I/O thread only.
 struct HttpServer::Io {
-    asio::io_context context{1};
-    tcp::acceptor acceptor{context};
-    asio::steady_timer acceptPause{context};
+    asio::io_context context {1};
+    tcp::acceptor acceptor {context};
+    asio::steady_timer acceptPause {context};
     std::thread thread;
     std::unique_ptr<asio::thread_pool> pool;
-    std::atomic<bool> stopping{false};
+    std::atomic<bool> stopping {false};
     // The open connections, owned here until they close.
     std::unordered_set<std::shared_ptr<Connection>> open;
     std::unordered_map<std::string, std::size_t> perAddress;
@@ -84,8 +98,12 @@ struct HttpServer::Io {
 class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer& server, tcp::socket socket, std::string remote)
-        : m_server(server), m_io(*server.m_io), m_socket(std::move(socket)), m_timer(m_io.context),
-          m_remote(std::move(remote)), m_reader(server.m_limits)
+        : m_server(server)
+        , m_io(*server.m_io)
+        , m_socket(std::move(socket))
+        , m_timer(m_io.context)
+        , m_remote(std::move(remote))
+        , m_reader(server.m_limits)
     {
     }
 
@@ -191,13 +209,14 @@ private:
 
     void ReadMore()
     {
-        if (m_input.size() > m_server.m_limits.maxHeadBytes + m_server.m_limits.maxBodyBytes + 65536) {
+        if (m_input.size()
+            > m_server.m_limits.maxHeadBytes + m_server.m_limits.maxBodyBytes + 65536) {
             Close(); // cannot happen with a working reader; never buffer without bound
             return;
         }
-        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& ec) {
-            self->OnReadable(ec);
-        });
+        m_socket.async_wait(tcp::socket::wait_read,
+            [self = shared_from_this()](
+                const boost::system::error_code& ec) { self->OnReadable(ec); });
     }
 
     void OnReadable(const boost::system::error_code& waitError)
@@ -231,24 +250,25 @@ private:
     {
         m_phase = Phase::Writing;
         asio::async_write(m_socket, asio::buffer(kContinue.data(), kContinue.size()),
-                          [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
-                              if (self->m_phase == Phase::Closed)
-                                  return;
-                              if (ec) {
-                                  self->Close();
-                                  return;
-                              }
-                              self->m_phase = Phase::Body;
-                              self->Process();
-                          });
+            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                if (self->m_phase == Phase::Closed)
+                    return;
+                if (ec) {
+                    self->Close();
+                    return;
+                }
+                self->m_phase = Phase::Body;
+                self->Process();
+            });
     }
 
-    // An answer without a handler (malformed request, limits, time-out); the connection ends after it.
+    // An answer without a handler (malformed request, limits, time-out); the connection ends after
+    // it.
     void Fail(int status)
     {
         m_phase = Phase::Handling;
         m_timer.cancel();
-        HttpRequest request = m_reader.HeadDone() ? m_reader.Take() : HttpRequest{};
+        HttpRequest request = m_reader.HeadDone() ? m_reader.Take() : HttpRequest {};
         request.remoteAddress = m_remote;
         Respond(std::move(request), status, false);
     }
@@ -269,20 +289,23 @@ private:
     void Respond(HttpRequest request, int status, bool keepAlive)
     {
         ++m_served;
-        keepAlive = keepAlive && m_served < m_server.m_limits.maxRequestsPerConnection && !m_io.stopping;
+        keepAlive
+            = keepAlive && m_served < m_server.m_limits.maxRequestsPerConnection && !m_io.stopping;
         if (status) {
             HttpResponse response;
             response.Set(status, "", "text/plain");
             Write(m_server.Answer(request, response, false, keepAlive), keepAlive);
             return;
         }
-        asio::post(*m_io.pool, [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
-            HttpResponse response;
-            std::string bytes = self->m_server.Answer(request, response, true, keepAlive);
-            asio::post(self->m_io.context, [self, bytes = std::move(bytes), keepAlive]() mutable {
-                self->Write(std::move(bytes), keepAlive);
+        asio::post(*m_io.pool,
+            [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
+                HttpResponse response;
+                std::string bytes = self->m_server.Answer(request, response, true, keepAlive);
+                asio::post(
+                    self->m_io.context, [self, bytes = std::move(bytes), keepAlive]() mutable {
+                        self->Write(std::move(bytes), keepAlive);
+                    });
             });
-        });
     }
 
     void Write(std::string bytes, bool keepAlive)
@@ -293,9 +316,8 @@ private:
         m_output = std::move(bytes);
         SetDeadline(m_server.m_limits.bodyTimeoutMs);
         asio::async_write(m_socket, asio::buffer(m_output),
-                          [self = shared_from_this(), keepAlive](const boost::system::error_code& ec, std::size_t) {
-                              self->OnWritten(ec, keepAlive);
-                          });
+            [self = shared_from_this(), keepAlive](const boost::system::error_code& ec,
+                std::size_t) { self->OnWritten(ec, keepAlive); });
     }
 
     void OnWritten(const boost::system::error_code& ec, bool keepAlive)
@@ -350,7 +372,8 @@ void HttpServer::Io::Accept(HttpServer& server)
         const auto endpoint = socket.remote_endpoint(addressError);
         std::string remote = addressError ? std::string("-") : endpoint.address().to_string();
         std::size_t& fromThere = perAddress[remote];
-        if (open.size() >= server.m_limits.maxConnections || fromThere >= server.m_limits.maxConnectionsPerAddress) {
+        if (open.size() >= server.m_limits.maxConnections
+            || fromThere >= server.m_limits.maxConnectionsPerAddress) {
             if (fromThere == 0)
                 perAddress.erase(remote);
             // One try to say why, without waiting for the peer.
@@ -377,10 +400,15 @@ void HttpServer::Io::CloseAll()
     }
 }
 
-HttpServer::HttpServer(int threads) : HttpServer(threads, Limits{}) {}
+HttpServer::HttpServer(int threads)
+    : HttpServer(threads, Limits {})
+{
+}
 
 HttpServer::HttpServer(int threads, Limits limits)
-    : m_threads(threads < 1 ? 1 : threads), m_limits(limits), m_io(std::make_unique<Io>())
+    : m_threads(threads < 1 ? 1 : threads)
+    , m_limits(limits)
+    , m_io(std::make_unique<Io>())
 {
 }
 
@@ -398,7 +426,7 @@ void HttpServer::Post(const std::string& pattern, Handler handler)
 
 bool HttpServer::Bind(const std::string& host, int port, std::string& error)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
@@ -497,7 +525,8 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
     }
 }
 
-std::string HttpServer::Answer(HttpRequest& req, HttpResponse& res, bool dispatch, bool keepAlive) const
+std::string HttpServer::Answer(
+    HttpRequest& req, HttpResponse& res, bool dispatch, bool keepAlive) const
 {
     if (dispatch)
         Dispatch(req, res);
@@ -513,10 +542,10 @@ std::string HttpServer::Answer(HttpRequest& req, HttpResponse& res, bool dispatc
         } catch (const std::exception&) {
         }
     }
-    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status) +
-                      "\r\nContent-Type: " + res.contentType +
-                      "\r\nContent-Length: " + std::to_string(res.body.size()) +
-                      "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status)
+        + "\r\nContent-Type: " + res.contentType
+        + "\r\nContent-Length: " + std::to_string(res.body.size())
+        + "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
     if (req.method != "HEAD")
         out += res.body;
     return out;

@@ -11,13 +11,13 @@
 // requests are answered in order, one at a time per connection; a remote address may hold at
 // most maxConnectionsPerAddress connections at once.
 
+#include "http_message.h"
+
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "http_message.h"
 
 namespace kx::standin {
 
@@ -66,7 +66,8 @@ private:
 
     // Everything a request goes through on a handler thread: routing, the error page for an
     // error without a body, the logger. Answers the bytes to send.
-    std::string Answer(HttpRequest& request, HttpResponse& response, bool dispatch, bool keepAlive) const;
+    std::string Answer(
+        HttpRequest& request, HttpResponse& response, bool dispatch, bool keepAlive) const;
 
     int m_threads;
     Limits m_limits;

@@ -52,11 +52,13 @@ ScriptReply LoginService::Login(const ParsedCommand& command, WallTime now)
         LoginOutcome outcome = m_context.Accounts().Authenticate(name, password, now);
         if (outcome.status != LoginStatus::Ok)
             return ScriptReply::Text(Status(outcome.status));
-        auto token = m_context.Sessions().Open(outcome.account.uid, Value(command, "cpid"), Value(command, "sn"), now);
+        auto token = m_context.Sessions().Open(
+            outcome.account.uid, Value(command, "cpid"), Value(command, "sn"), now);
         if (!token)
             return ScriptReply::Text(Status(LoginStatus::Busy));
         m_context.Accounts().RecordLogin(outcome.account, now);
-        return ScriptReply::Text(LoginReply(outcome.account, m_context.Urls().CommandScript(*token)));
+        return ScriptReply::Text(
+            LoginReply(outcome.account, m_context.Urls().CommandScript(*token)));
     } catch (const DbError& e) {
         if (e.IsBusy())
             return ScriptReply::Text(Status(LoginStatus::Busy));
@@ -70,11 +72,14 @@ ScriptReply LoginService::SignUp(const SignUpForm& form, bool partner, WallTime 
     if (!IsValidGb(form.mail) || (!partner && !IsValidMobile(form.mobile)))
         return ScriptReply::Text("3");
     try {
-        switch (m_context.Accounts().SignUp(name, form.password, GbToUtf8(form.mail), partner ? "" : form.mobile,
-                                            partner ? 7 : 1, now)) {
-        case SignUpResult::Created: return ScriptReply::Text("1");
-        case SignUpResult::NameTaken: return ScriptReply::Text("2");
-        case SignUpResult::Invalid: return ScriptReply::Text("3");
+        switch (m_context.Accounts().SignUp(name, form.password, GbToUtf8(form.mail),
+            partner ? "" : form.mobile, partner ? 7 : 1, now)) {
+        case SignUpResult::Created:
+            return ScriptReply::Text("1");
+        case SignUpResult::NameTaken:
+            return ScriptReply::Text("2");
+        case SignUpResult::Invalid:
+            return ScriptReply::Text("3");
         }
     } catch (const DbError& e) {
         if (e.IsBusy())

@@ -7,17 +7,20 @@
 // repeated failures, "4" account suspended, "5" service busy. Sign-up answers "1" created,
 // "2" name taken, "3" entries refused.
 
-#include <string_view>
-
 #include "script_reply.h"
 #include "service_context.h"
 #include "url_codec.h"
+
+#include <string_view>
 
 namespace kx::standin {
 
 class LoginService {
 public:
-    explicit LoginService(ServiceContext& context) : m_context(context) {}
+    explicit LoginService(ServiceContext& context)
+        : m_context(context)
+    {
+    }
 
     // `command` is the outer-decoded value of the "http" parameter. The balance script
     // answers only the balance command; the login script also logs in.

@@ -34,8 +34,7 @@ void Maintenance::RunOnce(WallTime now)
         m_indexed = true;
         m_indexedDay = DayNumberOf(now);
     }
-    while (m_context.Reminders().DispatchSms(now) > 0) {
-    }
+    while (m_context.Reminders().DispatchSms(now) > 0) { }
     if (now - m_lastPurge >= 3600) {
         m_context.Sessions().PurgeExpired(now);
         m_lastPurge = now;

@@ -2,17 +2,21 @@
 // Background work of a running service on its own thread: sends the SMS reminders that fall due,
 // ends idle sessions and keeps the search window around today indexed.
 
+#include "service_context.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-
-#include "service_context.h"
 
 namespace kx::standin {
 
 class Maintenance {
 public:
-    Maintenance(ServiceContext& context, int intervalMs) : m_context(context), m_intervalMs(intervalMs) {}
+    Maintenance(ServiceContext& context, int intervalMs)
+        : m_context(context)
+        , m_intervalMs(intervalMs)
+    {
+    }
     ~Maintenance() { Stop(); }
     Maintenance(const Maintenance&) = delete;
     Maintenance& operator=(const Maintenance&) = delete;

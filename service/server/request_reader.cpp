@@ -1,13 +1,12 @@
 #include "request_reader.h"
 
-#include <strings.h>
+#include "url_codec.h"
 
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
-
-#include "url_codec.h"
+#include <strings.h>
 
 namespace kx::standin {
 namespace http = boost::beast::http;
@@ -39,7 +38,8 @@ int OversizedHeadStatus(std::string_view received, std::size_t maxHeadBytes)
 
 std::size_t HeadEnd(std::string_view input)
 {
-    for (std::size_t p = input.find('\n'); p != std::string_view::npos; p = input.find('\n', p + 1)) {
+    for (std::size_t p = input.find('\n'); p != std::string_view::npos;
+         p = input.find('\n', p + 1)) {
         if (p + 1 < input.size() && input[p + 1] == '\n')
             return p + 2;
         if (p + 2 < input.size() && input[p + 1] == '\r' && input[p + 2] == '\n')
@@ -60,7 +60,11 @@ struct RequestReader::Parser {
     http::request_parser<http::string_body> beast;
 };
 
-RequestReader::RequestReader(const HttpLimits& limits) : m_limits(limits) { Reset(); }
+RequestReader::RequestReader(const HttpLimits& limits)
+    : m_limits(limits)
+{
+    Reset();
+}
 
 RequestReader::~RequestReader() = default;
 
@@ -72,7 +76,7 @@ void RequestReader::Reset()
     m_parser->beast.body_limit(m_limits.maxBodyBytes);
     // Stop after the head, so that it is checked before any of the body is read.
     m_parser->beast.eager(false);
-    m_request = HttpRequest{};
+    m_request = HttpRequest {};
     m_started = false;
     m_headChecked = false;
     m_keepAlive = false;
@@ -166,7 +170,8 @@ bool RequestReader::CheckHead()
             Fail(400);
             return false;
         }
-        m_request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        m_request.headers.emplace_back(
+            std::string(field.name_string()), std::string(field.value()));
     }
     m_request.method = std::string(method);
     m_request.target = std::string(target);
@@ -187,7 +192,8 @@ bool RequestReader::CheckHead()
 
 bool RequestReader::ExpectsContinue() const
 {
-    return m_headChecked && strcasecmp(m_request.HeaderValue("Expect").c_str(), "100-continue") == 0;
+    return m_headChecked
+        && strcasecmp(m_request.HeaderValue("Expect").c_str(), "100-continue") == 0;
 }
 
 std::size_t RequestReader::BodyBytesMissing() const

@@ -13,12 +13,12 @@
 // else that is not well-formed HTTP/1.1 (two different Content-Length values, a field without a
 // colon, a control character in the target, ...) answers 400.
 
+#include "http_message.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "http_message.h"
 
 namespace kx::standin {
 
@@ -45,10 +45,10 @@ std::size_t LeadingBlankBytes(std::string_view input);
 class RequestReader {
 public:
     enum class Progress {
-        NeedMore,  // the request is not complete yet
-        HeadRead,  // its head has just been read and checked; the body may follow
-        Complete,  // Take() hands it out
-        Failed     // FailureStatus() tells the answer; the connection ends after it
+        NeedMore, // the request is not complete yet
+        HeadRead, // its head has just been read and checked; the body may follow
+        Complete, // Take() hands it out
+        Failed // FailureStatus() tells the answer; the connection ends after it
     };
 
     explicit RequestReader(const HttpLimits& limits);

@@ -1,10 +1,10 @@
 #include "service_app.h"
 
-#include <cstdio>
-
 #include "db_error.h"
 #include "feed_writer.h"
 #include "gb_text.h"
+
+#include <cstdio>
 
 namespace kx::standin {
 namespace {
@@ -13,13 +13,18 @@ constexpr const char* kFormType = "application/x-www-form-urlencoded";
 constexpr const char* kHtml = "text/html; charset=GB2312";
 constexpr const char* kXml = "text/xml; charset=GB2312";
 
-void Send(HttpResponse& res, const ScriptReply& reply) { res.Set(reply.status, reply.body, reply.contentType); }
+void Send(HttpResponse& res, const ScriptReply& reply)
+{
+    res.Set(reply.status, reply.body, reply.contentType);
+}
 
-bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, std::string_view prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 // Runs a script handler; database failures become 503 (busy) or 500.
-template <typename Fn>
-void Guarded(HttpResponse& res, Fn&& fn)
+template <typename Fn> void Guarded(HttpResponse& res, Fn&& fn)
 {
     try {
         fn();
@@ -35,7 +40,11 @@ void Guarded(HttpResponse& res, Fn&& fn)
 } // namespace
 
 ServiceApp::ServiceApp(ServiceContext& context, AccessLog& log)
-    : m_context(context), m_log(log), m_login(context), m_commands(context), m_pages(context.Urls().ContentBase())
+    : m_context(context)
+    , m_log(log)
+    , m_login(context)
+    , m_commands(context)
+    , m_pages(context.Urls().ContentBase())
 {
     const int threads = context.Options().threads;
     m_ports.push_back({ServiceUrls::kBalancePort, std::make_unique<HttpServer>(4)});
@@ -53,7 +62,8 @@ ServiceApp::~ServiceApp() { Stop(); }
 void ServiceApp::SetUpCommon(HttpServer& server, bool checkHeaders)
 {
     server.SetLogger([this](const HttpRequest& req, const HttpResponse& res) {
-        m_log.Write(req.remoteAddress, req.method, req.target.empty() ? "-" : req.target, res.status);
+        m_log.Write(
+            req.remoteAddress, req.method, req.target.empty() ? "-" : req.target, res.status);
     });
     if (checkHeaders) {
         const std::string type = m_context.Options().contentTypeToken;
@@ -79,7 +89,8 @@ void ServiceApp::SetUpBalancePort(HttpServer& server)
     SetUpCommon(server, true);
     server.Get("/balance.php", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string* command = req.Param("http");
-        Send(res, command ? m_login.BalanceScript(*command) : ScriptReply::Error(400, "missing command"));
+        Send(res,
+            command ? m_login.BalanceScript(*command) : ScriptReply::Error(400, "missing command"));
     });
     server.Post("/info.php", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string* command = req.Param("http");
@@ -87,7 +98,9 @@ void ServiceApp::SetUpBalancePort(HttpServer& server)
             Send(res, ScriptReply::Error(400, "missing form"));
             return;
         }
-        Guarded(res, [&] { Send(res, m_commands.Note(*command, req.ParamValue("session"), NowWallTime())); });
+        Guarded(res, [&] {
+            Send(res, m_commands.Note(*command, req.ParamValue("session"), NowWallTime()));
+        });
     });
 }
 
@@ -114,7 +127,9 @@ void ServiceApp::SetUpLoginPort(HttpServer& server)
         return [this, partner](const HttpRequest& req, HttpResponse& res) {
             const std::string name = req.ParamValue("ua"), password = req.ParamValue("pw"),
                               mail = req.ParamValue("mail"), mobile = req.ParamValue("mobile");
-            Guarded(res, [&] { Send(res, m_login.SignUp({name, password, mail, mobile}, partner, NowWallTime())); });
+            Guarded(res, [&] {
+                Send(res, m_login.SignUp({name, password, mail, mobile}, partner, NowWallTime()));
+            });
         };
     };
     server.Get("/newloginZeph.php", signUp(false));
@@ -125,35 +140,37 @@ void ServiceApp::SetUpContentPort(HttpServer& server)
 {
     SetUpCommon(server, false);
     const DemoContent& content = m_context.Content();
-    server.Get(R"(/content/xml/(tzrl|ckzx)/(\d{8})\.xml)", [&content](const HttpRequest& req, HttpResponse& res) {
-        auto day = ParseCompactDay(req.matches[1]);
-        if (!day || !DemoContent::InRange(*day)) {
-            res.status = 404;
-            return;
-        }
-        Channel channel = req.matches[0] == "tzrl" ? Channel::Tzrl : Channel::Ckzx;
-        res.Set(200, WriteFeed(content.DayItems(channel, *day)), kXml);
-    });
-    server.Get(R"(/content/xml/qzxx/(\d{6})\.xml)", [&content](const HttpRequest& req, HttpResponse& res) {
-        auto month = ParseCompactMonth(req.matches[0]);
-        if (!month || !DemoContent::InRange(*month)) {
-            res.status = 404;
-            return;
-        }
-        res.Set(200, WriteFeed(content.MonthItems(month->year, month->month)), kXml);
-    });
+    server.Get(R"(/content/xml/(tzrl|ckzx)/(\d{8})\.xml)",
+        [&content](const HttpRequest& req, HttpResponse& res) {
+            auto day = ParseCompactDay(req.matches[1]);
+            if (!day || !DemoContent::InRange(*day)) {
+                res.status = 404;
+                return;
+            }
+            Channel channel = req.matches[0] == "tzrl" ? Channel::Tzrl : Channel::Ckzx;
+            res.Set(200, WriteFeed(content.DayItems(channel, *day)), kXml);
+        });
+    server.Get(
+        R"(/content/xml/qzxx/(\d{6})\.xml)", [&content](const HttpRequest& req, HttpResponse& res) {
+            auto month = ParseCompactMonth(req.matches[0]);
+            if (!month || !DemoContent::InRange(*month)) {
+                res.status = 404;
+                return;
+            }
+            res.Set(200, WriteFeed(content.MonthItems(month->year, month->month)), kXml);
+        });
     server.Get("/content/xml/jchg/jchg\\.xml", [&content](const HttpRequest&, HttpResponse& res) {
         res.Set(200, WriteFeed(content.JchgItems()), kXml);
     });
     server.Get(R"(/content/html/(tzrl|ckzx|qzxx|jchg)/(\d{1,10})\.html)",
-               [this, &content](const HttpRequest& req, HttpResponse& res) {
-                   auto item = content.FindItem(std::stoll(req.matches[1]));
-                   if (!item || DemoContent::Folder(item->channel) != req.matches[0]) {
-                       res.status = 404;
-                       return;
-                   }
-                   res.Set(200, m_pages.ContentPage(*item, content.PageParagraphs(*item)), kHtml);
-               });
+        [this, &content](const HttpRequest& req, HttpResponse& res) {
+            auto item = content.FindItem(std::stoll(req.matches[1]));
+            if (!item || DemoContent::Folder(item->channel) != req.matches[0]) {
+                res.status = 404;
+                return;
+            }
+            res.Set(200, m_pages.ContentPage(*item, content.PageParagraphs(*item)), kHtml);
+        });
     server.Get("/zxkf\\.html", [this](const HttpRequest&, HttpResponse& res) {
         res.Set(200, m_pages.ServicePage(DateOf(NowWallTime())), kHtml);
     });

@@ -8,16 +8,16 @@
 // header tokens (a Content-Type of the form type is also accepted, since the client keeps that
 // value once it has posted a note). Every request goes to the access log.
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "access_log.h"
 #include "command_service.h"
 #include "http_server.h"
 #include "login_service.h"
 #include "page_writer.h"
 #include "service_context.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kx::standin {
 

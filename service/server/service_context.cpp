@@ -9,21 +9,24 @@ std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& dir)
 {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     return std::make_unique<Database>(dir / "kestrix.db");
 }
 
 } // namespace
 
 ServiceContext::ServiceContext(const ServiceOptions& options)
-    : m_options(options),
-      m_urls(options.PublicHost()),
-      m_db(OpenDatabase(options.dataDir)),
-      m_accounts(*m_db, PasswordHasher(), LoginPolicy{options.maxFailures, options.lockoutMinutes * 60}),
-      m_sessions(*m_db, SessionPolicy{options.sessionIdleDays * kSecondsPerDay, 8, options.maxSessions}),
-      m_workspace(*m_db),
-      m_reminders(*m_db),
-      m_search(*m_db, m_content)
+    : m_options(options)
+    , m_urls(options.PublicHost())
+    , m_db(OpenDatabase(options.dataDir))
+    , m_accounts(
+          *m_db, PasswordHasher(), LoginPolicy {options.maxFailures, options.lockoutMinutes * 60})
+    , m_sessions(
+          *m_db, SessionPolicy {options.sessionIdleDays * kSecondsPerDay, 8, options.maxSessions})
+    , m_workspace(*m_db)
+    , m_reminders(*m_db)
+    , m_search(*m_db, m_content)
 {
     const WallTime now = NowWallTime();
     if (auto uid = m_accounts.EnsureDemoAccount(options.demoUser, options.demoPassword, now))
@@ -43,12 +46,15 @@ void ServiceContext::SeedDemoAccount(std::int64_t uid, WallTime now)
     m_workspace.AddStock(uid, "600036", "", now);
     m_workspace.AddStock(uid, "宁德时代", "新能源龙头", now);
     m_workspace.AddWorklog(uid, false, "整理本周自选股资讯", "查看参考资讯huiche记录要点",
-                           MakeWallTime(today, 17, 0), now);
-    m_workspace.AddWorklog(uid, false, "关注月度经济数据发布", "", MakeWallTime(today, 9, 30) + 2 * kSecondsPerDay, now);
-    m_workspace.AddWorklog(uid, true, "阅读年度报告摘要", "", MakeWallTime(today, 10, 0) - kSecondsPerDay, now);
+        MakeWallTime(today, 17, 0), now);
+    m_workspace.AddWorklog(uid, false, "关注月度经济数据发布", "",
+        MakeWallTime(today, 9, 30) + 2 * kSecondsPerDay, now);
+    m_workspace.AddWorklog(
+        uid, true, "阅读年度报告摘要", "", MakeWallTime(today, 10, 0) - kSecondsPerDay, now);
     std::vector<ItemRow> favourites;
     for (const auto& item : m_content.DayItems(Channel::Ckzx, today)) {
-        favourites.push_back({item.id, DemoContent::ItemTypeOf(item.channel), item.title, item.time});
+        favourites.push_back(
+            {item.id, DemoContent::ItemTypeOf(item.channel), item.title, item.time});
         if (favourites.size() == 2)
             break;
     }

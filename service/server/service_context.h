@@ -2,9 +2,6 @@
 // Everything one running service shares between its request threads: the database with its
 // stores, the demo content and the addresses it hands out.
 
-#include <filesystem>
-#include <memory>
-
 #include "account_store.h"
 #include "database.h"
 #include "demo_content.h"
@@ -14,6 +11,9 @@
 #include "service_urls.h"
 #include "session_store.h"
 #include "workspace_store.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace kx::standin {
 

@@ -1,8 +1,8 @@
 #include "service_options.h"
 
-#include <cstdlib>
-
 #include "command_values.h"
+
+#include <cstdlib>
 
 namespace kx::standin {
 namespace {
@@ -56,8 +56,10 @@ std::string ServiceUsage()
            "  --demo-password PASSWORD   its password (default demo123)\n"
            "  --max-failures N           failed logins in a row that lock an account (default 5)\n"
            "  --lockout-minutes N        how long a locked account stays locked (default 15)\n"
-           "  --max-sessions N           sessions open at once before logins answer busy (default 10000)\n"
-           "  --session-idle-days N      days without a request after which a session ends (default 30)\n"
+           "  --max-sessions N           sessions open at once before logins answer busy (default "
+           "10000)\n"
+           "  --session-idle-days N      days without a request after which a session ends "
+           "(default 30)\n"
            "  --maintenance-ms N         interval of SMS dispatch and housekeeping (default 5000)\n"
            "  --threads N                request threads per port (default 8)\n"
            "\n"
@@ -67,7 +69,8 @@ std::string ServiceUsage()
            "  --help, --version\n";
 }
 
-std::optional<ServiceOptions> ParseServiceOptions(const std::vector<std::string>& args, std::string& error)
+std::optional<ServiceOptions> ParseServiceOptions(
+    const std::vector<std::string>& args, std::string& error)
 {
     ServiceOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -85,7 +88,8 @@ std::optional<ServiceOptions> ParseServiceOptions(const std::vector<std::string>
             if (!value(text))
                 return false;
             if (!ReadInt(text, lo, hi, out)) {
-                error = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+                error = a + " needs a number from " + std::to_string(lo) + " to "
+                    + std::to_string(hi);
                 return false;
             }
             return true;

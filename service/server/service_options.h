@@ -32,7 +32,8 @@ struct ServiceOptions {
 };
 
 // Reads the arguments; on an error answers nothing and writes the reason to `error`.
-std::optional<ServiceOptions> ParseServiceOptions(const std::vector<std::string>& args, std::string& error);
+std::optional<ServiceOptions> ParseServiceOptions(
+    const std::vector<std::string>& args, std::string& error);
 std::string ServiceUsage();
 // The default data folder: $XDG_DATA_HOME/kestrix-service or ~/.local/share/kestrix-service.
 std::filesystem::path DefaultDataDir();

@@ -10,11 +10,14 @@ namespace kx::standin {
 class ServiceUrls {
 public:
     static constexpr int kBalancePort = 10011; // balance script, note script
-    static constexpr int kLoginPort = 10012;   // login, command and sign-up scripts
+    static constexpr int kLoginPort = 10012; // login, command and sign-up scripts
     static constexpr int kContentPort = 10021; // feeds, content pages, service page
-    static constexpr int kWebPort = 10009;     // web site pages
+    static constexpr int kWebPort = 10009; // web site pages
 
-    explicit ServiceUrls(std::string host) : m_host(std::move(host)) {}
+    explicit ServiceUrls(std::string host)
+        : m_host(std::move(host))
+    {
+    }
 
     const std::string& Host() const { return m_host; }
     // "HOST:10012", what the balance script answers.
@@ -24,7 +27,10 @@ public:
     {
         return "http://" + LoginServer() + "/s/" + std::string(token) + "/cmd.php";
     }
-    std::string ContentBase() const { return "http://" + m_host + ":" + std::to_string(kContentPort); }
+    std::string ContentBase() const
+    {
+        return "http://" + m_host + ":" + std::to_string(kContentPort);
+    }
     std::string WebBase() const { return "http://" + m_host + ":" + std::to_string(kWebPort); }
 
 private:

@@ -1,15 +1,15 @@
 #include "account_store.h"
 
-#include <cstdio>
-
 #include "command_values.h"
+
+#include <cstdio>
 
 namespace kx::standin {
 namespace {
 
-constexpr const char* kSelectAccount =
-    "SELECT id, name, org_id, mobile, mail, region, account_mark, created_at, valid_until, login_count, "
-    "last_login, sms_quota, sms_balance FROM accounts ";
+constexpr const char* kSelectAccount = "SELECT id, name, org_id, mobile, mail, region, "
+                                       "account_mark, created_at, valid_until, login_count, "
+                                       "last_login, sms_quota, sms_balance FROM accounts ";
 
 AccountRecord ReadAccount(const Connection::Query& q)
 {
@@ -36,11 +36,14 @@ AccountRecord ReadAccount(const Connection::Query& q)
 } // namespace
 
 AccountStore::AccountStore(Database& db, PasswordHasher hasher, LoginPolicy policy)
-    : m_db(db), m_hasher(hasher), m_policy(policy)
+    : m_db(db)
+    , m_hasher(hasher)
+    , m_policy(policy)
 {
 }
 
-LoginOutcome AccountStore::Authenticate(std::string_view name, std::string_view password, WallTime now)
+LoginOutcome AccountStore::Authenticate(
+    std::string_view name, std::string_view password, WallTime now)
 {
     auto c = m_db.Acquire();
     std::int64_t uid = 0;
@@ -48,7 +51,8 @@ LoginOutcome AccountStore::Authenticate(std::string_view name, std::string_view 
     std::int64_t lockedUntil = 0;
     bool suspended = false;
     {
-        auto q = c->Prepare("SELECT id, pw_hash, locked_until, suspended FROM accounts WHERE name = ?");
+        auto q = c->Prepare(
+            "SELECT id, pw_hash, locked_until, suspended FROM accounts WHERE name = ?");
         q.Bind(1, name);
         if (!q.Step())
             return {LoginStatus::UnknownUser, {}};
@@ -82,14 +86,17 @@ LoginOutcome AccountStore::Authenticate(std::string_view name, std::string_view 
         q.Run();
         LoginStatus status = LoginStatus::WrongPassword;
         if (failures >= m_policy.maxFailures) {
-            auto lock = c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = ? WHERE id = ?");
+            auto lock = c->Prepare(
+                "UPDATE accounts SET failed_logins = 0, locked_until = ? WHERE id = ?");
             lock.Bind(1, now + m_policy.lockSeconds).Bind(2, uid).Run();
             status = LoginStatus::Locked;
         }
         tx.Commit();
         return {status, {}};
     }
-    c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE id = ?").Bind(1, uid).Run();
+    c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE id = ?")
+        .Bind(1, uid)
+        .Run();
     tx.Commit();
     if (suspended)
         return {LoginStatus::Suspended, {}};
@@ -110,11 +117,11 @@ void AccountStore::RecordLogin(AccountRecord& account, WallTime now)
     ++account.loginCount;
 }
 
-SignUpResult AccountStore::SignUp(std::string_view name, std::string_view password, std::string_view mail,
-                                  std::string_view mobile, int orgId, WallTime now)
+SignUpResult AccountStore::SignUp(std::string_view name, std::string_view password,
+    std::string_view mail, std::string_view mobile, int orgId, WallTime now)
 {
-    if (!IsValidAccountName(name) || !IsValidPassword(password) || !IsValidMail(mail) ||
-        (!mobile.empty() && !IsValidMobile(mobile)))
+    if (!IsValidAccountName(name) || !IsValidPassword(password) || !IsValidMail(mail)
+        || (!mobile.empty() && !IsValidMobile(mobile)))
         return SignUpResult::Invalid;
     std::string hash = m_hasher.Hash(password);
     auto c = m_db.Acquire();
@@ -125,8 +132,10 @@ SignUpResult AccountStore::SignUp(std::string_view name, std::string_view passwo
         if (q.Step())
             return SignUpResult::NameTaken;
     }
-    c->Prepare("INSERT INTO accounts(name, pw_hash, org_id, mobile, mail, region, account_mark, created_at, "
-               "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, ?, ?, '', '免费版', ?, ?, 10, 10)")
+    c->Prepare(
+         "INSERT INTO accounts(name, pw_hash, org_id, mobile, mail, region, account_mark, "
+         "created_at, "
+         "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, ?, ?, '', '免费版', ?, ?, 10, 10)")
         .Bind(1, name)
         .Bind(2, hash)
         .Bind(3, orgId)
@@ -139,8 +148,8 @@ SignUpResult AccountStore::SignUp(std::string_view name, std::string_view passwo
     return SignUpResult::Created;
 }
 
-std::optional<std::int64_t> AccountStore::EnsureDemoAccount(std::string_view name, std::string_view password,
-                                                            WallTime now)
+std::optional<std::int64_t> AccountStore::EnsureDemoAccount(
+    std::string_view name, std::string_view password, WallTime now)
 {
     if (FindId(name))
         return std::nullopt;
@@ -154,8 +163,10 @@ std::optional<std::int64_t> AccountStore::EnsureDemoAccount(std::string_view nam
         if (q.Step() && !q.IsNull(0))
             id = q.Int(0) + 1;
     }
-    c->Prepare("INSERT INTO accounts(id, name, pw_hash, org_id, mobile, mail, region, account_mark, created_at, "
-               "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, 1, '13800000000', 'demo@example.com', '上海', "
+    c->Prepare("INSERT INTO accounts(id, name, pw_hash, org_id, mobile, mail, region, "
+               "account_mark, created_at, "
+               "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, 1, '13800000000', "
+               "'demo@example.com', '上海', "
                "'标准版', ?, ?, 100, 20)")
         .Bind(1, id)
         .Bind(2, name)
@@ -197,20 +208,29 @@ void AccountStore::ChangePassword(std::int64_t uid, std::string_view password)
 void AccountStore::ChangeContact(std::int64_t uid, std::string_view mobile, std::string_view mail)
 {
     auto c = m_db.Acquire();
-    c->Prepare("UPDATE accounts SET mobile = ?, mail = ? WHERE id = ?").Bind(1, mobile).Bind(2, mail).Bind(3, uid).Run();
+    c->Prepare("UPDATE accounts SET mobile = ?, mail = ? WHERE id = ?")
+        .Bind(1, mobile)
+        .Bind(2, mail)
+        .Bind(3, uid)
+        .Run();
 }
 
 bool AccountStore::SetSuspended(std::string_view name, bool suspended)
 {
     auto c = m_db.Acquire();
-    c->Prepare("UPDATE accounts SET suspended = ? WHERE name = ?").Bind(1, suspended ? 1 : 0).Bind(2, name).Run();
+    c->Prepare("UPDATE accounts SET suspended = ? WHERE name = ?")
+        .Bind(1, suspended ? 1 : 0)
+        .Bind(2, name)
+        .Run();
     return c->Changes() > 0;
 }
 
 bool AccountStore::Unlock(std::string_view name)
 {
     auto c = m_db.Acquire();
-    c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE name = ?").Bind(1, name).Run();
+    c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE name = ?")
+        .Bind(1, name)
+        .Run();
     return c->Changes() > 0;
 }
 

@@ -2,22 +2,29 @@
 // Accounts: sign-up, login with failure counting and lock-out, suspension, profile and password
 // changes, and the SMS allowance.
 
+#include "database.h"
+#include "password_hasher.h"
+#include "records.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "database.h"
-#include "password_hasher.h"
-#include "records.h"
-
 namespace kx::standin {
 
-enum class LoginStatus { Ok = 0, UnknownUser = 1, WrongPassword = 2, Locked = 3, Suspended = 4, Busy = 5 };
+enum class LoginStatus {
+    Ok = 0,
+    UnknownUser = 1,
+    WrongPassword = 2,
+    Locked = 3,
+    Suspended = 4,
+    Busy = 5
+};
 
 struct LoginPolicy {
-    int maxFailures = 5;        // failed tries in a row that lock the account
-    int lockSeconds = 15 * 60;  // how long it stays locked
+    int maxFailures = 5; // failed tries in a row that lock the account
+    int lockSeconds = 15 * 60; // how long it stays locked
 };
 
 struct LoginOutcome {
@@ -40,10 +47,11 @@ public:
     void RecordLogin(AccountRecord& account, WallTime now);
 
     SignUpResult SignUp(std::string_view name, std::string_view password, std::string_view mail,
-                        std::string_view mobile, int orgId, WallTime now);
+        std::string_view mobile, int orgId, WallTime now);
     // Creates the demo account with its sample settings when no account of that name exists.
     // Answers its uid, or nothing when it existed already.
-    std::optional<std::int64_t> EnsureDemoAccount(std::string_view name, std::string_view password, WallTime now);
+    std::optional<std::int64_t> EnsureDemoAccount(
+        std::string_view name, std::string_view password, WallTime now);
 
     std::optional<AccountRecord> Find(std::int64_t uid);
     std::optional<std::int64_t> FindId(std::string_view name);

@@ -1,8 +1,8 @@
 #include "connection.h"
 
-#include <sqlite3.h>
-
 #include "db_error.h"
+
+#include <sqlite3.h>
 
 namespace kx::standin {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 [[noreturn]] void Fail(sqlite3* db, int code, std::string_view what)
 {
     throw DbError(sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : code,
-                  std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+        std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
 }
 
 } // namespace
@@ -62,26 +62,32 @@ bool Connection::Query::Step()
 
 void Connection::Query::Run()
 {
-    while (Step()) {
-    }
+    while (Step()) { }
 }
 
-std::int64_t Connection::Query::Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+std::int64_t Connection::Query::Int(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
 std::string Connection::Query::Text(int column) const
 {
     const unsigned char* text = sqlite3_column_text(m_stmt, column);
     if (!text)
         return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+        static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
-bool Connection::Query::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool Connection::Query::IsNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
 Connection::Connection(const std::filesystem::path& file)
 {
-    int rc = sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &m_db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close_v2(m_db);
@@ -105,8 +111,8 @@ Connection::Query Connection::Prepare(const std::string& sql)
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt, nullptr);
+        int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+            SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK)
             Fail(m_db, rc, "prepare");
         it = m_statements.emplace(sql, stmt).first;
@@ -129,7 +135,8 @@ std::int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid
 
 int Connection::Changes() const { return sqlite3_changes(m_db); }
 
-Transaction::Transaction(Connection& connection) : m_connection(connection)
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
 {
     m_connection.Execute("BEGIN IMMEDIATE");
 }

@@ -19,8 +19,17 @@ class Connection {
 public:
     class Query {
     public:
-        Query(sqlite3_stmt* stmt, sqlite3* db) : m_stmt(stmt), m_db(db) {}
-        Query(Query&& other) noexcept : m_stmt(other.m_stmt), m_db(other.m_db) { other.m_stmt = nullptr; }
+        Query(sqlite3_stmt* stmt, sqlite3* db)
+            : m_stmt(stmt)
+            , m_db(db)
+        {
+        }
+        Query(Query&& other) noexcept
+            : m_stmt(other.m_stmt)
+            , m_db(other.m_db)
+        {
+            other.m_stmt = nullptr;
+        }
         Query(const Query&) = delete;
         Query& operator=(const Query&) = delete;
         ~Query();

@@ -128,7 +128,8 @@ Database::Lease::~Lease()
         m_db->Release(std::move(m_connection));
 }
 
-Database::Database(std::filesystem::path file) : m_file(std::move(file))
+Database::Database(std::filesystem::path file)
+    : m_file(std::move(file))
 {
     auto connection = std::make_unique<Connection>(m_file);
     connection->Execute("PRAGMA journal_mode=WAL;");
@@ -147,8 +148,9 @@ void Database::Migrate(Connection& c)
         version = q.Int(0);
     }
     if (version > kSchemaVersion)
-        throw DbError(1, "database schema " + std::to_string(version) + " is newer than this program (" +
-                             std::to_string(kSchemaVersion) + ")");
+        throw DbError(1,
+            "database schema " + std::to_string(version) + " is newer than this program ("
+                + std::to_string(kSchemaVersion) + ")");
     if (version < 1) {
         c.Execute(kSchemaV1);
         c.Execute(m_hasTrigram ? "CREATE VIRTUAL TABLE search_fts USING fts5(title, stock, code, "

@@ -3,12 +3,12 @@
 // shared by all request threads through a pool of connections: each request borrows one
 // connection for its whole duration.
 
+#include "connection.h"
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include "connection.h"
 
 namespace kx::standin {
 
@@ -18,7 +18,11 @@ public:
 
     class Lease {
     public:
-        Lease(Database& db, std::unique_ptr<Connection> c) : m_db(&db), m_connection(std::move(c)) {}
+        Lease(Database& db, std::unique_ptr<Connection> c)
+            : m_db(&db)
+            , m_connection(std::move(c))
+        {
+        }
         Lease(Lease&&) noexcept = default;
         Lease& operator=(Lease&&) noexcept = default;
         ~Lease();

@@ -8,7 +8,11 @@ namespace kx::standin {
 
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, const std::string& what) : std::runtime_error(what), m_code(code) {}
+    DbError(int code, const std::string& what)
+        : std::runtime_error(what)
+        , m_code(code)
+    {
+    }
     int Code() const { return m_code; }
     // SQLITE_BUSY or SQLITE_LOCKED (primary codes 5 and 6).
     bool IsBusy() const { return (m_code & 0xFF) == 5 || (m_code & 0xFF) == 6; }

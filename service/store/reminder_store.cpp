@@ -9,7 +9,8 @@ WallTime EndOf(const CivilDate& day) { return MakeWallTime(day, 23, 59, 59); }
 
 ReminderPlan PlanOf(WallTime first, int per, int perNum, std::int64_t endDay)
 {
-    return ReminderPlan(first, per, perNum, per == 0 ? std::nullopt : std::optional<WallTime>(EndOf(CivilFromDays(endDay))));
+    return ReminderPlan(first, per, perNum,
+        per == 0 ? std::nullopt : std::optional<WallTime>(EndOf(CivilFromDays(endDay))));
 }
 
 void BindOptional(Connection::Query& q, int index, bool present, WallTime value)
@@ -23,7 +24,7 @@ void BindOptional(Connection::Query& q, int index, bool present, WallTime value)
 } // namespace
 
 std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderSubject& subject,
-                                               const ReminderSettings& settings, WallTime now)
+    const ReminderSettings& settings, WallTime now)
 {
     auto c = m_db.Acquire();
     Transaction tx(*c);
@@ -34,7 +35,8 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
         if (q.Int(0) >= m_limit)
             return std::nullopt;
     }
-    auto q = c->Prepare("INSERT INTO reminders(uid, type, item_id, title, category, kind, target, link, remind_time, "
+    auto q = c->Prepare("INSERT INTO reminders(uid, type, item_id, title, category, kind, target, "
+                        "link, remind_time, "
                         "popup, sms, begin_time, end_day, per, pernum, next_call, next_sms, stamp) "
                         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, uid)
@@ -61,11 +63,13 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
     return id;
 }
 
-bool ReminderStore::Update(std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now)
+bool ReminderStore::Update(
+    std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now)
 {
     auto c = m_db.Acquire();
-    auto q = c->Prepare("UPDATE reminders SET remind_time = ?, popup = ?, sms = ?, begin_time = ?, end_day = ?, "
-                        "per = ?, pernum = ?, next_call = ?, next_sms = ?, stamp = ? WHERE uid = ? AND id = ?");
+    auto q = c->Prepare(
+        "UPDATE reminders SET remind_time = ?, popup = ?, sms = ?, begin_time = ?, end_day = ?, "
+        "per = ?, pernum = ?, next_call = ?, next_sms = ?, stamp = ? WHERE uid = ? AND id = ?");
     q.Bind(1, settings.remindTime)
         .Bind(2, settings.popup ? 1 : 0)
         .Bind(3, settings.sms ? 1 : 0)
@@ -84,8 +88,9 @@ std::vector<ReminderRow> ReminderStore::List(std::int64_t uid)
 {
     std::vector<ReminderRow> rows;
     auto c = m_db.Acquire();
-    auto q = c->Prepare("SELECT id, type, remind_time, popup, sms, begin_time, end_day, per, pernum, title, stamp "
-                        "FROM reminders WHERE uid = ? ORDER BY remind_time, id");
+    auto q = c->Prepare(
+        "SELECT id, type, remind_time, popup, sms, begin_time, end_day, per, pernum, title, stamp "
+        "FROM reminders WHERE uid = ? ORDER BY remind_time, id");
     q.Bind(1, uid);
     while (q.Step()) {
         ReminderRow r;
@@ -120,7 +125,8 @@ int ReminderStore::Delete(std::int64_t uid, const std::vector<std::int64_t>& ids
     return changed;
 }
 
-int ReminderStore::DeleteForItems(std::int64_t uid, int type, const std::vector<std::int64_t>& itemIds)
+int ReminderStore::DeleteForItems(
+    std::int64_t uid, int type, const std::vector<std::int64_t>& itemIds)
 {
     if (itemIds.empty())
         return 0;
@@ -148,9 +154,11 @@ std::optional<DueReminder> ReminderStore::ClaimDueCall(std::int64_t uid, WallTim
     std::int64_t endDay = 0;
     WallTime first = 0;
     {
-        auto q = c->Prepare("SELECT id, type, item_id, title, category, kind, target, link, next_call, remind_time, "
+        auto q = c->Prepare("SELECT id, type, item_id, title, category, kind, target, link, "
+                            "next_call, remind_time, "
                             "per, pernum, end_day FROM reminders "
-                            "WHERE uid = ? AND next_call IS NOT NULL AND next_call <= ? ORDER BY next_call, id LIMIT 1");
+                            "WHERE uid = ? AND next_call IS NOT NULL AND next_call <= ? ORDER BY "
+                            "next_call, id LIMIT 1");
         q.Bind(1, uid).Bind(2, now);
         if (!q.Step())
             return std::nullopt;
@@ -188,12 +196,14 @@ int ReminderStore::DispatchSms(WallTime now, int batch)
     std::vector<Due> due;
     auto c = m_db.Acquire();
     {
-        auto q = c->Prepare("SELECT id, uid, title, category, next_sms, remind_time, per, pernum, end_day FROM reminders "
-                            "WHERE next_sms IS NOT NULL AND next_sms <= ? ORDER BY next_sms LIMIT ?");
+        auto q
+            = c->Prepare("SELECT id, uid, title, category, next_sms, remind_time, per, pernum, "
+                         "end_day FROM reminders "
+                         "WHERE next_sms IS NOT NULL AND next_sms <= ? ORDER BY next_sms LIMIT ?");
         q.Bind(1, now).Bind(2, batch);
         while (q.Step())
-            due.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Int(4), q.Int(5), static_cast<int>(q.Int(6)),
-                           static_cast<int>(q.Int(7)), q.Int(8)});
+            due.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Int(4), q.Int(5),
+                static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7)), q.Int(8)});
     }
     for (const auto& d : due) {
         Transaction tx(*c);
@@ -216,12 +226,15 @@ int ReminderStore::DispatchSms(WallTime now, int batch)
         }
         std::string status = mobile.empty() ? "no-mobile" : balance < 1 ? "no-balance" : "sent";
         if (status == "sent")
-            c->Prepare("UPDATE accounts SET sms_balance = sms_balance - 1 WHERE id = ?").Bind(1, d.uid).Run();
+            c->Prepare("UPDATE accounts SET sms_balance = sms_balance - 1 WHERE id = ?")
+                .Bind(1, d.uid)
+                .Run();
         std::string text = "【Quorvel提醒】";
         if (!d.category.empty())
             text += d.category + "：";
         text += d.title + " " + FormatDateTime(d.occurrence).substr(0, 16);
-        c->Prepare("INSERT INTO sms_outbox(uid, reminder_id, mobile, text, created_at, status) VALUES(?, ?, ?, ?, ?, ?)")
+        c->Prepare("INSERT INTO sms_outbox(uid, reminder_id, mobile, text, created_at, status) "
+                   "VALUES(?, ?, ?, ?, ?, ?)")
             .Bind(1, d.uid)
             .Bind(2, d.id)
             .Bind(3, mobile)
@@ -242,7 +255,8 @@ std::vector<ReminderStore::OutboxEntry> ReminderStore::Outbox(std::int64_t uid)
 {
     std::vector<OutboxEntry> rows;
     auto c = m_db.Acquire();
-    auto q = c->Prepare("SELECT uid, reminder_id, mobile, text, status FROM sms_outbox WHERE uid = ? ORDER BY id");
+    auto q = c->Prepare(
+        "SELECT uid, reminder_id, mobile, text, status FROM sms_outbox WHERE uid = ? ORDER BY id");
     q.Bind(1, uid);
     while (q.Step())
         rows.push_back({q.Int(0), q.Int(1), q.Text(2), q.Text(3), q.Text(4)});

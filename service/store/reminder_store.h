@@ -3,13 +3,13 @@
 // outbox. A pop-up is handed out once per occurrence; SMS reminders spend one unit of the user's
 // SMS balance each and are written to the outbox (the stand-in has no phone network).
 
+#include "database.h"
+#include "records.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "database.h"
-#include "records.h"
 
 namespace kx::standin {
 
@@ -30,9 +30,9 @@ struct ReminderSubject {
     std::int64_t itemId = 0;
     std::string title;
     std::string category; // caption shown in the pop-up, UTF-8
-    int kind = 0;         // pop-up kind: 5..8 a channel item, 9 an outside page, 0 nothing
-    std::string target;   // id of the item for kinds 5..8
-    std::string link;     // address behind the pop-up's link
+    int kind = 0; // pop-up kind: 5..8 a channel item, 9 an outside page, 0 nothing
+    std::string target; // id of the item for kinds 5..8
+    std::string link; // address behind the pop-up's link
 };
 
 struct DueReminder {
@@ -43,10 +43,14 @@ struct DueReminder {
 
 class ReminderStore {
 public:
-    explicit ReminderStore(Database& db, int perUserLimit = 1000) : m_db(db), m_limit(perUserLimit) {}
+    explicit ReminderStore(Database& db, int perUserLimit = 1000)
+        : m_db(db)
+        , m_limit(perUserLimit)
+    {
+    }
 
-    std::optional<std::int64_t> Add(std::int64_t uid, const ReminderSubject& subject, const ReminderSettings& settings,
-                                    WallTime now);
+    std::optional<std::int64_t> Add(std::int64_t uid, const ReminderSubject& subject,
+        const ReminderSettings& settings, WallTime now);
     // Replaces the plan of one of the user's reminders.
     bool Update(std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now);
     std::vector<ReminderRow> List(std::int64_t uid);

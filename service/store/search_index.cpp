@@ -8,7 +8,8 @@ namespace {
 
 void AddItem(Connection& c, const DemoItem& item)
 {
-    c.Prepare("INSERT OR IGNORE INTO search_items(id, type, title, stock, code, item_time) VALUES(?, ?, ?, ?, ?, ?)")
+    c.Prepare("INSERT OR IGNORE INTO search_items(id, type, title, stock, code, item_time) "
+              "VALUES(?, ?, ?, ?, ?, ?)")
         .Bind(1, item.id)
         .Bind(2, DemoContent::ItemTypeOf(item.channel))
         .Bind(3, item.title)
@@ -124,7 +125,8 @@ void SearchIndex::WaitReady()
     m_readyChanged.wait_for(lock, kReadyWait, [this] { return m_ready; });
 }
 
-std::vector<ItemRow> SearchIndex::Search(std::string_view wordsUtf8, WallTime now, std::size_t limit)
+std::vector<ItemRow> SearchIndex::Search(
+    std::string_view wordsUtf8, WallTime now, std::size_t limit)
 {
     std::vector<ItemRow> rows;
     WaitReady();

@@ -7,6 +7,10 @@
 // indexing of a new database takes about a second and runs in the background; searches wait for
 // it (up to kReadyWait) so that they never see a half-built index.
 
+#include "database.h"
+#include "demo_content.h"
+#include "records.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,19 +18,19 @@
 #include <string_view>
 #include <vector>
 
-#include "database.h"
-#include "demo_content.h"
-#include "records.h"
-
 namespace kx::standin {
 
 class SearchIndex {
 public:
     static constexpr std::size_t kMaxWords = 5;
     static constexpr std::size_t kMaxWordBytes = 60;
-    static constexpr std::chrono::seconds kReadyWait{10};
+    static constexpr std::chrono::seconds kReadyWait {10};
 
-    SearchIndex(Database& db, const DemoContent& content) : m_db(db), m_content(content) {}
+    SearchIndex(Database& db, const DemoContent& content)
+        : m_db(db)
+        , m_content(content)
+    {
+    }
 
     // Indexes every day from `from` to `to` (and their months) not indexed yet, and marks the
     // index ready. Answers how many items were added.

@@ -14,8 +14,8 @@ bool SessionStore::LooksLikeToken(std::string_view token)
     return true;
 }
 
-std::optional<std::string> SessionStore::Open(std::int64_t uid, std::string_view cpid, std::string_view sn,
-                                              WallTime now)
+std::optional<std::string> SessionStore::Open(
+    std::int64_t uid, std::string_view cpid, std::string_view sn, WallTime now)
 {
     std::string token = PasswordHasher::RandomHex(16);
     auto c = m_db.Acquire();
@@ -27,7 +27,8 @@ std::optional<std::string> SessionStore::Open(std::int64_t uid, std::string_view
         if (q.Int(0) >= m_policy.maxSessions)
             return std::nullopt;
     }
-    c->Prepare("INSERT INTO sessions(token_hash, uid, created_at, last_seen, cpid, sn) VALUES(?, ?, ?, ?, ?, ?)")
+    c->Prepare("INSERT INTO sessions(token_hash, uid, created_at, last_seen, cpid, sn) VALUES(?, "
+               "?, ?, ?, ?, ?)")
         .Bind(1, PasswordHasher::Sha256Hex(token))
         .Bind(2, uid)
         .Bind(3, now)
@@ -71,7 +72,10 @@ std::optional<std::int64_t> SessionStore::Resolve(std::string_view token, WallTi
     }
     // Touch the session at most once a minute, so that busy sessions cost no write per request.
     if (now - lastSeen >= 60)
-        c->Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?").Bind(1, now).Bind(2, hash).Run();
+        c->Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?")
+            .Bind(1, now)
+            .Bind(2, hash)
+            .Run();
     return uid;
 }
 
@@ -87,7 +91,9 @@ void SessionStore::CloseOthers(std::int64_t uid, std::string_view keepToken)
 void SessionStore::PurgeExpired(WallTime now)
 {
     auto c = m_db.Acquire();
-    c->Prepare("DELETE FROM sessions WHERE last_seen <= ?").Bind(1, now - m_policy.idleSeconds).Run();
+    c->Prepare("DELETE FROM sessions WHERE last_seen <= ?")
+        .Bind(1, now - m_policy.idleSeconds)
+        .Run();
 }
 
 } // namespace kx::standin

@@ -4,13 +4,13 @@
 // end after `idleSeconds` without a request; a user keeps at most `perUser` sessions (the oldest
 // go first), and no new session opens while `maxSessions` are active.
 
+#include "database.h"
+#include "wall_clock.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "database.h"
-#include "wall_clock.h"
 
 namespace kx::standin {
 
@@ -22,10 +22,15 @@ struct SessionPolicy {
 
 class SessionStore {
 public:
-    SessionStore(Database& db, SessionPolicy policy) : m_db(db), m_policy(policy) {}
+    SessionStore(Database& db, SessionPolicy policy)
+        : m_db(db)
+        , m_policy(policy)
+    {
+    }
 
     // A new session's token, or nothing when the service has no room for another session.
-    std::optional<std::string> Open(std::int64_t uid, std::string_view cpid, std::string_view sn, WallTime now);
+    std::optional<std::string> Open(
+        std::int64_t uid, std::string_view cpid, std::string_view sn, WallTime now);
     // The uid of a live session.
     std::optional<std::int64_t> Resolve(std::string_view token, WallTime now);
     // Ends every session of the user except `keepToken`.

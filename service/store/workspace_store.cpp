@@ -12,7 +12,8 @@ std::int64_t CountRows(Connection& c, const std::string& sql, std::int64_t uid)
 }
 
 // Runs `sql` (parameters: uid, id) once per id inside one transaction; answers the rows changed.
-int ForEachId(Database& db, const std::string& sql, std::int64_t uid, const std::vector<std::int64_t>& ids)
+int ForEachId(
+    Database& db, const std::string& sql, std::int64_t uid, const std::vector<std::int64_t>& ids)
 {
     if (ids.empty())
         return 0;
@@ -29,8 +30,8 @@ int ForEachId(Database& db, const std::string& sql, std::int64_t uid, const std:
 
 } // namespace
 
-std::optional<std::int64_t> WorkspaceStore::AddStock(std::int64_t uid, std::string_view code, std::string_view info,
-                                                     WallTime now)
+std::optional<std::int64_t> WorkspaceStore::AddStock(
+    std::int64_t uid, std::string_view code, std::string_view info, WallTime now)
 {
     auto c = m_db.Acquire();
     Transaction tx(*c);
@@ -65,7 +66,7 @@ std::optional<StockRow> WorkspaceStore::Stock(std::int64_t uid, std::int64_t id)
     q.Bind(1, uid).Bind(2, id);
     if (!q.Step())
         return std::nullopt;
-    return StockRow{q.Int(0), q.Text(1), q.Text(2)};
+    return StockRow {q.Int(0), q.Text(1), q.Text(2)};
 }
 
 int WorkspaceStore::DeleteStocks(std::int64_t uid, const std::vector<std::int64_t>& ids)
@@ -84,8 +85,9 @@ int WorkspaceStore::AddFavourites(std::int64_t uid, const std::vector<ItemRow>& 
     for (const auto& item : items) {
         if (count >= m_limits.favourites)
             break;
-        c->Prepare("INSERT OR IGNORE INTO favourites(uid, item_id, type, title, item_time, created_at) "
-                   "VALUES(?, ?, ?, ?, ?, ?)")
+        c->Prepare(
+             "INSERT OR IGNORE INTO favourites(uid, item_id, type, title, item_time, created_at) "
+             "VALUES(?, ?, ?, ?, ?, ?)")
             .Bind(1, uid)
             .Bind(2, item.id)
             .Bind(3, item.type)
@@ -117,14 +119,15 @@ int WorkspaceStore::DeleteFavourites(std::int64_t uid, const std::vector<std::in
     return ForEachId(m_db, "DELETE FROM favourites WHERE uid = ? AND item_id = ?", uid, itemIds);
 }
 
-std::optional<std::int64_t> WorkspaceStore::AddWorklog(std::int64_t uid, bool done, std::string_view title,
-                                                       std::string_view info, WallTime due, WallTime now)
+std::optional<std::int64_t> WorkspaceStore::AddWorklog(std::int64_t uid, bool done,
+    std::string_view title, std::string_view info, WallTime due, WallTime now)
 {
     auto c = m_db.Acquire();
     Transaction tx(*c);
     if (CountRows(*c, "SELECT count(*) FROM worklog WHERE uid = ?", uid) >= m_limits.worklog)
         return std::nullopt;
-    c->Prepare("INSERT INTO worklog(uid, done, title, info, due_time, made_time) VALUES(?, ?, ?, ?, ?, ?)")
+    c->Prepare("INSERT INTO worklog(uid, done, title, info, due_time, made_time) VALUES(?, ?, ?, "
+               "?, ?, ?)")
         .Bind(1, uid)
         .Bind(2, done ? 1 : 0)
         .Bind(3, title)
@@ -141,8 +144,9 @@ std::vector<WorklogRow> WorkspaceStore::Worklog(std::int64_t uid, bool done)
 {
     std::vector<WorklogRow> rows;
     auto c = m_db.Acquire();
-    auto q = c->Prepare("SELECT id, title, done, due_time, made_time FROM worklog WHERE uid = ? AND done = ? "
-                        "ORDER BY due_time, id");
+    auto q = c->Prepare(
+        "SELECT id, title, done, due_time, made_time FROM worklog WHERE uid = ? AND done = ? "
+        "ORDER BY due_time, id");
     q.Bind(1, uid).Bind(2, done ? 1 : 0);
     while (q.Step())
         rows.push_back({q.Int(0), q.Text(1), q.Int(2) ? 4 : 3, q.Int(3), q.Int(4)});
@@ -152,27 +156,28 @@ std::vector<WorklogRow> WorkspaceStore::Worklog(std::int64_t uid, bool done)
 std::optional<WorklogRow> WorkspaceStore::WorklogEntry(std::int64_t uid, std::int64_t id)
 {
     auto c = m_db.Acquire();
-    auto q = c->Prepare("SELECT id, title, done, due_time, made_time FROM worklog WHERE uid = ? AND id = ?");
+    auto q = c->Prepare(
+        "SELECT id, title, done, due_time, made_time FROM worklog WHERE uid = ? AND id = ?");
     q.Bind(1, uid).Bind(2, id);
     if (!q.Step())
         return std::nullopt;
-    return WorklogRow{q.Int(0), q.Text(1), q.Int(2) ? 4 : 3, q.Int(3), q.Int(4)};
+    return WorklogRow {q.Int(0), q.Text(1), q.Int(2) ? 4 : 3, q.Int(3), q.Int(4)};
 }
 
 int WorkspaceStore::MoveWorklog(std::int64_t uid, const std::vector<std::int64_t>& ids, bool done)
 {
     return ForEachId(m_db,
-                     done ? "UPDATE worklog SET done = 1 WHERE uid = ? AND id = ? AND done = 0"
-                          : "UPDATE worklog SET done = 0 WHERE uid = ? AND id = ? AND done = 1",
-                     uid, ids);
+        done ? "UPDATE worklog SET done = 1 WHERE uid = ? AND id = ? AND done = 0"
+             : "UPDATE worklog SET done = 0 WHERE uid = ? AND id = ? AND done = 1",
+        uid, ids);
 }
 
 int WorkspaceStore::DeleteWorklog(std::int64_t uid, const std::vector<std::int64_t>& ids, bool done)
 {
     return ForEachId(m_db,
-                     done ? "DELETE FROM worklog WHERE uid = ? AND id = ? AND done = 1"
-                          : "DELETE FROM worklog WHERE uid = ? AND id = ? AND done = 0",
-                     uid, ids);
+        done ? "DELETE FROM worklog WHERE uid = ? AND id = ? AND done = 1"
+             : "DELETE FROM worklog WHERE uid = ? AND id = ? AND done = 0",
+        uid, ids);
 }
 
 } // namespace kx::standin

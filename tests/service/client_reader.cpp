@@ -1,8 +1,8 @@
 #include "client_reader.h"
 
-#include <stdexcept>
-
 #include "gb_text.h"
+
+#include <stdexcept>
 
 namespace kx::test {
 namespace {
@@ -16,7 +16,10 @@ long long ToInt(const std::string& text)
     return v;
 }
 
-std::string DateText(std::string_view field) { return ReplaceAll(UnescapeField(field), "kong", " "); }
+std::string DateText(std::string_view field)
+{
+    return ReplaceAll(UnescapeField(field), "kong", " ");
+}
 
 std::string RemoveTrailingBar(std::string reply)
 {
@@ -36,13 +39,15 @@ const std::string& Field(const std::vector<std::string>& f, std::size_t i)
 
 std::string EscapeReply(std::string t)
 {
-    const char* breaks[] = {"\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
-                            "\r\n\r\n",    "\r\n",        "\r",       "\n"};
+    const char* breaks[] = {"\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n",
+        "\r\n\r\n\r\n", "\r\n\r\n", "\r\n", "\r", "\n"};
     for (const char* b : breaks)
         t = ReplaceAll(t, b, "huiche");
     t = ReplaceAll(t, "\t", "");
     t = ReplaceAll(t, " ", "kong");
-    auto ends = [&](std::string_view s) { return t.size() >= s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0; };
+    auto ends = [&](std::string_view s) {
+        return t.size() >= s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0;
+    };
     if (ends("huiche"))
         t.erase(t.size() - 6);
     if (t.rfind("kong", 0) == 0)
@@ -59,7 +64,8 @@ std::vector<std::string> SplitDelimited(std::string_view text, char d)
     std::vector<std::string> fields;
     std::size_t i = 0;
     auto skipBlank = [&] {
-        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 1 && static_cast<unsigned char>(text[i]) <= 32)
+        while (i < text.size() && static_cast<unsigned char>(text[i]) >= 1
+            && static_cast<unsigned char>(text[i]) <= 32)
             ++i;
     };
     skipBlank();

@@ -19,7 +19,7 @@ struct ShownItem {
     long long id = 0;
     int type = 0;
     std::string title; // GB2312, unescaped
-    std::string time;  // date text with "kong" turned back into a space
+    std::string time; // date text with "kong" turned back into a space
 };
 
 // Search frame and the stock information grid: the rows shown under the header.

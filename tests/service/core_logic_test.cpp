@@ -1,20 +1,21 @@
 // Dates, value checks, log masking, reminder plans and password hashing of the stand-in.
 
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "command_values.h"
 #include "log_masker.h"
 #include "password_hasher.h"
 #include "reminder_plan.h"
 #include "wall_clock.h"
 
+#include <gtest/gtest.h>
+
+#include <set>
+
 using namespace kx::standin;
 
 TEST(WallClock, CivilDaysRoundTripAcrossCenturiesAndLeapDays)
 {
-    for (std::int64_t day = DaysFromCivil({1900, 1, 1}); day <= DaysFromCivil({2100, 12, 31}); day += 37) {
+    for (std::int64_t day = DaysFromCivil({1900, 1, 1}); day <= DaysFromCivil({2100, 12, 31});
+         day += 37) {
         CivilDate d = CivilFromDays(day);
         ASSERT_TRUE(IsValidDate(d.year, d.month, d.day));
         ASSERT_EQ(DaysFromCivil(d), day);
@@ -60,9 +61,9 @@ TEST(WallClock, ReadsTheDateFormsClientsSend)
 
 TEST(CommandValues, IdListsAcceptOnlyPositiveIntegers)
 {
-    EXPECT_EQ(ParseIdList("1,2,3"), (std::vector<std::int64_t>{1, 2, 3}));
-    EXPECT_EQ(ParseIdList(""), std::vector<std::int64_t>{});
-    EXPECT_EQ(ParseIdList(",5,"), std::vector<std::int64_t>{5});
+    EXPECT_EQ(ParseIdList("1,2,3"), (std::vector<std::int64_t> {1, 2, 3}));
+    EXPECT_EQ(ParseIdList(""), std::vector<std::int64_t> {});
+    EXPECT_EQ(ParseIdList(",5,"), std::vector<std::int64_t> {5});
     EXPECT_FALSE(ParseIdList("1,x"));
     EXPECT_FALSE(ParseIdList("-1"));
     EXPECT_FALSE(ParseIdList("1 2"));
@@ -74,7 +75,8 @@ TEST(CommandValues, MailRuleOfTheSignUpForm)
 {
     EXPECT_TRUE(IsValidMail("a@b.cc"));
     EXPECT_TRUE(IsValidMail("user.name@example.com"));
-    for (const char* bad : {"@b.cc", "a@", "a@@b.cc", "a@b@c.cc", "a@b.", "a@.bc", "a@bc", "a@b c.cc", ""})
+    for (const char* bad :
+        {"@b.cc", "a@", "a@@b.cc", "a@b@c.cc", "a@b.", "a@.bc", "a@bc", "a@b c.cc", ""})
         EXPECT_FALSE(IsValidMail(bad)) << bad;
     EXPECT_TRUE(IsValidMobile("13800138000"));
     EXPECT_FALSE(IsValidMobile("1380013800"));
@@ -92,10 +94,12 @@ TEST(LogMasker, HidesPasswordsAndTokens)
         const char* expected;
     } cases[] = {
         {"/login.php?http=shttp.login_in?ua=demo%26cpid=0%26pw=secret%26sn=AA",
-         "/login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn=AA"},
-        {"/newloginZeph.php?ua=bob&pw=s3cret&mail=a@b.cc", "/newloginZeph.php?ua=bob&pw=***&mail=a@b.cc"},
-        {"/s/0123456789abcdef0123456789abcdef/cmd.php?http=shttp.pw_edit??uid=1%26pw=new%2520pw%26mail=",
-         "/s/01234567.../cmd.php?http=shttp.pw_edit??uid=1&pw=***&mail="},
+            "/login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn=AA"},
+        {"/newloginZeph.php?ua=bob&pw=s3cret&mail=a@b.cc",
+            "/newloginZeph.php?ua=bob&pw=***&mail=a@b.cc"},
+        {"/s/0123456789abcdef0123456789abcdef/"
+         "cmd.php?http=shttp.pw_edit??uid=1%26pw=new%2520pw%26mail=",
+            "/s/01234567.../cmd.php?http=shttp.pw_edit??uid=1&pw=***&mail="},
         {"/x?http=shttp.a?PW=1", "/x?http=shttp.a?PW=***"},
         {"/x?word=a%0Ab c", "/x?word=a%0Ab%20c"},
         {"/balance.php?http=shttp.balance?version=3", "/balance.php?http=shttp.balance?version=3"},
@@ -108,17 +112,18 @@ TEST(LogMasker, HidesPasswordsInRequestsOfAnyShape)
 {
     // Malformed or unusual requests: each secret must be gone from the line, whatever carries it.
     const char* targets[] = {
-        "/login.php?x=shttp.login_in?ua=demo%26pw=Secret1%26sn=AA",           // the command in another parameter
-        "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Secret2",               // "?" encoded into the path
+        "/login.php?x=shttp.login_in?ua=demo%26pw=Secret1%26sn=AA", // the command in another
+                                                                    // parameter
+        "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Secret2", // "?" encoded into the path
         "/login.php?http=shttp.login_in?ua=demo%2526pw%253DSecret3%2526sn=AA", // encoded twice
-        "/login.php?http=shttp.login_in?ua=demo%252526pw%25253DSecret4",       // three times
-        "/x?http=shttp.a?uid=1%26PassWord=Secret5",                            // other names for it
+        "/login.php?http=shttp.login_in?ua=demo%252526pw%25253DSecret4", // three times
+        "/x?http=shttp.a?uid=1%26PassWord=Secret5", // other names for it
         "/x?http=shttp.a?uid=1%26pwd=Secret6%26passwd=Secret7",
-        "/x?http=shttp.a?pw=Se%2526cret8%26mail=",                             // an "&" inside the password
-        "/x?a=1&pw=Secret9&pw=SecretA",                                        // twice
+        "/x?http=shttp.a?pw=Se%2526cret8%26mail=", // an "&" inside the password
+        "/x?a=1&pw=Secret9&pw=SecretA", // twice
         "/x?http=shttp.login_in??pw=SecretB",
-        "/x?pw",                                                               // no value at all
-        "/x?http=shttp.a?uid=1%26pw%20=SecretC",                               // no: "pw " is another key
+        "/x?pw", // no value at all
+        "/x?http=shttp.a?uid=1%26pw%20=SecretC", // no: "pw " is another key
     };
     for (const char* target : targets) {
         const std::string line = MaskTargetForLog(target);
@@ -127,7 +132,8 @@ TEST(LogMasker, HidesPasswordsInRequestsOfAnyShape)
         if (std::string_view(target).find("SecretC") == std::string_view::npos)
             EXPECT_EQ(line.find("Secret"), std::string::npos) << target << " -> " << line;
     }
-    EXPECT_EQ(MaskTargetForLog("/x?http=shttp.a?pw=Se%2526cret8%26mail=m"), "/x?http=shttp.a?pw=***&mail=m");
+    EXPECT_EQ(MaskTargetForLog("/x?http=shttp.a?pw=Se%2526cret8%26mail=m"),
+        "/x?http=shttp.a?pw=***&mail=m");
     EXPECT_EQ(MaskTargetForLog("/x?xpw=1&newpw=2&pw_edit=3"), "/x?xpw=1&newpw=2&pw_edit=3");
 }
 
@@ -147,7 +153,8 @@ TEST(ReminderPlan, StepsByUnitUntilTheEnd)
     // Monthly from 31 January: the end of shorter months, then back to the 31st.
     ReminderPlan monthly(first, 2, 1, std::nullopt);
     EXPECT_EQ(FormatDateTime(*monthly.NextAfter(first)), "2026-02-28 09:00:00");
-    EXPECT_EQ(FormatDateTime(*monthly.NextAfter(MakeWallTime({2026, 2, 28}, 9, 0))), "2026-03-31 09:00:00");
+    EXPECT_EQ(FormatDateTime(*monthly.NextAfter(MakeWallTime({2026, 2, 28}, 9, 0))),
+        "2026-03-31 09:00:00");
 
     // Yearly from 29 February.
     ReminderPlan yearly(MakeWallTime({2024, 2, 29}, 8, 0), 1, 1, std::nullopt);
@@ -156,7 +163,8 @@ TEST(ReminderPlan, StepsByUnitUntilTheEnd)
     // Weekly until an end: nothing after it.
     ReminderPlan weekly(first, 3, 1, MakeWallTime({2026, 2, 14}, 23, 59, 59));
     EXPECT_EQ(FormatDateTime(*weekly.NextAfter(first)), "2026-02-07 09:00:00");
-    EXPECT_EQ(FormatDateTime(*weekly.NextAfter(MakeWallTime({2026, 2, 7}, 9, 0))), "2026-02-14 09:00:00");
+    EXPECT_EQ(
+        FormatDateTime(*weekly.NextAfter(MakeWallTime({2026, 2, 7}, 9, 0))), "2026-02-14 09:00:00");
     EXPECT_FALSE(weekly.NextAfter(MakeWallTime({2026, 2, 14}, 9, 0)));
 }
 
@@ -171,7 +179,7 @@ TEST(PasswordHasher, VerifiesOnlyTheRightPassword)
     EXPECT_FALSE(PasswordHasher::Verify("", stored));
     EXPECT_NE(hasher.Hash("demo123"), stored); // salted
     for (const char* broken : {"", "demo123", "pbkdf2-sha256$x$00$00", "pbkdf2-sha256$1000$zz$00",
-                               "md5$1000$00$00", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$99999999$00$00"})
+             "md5$1000$00$00", "pbkdf2-sha256$0$00$00", "pbkdf2-sha256$99999999$00$00"})
         EXPECT_FALSE(PasswordHasher::Verify("demo123", broken)) << broken;
 }
 
@@ -185,5 +193,6 @@ TEST(PasswordHasher, TokensAreRandomHex)
         seen.insert(token);
     }
     EXPECT_EQ(seen.size(), 100u);
-    EXPECT_EQ(PasswordHasher::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(PasswordHasher::Sha256Hex("abc"),
+        "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }

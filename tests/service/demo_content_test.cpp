@@ -1,19 +1,18 @@
 // The demo content: the same date always gives the same items, ids lead back to their items, every
 // text fits GB2312, and feeds are documents the client's reader accepts.
 
-#include <gtest/gtest.h>
-
-#include <iconv.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
-#include <set>
-
 #include "demo_content.h"
 #include "feed_writer.h"
 #include "gb_text.h"
 #include "page_writer.h"
 #include "replies.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <set>
 
 using namespace kx::standin;
 
@@ -36,7 +35,8 @@ bool FitsGb2312(const std::string& utf8)
 std::vector<DemoItem> SampleItems(const DemoContent& content)
 {
     std::vector<DemoItem> items = content.JchgItems();
-    for (std::int64_t day = DaysFromCivil({2024, 1, 1}); day <= DaysFromCivil({2026, 12, 31}); day += 5) {
+    for (std::int64_t day = DaysFromCivil({2024, 1, 1}); day <= DaysFromCivil({2026, 12, 31});
+         day += 5) {
         CivilDate d = CivilFromDays(day);
         for (Channel c : {Channel::Tzrl, Channel::Ckzx})
             for (auto& item : content.DayItems(c, d))
@@ -77,8 +77,8 @@ TEST(DemoContent, RefusesIdsThatNameNoItem)
 {
     DemoContent content;
     auto day = content.DayItems(Channel::Tzrl, {2026, 3, 2});
-    for (std::int64_t id : {0LL, -5LL, 1LL, static_cast<long long>(day.back().id) + 1, 2080049LL + 40,
-                            900000000LL + 2026LL * 12 * 100 + 99, 950000012LL, 4000000000LL})
+    for (std::int64_t id : {0LL, -5LL, 1LL, static_cast<long long>(day.back().id) + 1,
+             2080049LL + 40, 900000000LL + 2026LL * 12 * 100 + 99, 950000012LL, 4000000000LL})
         EXPECT_FALSE(content.FindItem(id).has_value()) << id;
     EXPECT_TRUE(content.DayItems(Channel::Tzrl, {1999, 12, 31}).empty());
     EXPECT_TRUE(content.DayItems(Channel::Qzxx, {2026, 3, 2}).empty());
@@ -98,10 +98,12 @@ TEST(DemoContent, EveryTextFitsGb2312)
 TEST(DemoContent, FeedsHoldOneElementPerItemWithEightAttributesInOrder)
 {
     DemoContent content;
-    for (auto items : {content.DayItems(Channel::Tzrl, {2026, 3, 2}), content.DayItems(Channel::Ckzx, {2026, 3, 3}),
-                       content.MonthItems(2026, 3), content.JchgItems()}) {
+    for (auto items : {content.DayItems(Channel::Tzrl, {2026, 3, 2}),
+             content.DayItems(Channel::Ckzx, {2026, 3, 3}), content.MonthItems(2026, 3),
+             content.JchgItems()}) {
         const std::string xml = WriteFeed(items);
-        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "feed.xml", nullptr, 0);
+        xmlDocPtr doc
+            = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "feed.xml", nullptr, 0);
         ASSERT_NE(doc, nullptr);
         xmlNodePtr root = xmlDocGetRootElement(doc);
         std::size_t n = 0;
@@ -150,18 +152,22 @@ TEST(MarkupEscaping, FeedsPagesAndRemindersWriteTheSameBytes)
     item.stockCode = "600000";
     // Feed attributes keep the apostrophe; pages and reminder messages write it as &#39;.
     const std::string feed = WriteFeed({item});
-    EXPECT_NE(feed.find(Utf8ToGb(" title=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos) << feed;
-    EXPECT_NE(feed.find(Utf8ToGb(" stock=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos) << feed;
+    EXPECT_NE(feed.find(Utf8ToGb(" title=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos)
+        << feed;
+    EXPECT_NE(feed.find(Utf8ToGb(" stock=\"a&amp;b&lt;c&gt;d&quot;e'f 中\" ")), std::string::npos)
+        << feed;
 
     const std::string escaped = "a&amp;b&lt;c&gt;d&quot;e&#39;f 中";
     const std::string page = PageWriter("http://127.0.0.2:10021").ContentPage(item, {tricky});
     for (const std::string& piece : {"<title>" + escaped + "</title>", "<h1>" + escaped + "</h1>",
-                                     "　" + escaped + "（600000）", "<p>" + escaped + "</p>"})
+             "　" + escaped + "（600000）", "<p>" + escaped + "</p>"})
         EXPECT_NE(page.find(Utf8ToGb(piece)), std::string::npos) << piece;
-    const std::string asked = PageWriter("http://127.0.0.2:10021").ForgotPasswordPage(Utf8ToGb(tricky));
+    const std::string asked
+        = PageWriter("http://127.0.0.2:10021").ForgotPasswordPage(Utf8ToGb(tricky));
     EXPECT_NE(asked.find(Utf8ToGb("<b>" + escaped + "</b>")), std::string::npos);
 
     const std::string inCall = "a&amp;b&lt;c&gt;d&quot;e&#39;fkong中";
     EXPECT_EQ(CallHtml(tricky, tricky, item.time, ""),
-              Utf8ToGb("您设置的提醒时间已到：huiche【" + inCall + "】<b>" + inCall + "</b>huiche提醒时间：2026-03-02kong09:30"));
+        Utf8ToGb("您设置的提醒时间已到：huiche【" + inCall + "】<b>" + inCall
+            + "</b>huiche提醒时间：2026-03-02kong09:30"));
 }

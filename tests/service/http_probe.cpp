@@ -1,12 +1,11 @@
 #include "http_probe.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
 
 namespace kx::test {
 
@@ -19,7 +18,7 @@ int ConnectTo(const std::string& host, int port)
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
@@ -47,7 +46,7 @@ void ReadUntil(int fd, std::string& all, int timeoutMs, std::string_view until =
     while (std::chrono::steady_clock::now() < deadline) {
         if (!until.empty() && all.find(until) != std::string::npos)
             return;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p {fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
             continue;
         char buf[8192];
@@ -84,8 +83,8 @@ ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes,
     return Parse(all);
 }
 
-ProbeResponse SendInTwoParts(const std::string& host, int port, std::string_view first, std::string_view second,
-                             int waitMs)
+ProbeResponse SendInTwoParts(
+    const std::string& host, int port, std::string_view first, std::string_view second, int waitMs)
 {
     int fd = ConnectTo(host, port);
     if (fd < 0)
@@ -101,8 +100,8 @@ ProbeResponse SendInTwoParts(const std::string& host, int port, std::string_view
 
 namespace {
 
-std::string Request(std::string_view method, const std::string& host, int port, std::string_view target,
-                    const Headers& headers, std::string_view body, bool withLength)
+std::string Request(std::string_view method, const std::string& host, int port,
+    std::string_view target, const Headers& headers, std::string_view body, bool withLength)
 {
     std::string r(method);
     r += ' ';
@@ -119,13 +118,14 @@ std::string Request(std::string_view method, const std::string& host, int port, 
 
 } // namespace
 
-ProbeResponse Get(const std::string& host, int port, std::string_view target, const Headers& headers)
+ProbeResponse Get(
+    const std::string& host, int port, std::string_view target, const Headers& headers)
 {
     return SendRaw(host, port, Request("GET", host, port, target, headers, {}, false));
 }
 
-ProbeResponse Post(const std::string& host, int port, std::string_view target, std::string_view body,
-                   const Headers& headers)
+ProbeResponse Post(const std::string& host, int port, std::string_view target,
+    std::string_view body, const Headers& headers)
 {
     return SendRaw(host, port, Request("POST", host, port, target, headers, body, true));
 }

@@ -20,15 +20,17 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // The two identifying headers the client sends.
 Headers ClientHeaders();
 
-ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs = 10000);
+ProbeResponse SendRaw(
+    const std::string& host, int port, std::string_view bytes, int timeoutMs = 10000);
 // Sends `first`, waits up to `waitMs` for an interim answer ("100 Continue"), then sends `second`
 // and reads the rest. The result's status is that of the first answer; `body` holds everything
 // after its head (the final answer included).
-ProbeResponse SendInTwoParts(const std::string& host, int port, std::string_view first, std::string_view second,
-                             int waitMs);
-ProbeResponse Get(const std::string& host, int port, std::string_view target, const Headers& headers = ClientHeaders());
-ProbeResponse Post(const std::string& host, int port, std::string_view target, std::string_view body,
-                   const Headers& headers);
+ProbeResponse SendInTwoParts(
+    const std::string& host, int port, std::string_view first, std::string_view second, int waitMs);
+ProbeResponse Get(const std::string& host, int port, std::string_view target,
+    const Headers& headers = ClientHeaders());
+ProbeResponse Post(const std::string& host, int port, std::string_view target,
+    std::string_view body, const Headers& headers);
 
 // "%XX" for every byte that is not a letter or digit (a GB2312 value in a URL).
 std::string HexEscape(std::string_view bytes);

@@ -1,19 +1,18 @@
 // The service's HTTP server on loopback with short limits: slow and idle peers, pipelined
 // requests, routes, the cap on connections per address.
 
+#include "http_probe.h"
+#include "http_server.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <thread>
-
-#include "http_probe.h"
-#include "http_server.h"
+#include <unistd.h>
 
 using namespace kx::standin;
 using kx::test::ProbeResponse;
@@ -60,12 +59,12 @@ protected:
     {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (source) {
-            sockaddr_in from{};
+            sockaddr_in from {};
             from.sin_family = AF_INET;
             ::inet_pton(AF_INET, source, &from.sin_addr);
             EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
         }
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(m_port));
         ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
@@ -85,7 +84,7 @@ std::string ReadUntilClosed(int fd, int ms, bool* closed = nullptr)
     if (closed)
         *closed = false;
     while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p {fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
             continue;
         char buf[4096];
@@ -110,14 +109,17 @@ using std::chrono::steady_clock;
 TEST_F(HttpServerTest, SplitsTheTargetAtItsFirstQuestionMarkOnly)
 {
     Start(2);
-    auto r = SendRaw("127.0.0.1", m_port, "GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nConnection: close\r\n\r\n");
+    auto r = SendRaw("127.0.0.1", m_port,
+        "GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "x:shttp.a?b=1&c=%2B d");
     EXPECT_EQ(SendRaw("127.0.0.1", m_port, "GET /echo/x/y HTTP/1.1\r\n\r\n").status, 404);
-    EXPECT_EQ(SendRaw("127.0.0.1", m_port, "POST /echo/x HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status, 405);
+    EXPECT_EQ(
+        SendRaw("127.0.0.1", m_port, "POST /echo/x HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status,
+        405);
     auto form = SendRaw("127.0.0.1", m_port,
-                        "POST /form?a=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                        "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
+        "POST /form?a=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
     EXPECT_EQ(form.body, "1|A B");
 }
 
@@ -125,7 +127,8 @@ TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder)
 {
     Start(1);
     auto r = SendRaw("127.0.0.1", m_port,
-                     "GET /echo/one HTTP/1.1\r\n\r\nGET /echo/two HTTP/1.1\r\n\r\nGET /echo/three HTTP/1.1\r\nConnection: close\r\n\r\n");
+        "GET /echo/one HTTP/1.1\r\n\r\nGET /echo/two HTTP/1.1\r\n\r\nGET /echo/three "
+        "HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("one:"), std::string::npos);
     EXPECT_NE(r.body.find("two:"), std::string::npos);
@@ -153,7 +156,9 @@ TEST_F(HttpServerTest, ATricklingPeerTimesOutAndFreesItsWorker)
     EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     // The one worker serves the next peer.
-    EXPECT_EQ(SendRaw("127.0.0.1", m_port, "GET /echo/next HTTP/1.1\r\nConnection: close\r\n\r\n").status, 200);
+    EXPECT_EQ(
+        SendRaw("127.0.0.1", m_port, "GET /echo/next HTTP/1.1\r\nConnection: close\r\n\r\n").status,
+        200);
 }
 
 TEST_F(HttpServerTest, StopEndsIdleConnections)
@@ -174,7 +179,9 @@ TEST_F(HttpServerTest, ARequestLeftUnfinishedGets408AtItsDeadline)
         std::string sent;
     } cases[] = {
         {"head", "GET /echo/x HTTP/1.1\r\nX: "},
-        {"body", "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 10\r\n\r\nb="},
+        {"body",
+            "POST /form HTTP/1.1\r\nContent-Type: "
+            "application/x-www-form-urlencoded\r\nContent-Length: 10\r\n\r\nb="},
     };
     for (const auto& c : cases) {
         int fd = Connect();
@@ -195,15 +202,15 @@ TEST_F(HttpServerTest, TwoDifferentContentLengthsAreRefused)
         int status;
     } cases[] = {
         {"Content-Length: 9\r\nContent-Length: 3\r\n", 400},
-        {"Content-Length: 3\r\nContent-Length: 9\r\n", 400},
-        {"Content-Length: 9, 3\r\n", 400},
+        {"Content-Length: 3\r\nContent-Length: 9\r\n", 400}, {"Content-Length: 9, 3\r\n", 400},
         {"Content-Length: 9\r\nContent-Length: 9\r\n", 200}, // the same length twice says one thing
     };
     for (const auto& c : cases) {
         auto r = SendRaw("127.0.0.1", m_port,
-                         std::string("POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n") +
-                             c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
-                         3000);
+            std::string(
+                "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n")
+                + c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
+            3000);
         EXPECT_EQ(r.status, c.status) << c.lengths;
     }
 }
@@ -225,7 +232,8 @@ TEST_F(HttpServerTest, IdleAndSlowPeersHoldNoThreadAndDelayNoOne)
     std::this_thread::sleep_for(milliseconds(100));
     // Long before any of their deadlines could free a thread, another peer is served.
     const auto start = steady_clock::now();
-    auto r = SendRaw("127.0.0.1", m_port, "GET /echo/now HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
+    auto r
+        = SendRaw("127.0.0.1", m_port, "GET /echo/now HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
     EXPECT_EQ(r.status, 200);
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2));
     for (int fd : peers)
@@ -237,7 +245,8 @@ TEST_F(HttpServerTest, ASlowHandlerHoldsUpNoDeadline)
     Start(1); // the one handler thread is about to sleep for 1.5 s
     ProbeResponse slowReply;
     std::thread slow([&] {
-        slowReply = SendRaw("127.0.0.1", m_port, "GET /slow HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
+        slowReply
+            = SendRaw("127.0.0.1", m_port, "GET /slow HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
     });
     std::this_thread::sleep_for(milliseconds(100));
     int silent = Connect();

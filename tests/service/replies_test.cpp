@@ -1,12 +1,12 @@
 // Every reply read back the way the client reads it: each record shown exactly once, with its
 // fields intact, whatever the text holds.
 
-#include <gtest/gtest.h>
-
 #include "client_reader.h"
 #include "gb_text.h"
 #include "replies.h"
 #include "reply_writer.h"
+
+#include <gtest/gtest.h>
 
 using namespace kx::standin;
 using kx::GbToUtf8;
@@ -20,7 +20,8 @@ const WallTime kTime = MakeWallTime({2026, 5, 1}, 9, 30);
 // and a GBK character whose second byte is '|'.
 std::vector<std::string> AwkwardTitles()
 {
-    return {"贵州茅台 年报", "第一行\r\n第二行", "a^b|c", "\"引号开头", GbToUtf8("\x81\x7C") + "尾", "普通标题"};
+    return {"贵州茅台 年报", "第一行\r\n第二行", "a^b|c", "\"引号开头", GbToUtf8("\x81\x7C") + "尾",
+        "普通标题"};
 }
 
 std::string Gb(const std::string& utf8) { return Utf8ToGb(utf8); }
@@ -42,7 +43,9 @@ TEST(ReplyWriter, EscapesFieldsForTheSplitter)
     EXPECT_EQ(ReplyWriter::EscapeField("a b\tc"), "akongbkongc");
     EXPECT_EQ(ReplyWriter::EscapeField("a\r\nb\nc\rd"), "ahuichebhuichechuiched");
     EXPECT_EQ(ReplyWriter::EscapeField("x^y|z\"w"), "x\xA3\xDEy\xA3\xFCz\xA3\xA2w");
-    EXPECT_EQ(ReplyWriter::EscapeField("a\x01\x1F\x7F" "b"), "ab");
+    EXPECT_EQ(ReplyWriter::EscapeField("a\x01\x1F\x7F"
+                                       "b"),
+        "ab");
     EXPECT_EQ(ReplyWriter::EscapeField("\x81|\x81^"), "\x81|\x81^"); // second bytes stay
     EXPECT_EQ(ReplyWriter::EscapeField("<i>", true), "\xA3\xBCi\xA3\xBE");
 }
@@ -52,8 +55,8 @@ TEST(Replies, SearchShowsEveryHitOnce)
     for (std::size_t count : {0u, 1u, 2u, 6u}) {
         std::vector<ItemRow> hits;
         for (std::size_t i = 0; i < count; ++i)
-            hits.push_back({static_cast<std::int64_t>(2000000 + i), i % 2 ? 1 : 9, AwkwardTitles()[i],
-                            kTime + 60 * static_cast<WallTime>(i)});
+            hits.push_back({static_cast<std::int64_t>(2000000 + i), i % 2 ? 1 : 9,
+                AwkwardTitles()[i], kTime + 60 * static_cast<WallTime>(i)});
         const std::string reply = SearchReply(hits);
         for (auto shown : {kx::test::ReadSearch(reply), kx::test::ReadStockInfo(reply)}) {
             ASSERT_EQ(shown.size(), count) << reply;
@@ -107,7 +110,8 @@ TEST(Replies, WorkLogShowsEveryEntryOnce)
     for (std::size_t count : {0u, 1u, 2u, 5u}) {
         std::vector<WorklogRow> rows;
         for (std::size_t i = 0; i < count; ++i)
-            rows.push_back({static_cast<std::int64_t>(i + 1), AwkwardTitles()[i], 3, kTime, kTime - 60});
+            rows.push_back(
+                {static_cast<std::int64_t>(i + 1), AwkwardTitles()[i], 3, kTime, kTime - 60});
         auto shown = kx::test::ReadWorklog(WorklogReply(rows));
         ASSERT_EQ(shown.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -125,7 +129,8 @@ TEST(Replies, StocksShowEveryEntryOnce)
     for (std::size_t count : {0u, 1u, 2u, 4u}) {
         std::vector<StockRow> rows;
         for (std::size_t i = 0; i < count; ++i)
-            rows.push_back({static_cast<std::int64_t>(i + 10), i ? "600519" : "贵州 茅台</stockcode>", "备注 一huiche二"});
+            rows.push_back({static_cast<std::int64_t>(i + 10),
+                i ? "600519" : "贵州 茅台</stockcode>", "备注 一huiche二"});
         auto shown = kx::test::ReadStocks(StocksReply(rows));
         ASSERT_EQ(shown.size(), count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -156,7 +161,8 @@ TEST(Replies, LoginReplyHasFifteenFields)
     a.accountMark = "标准版";
     a.smsQuota = 100;
     a.smsBalance = 20;
-    auto f = kx::test::ReadLoginFields(LoginReply(a, "http://127.0.0.2:10012/s/0123456789abcdef0123456789abcdef/cmd.php"));
+    auto f = kx::test::ReadLoginFields(
+        LoginReply(a, "http://127.0.0.2:10012/s/0123456789abcdef0123456789abcdef/cmd.php"));
     ASSERT_TRUE(f.has_value());
     ASSERT_GE(f->size(), 15u);
     EXPECT_EQ((*f)[1], "10001");
@@ -170,7 +176,7 @@ TEST(Replies, LoginReplyHasFifteenFields)
     EXPECT_EQ((*f)[11], "100");
     EXPECT_EQ((*f)[12], "20");
     EXPECT_EQ(kx::test::UnescapeField((*f)[13]) + "?http=",
-              "http://127.0.0.2:10012/s/0123456789abcdef0123456789abcdef/cmd.php?http=");
+        "http://127.0.0.2:10012/s/0123456789abcdef0123456789abcdef/cmd.php?http=");
 }
 
 TEST(Replies, TypeListSizesItsTablesFromTheFirstRecord)
@@ -197,7 +203,8 @@ TEST(Replies, TypeListSizesItsTablesFromTheFirstRecord)
 TEST(Replies, CallMessageCarriesItsLink)
 {
     const std::string link = "http://127.0.0.2:10021/content/html/ckzx/2080051.html";
-    auto call = kx::test::ReadCall(CallReply(6, "2080051", CallHtml("参考资讯", "A&B <公司> 公告", kTime, link)));
+    auto call = kx::test::ReadCall(
+        CallReply(6, "2080051", CallHtml("参考资讯", "A&B <公司> 公告", kTime, link)));
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->kind, 6);
     EXPECT_EQ(call->target, "2080051");

@@ -1,12 +1,11 @@
 #include "service_fixture.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 #include "client_reader.h"
 #include "gb_text.h"
 #include "url_codec.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace kx::test {
 
@@ -24,8 +23,8 @@ std::string ClientCommand(const std::string& name, const Pairs& pairs)
 }
 
 ServiceFixture::ServiceFixture(std::vector<std::string> extraArgs)
-    : m_service(StandInService::Options{std::move(extraArgs), {}, std::chrono::milliseconds(15000),
-                                        std::chrono::milliseconds(10000)})
+    : m_service(StandInService::Options {std::move(extraArgs), {}, std::chrono::milliseconds(15000),
+        std::chrono::milliseconds(10000)})
 {
 }
 
@@ -33,8 +32,9 @@ void ServiceFixture::SetUp() { ASSERT_TRUE(m_service.Start()) << m_service.Error
 
 std::string ServiceFixture::LoginReply(const std::string& user, const std::string& password)
 {
-    const std::string command = ClientCommand(
-        "login_in", {{"ua", user}, {"cpid", "0"}, {"pw", password}, {"sn", "00-11-22-33-44-55"}, {"ip", "0"}, {"version", "3"}});
+    const std::string command = ClientCommand("login_in",
+        {{"ua", user}, {"cpid", "0"}, {"pw", password}, {"sn", "00-11-22-33-44-55"}, {"ip", "0"},
+            {"version", "3"}});
     ProbeResponse r = Get(Host(), StandInService::kLoginPort, "/login.php?http=" + command);
     EXPECT_EQ(r.status, 200) << r.head;
     return r.body;
@@ -58,7 +58,8 @@ Session ServiceFixture::LogIn(const std::string& user, const std::string& passwo
     return s;
 }
 
-ProbeResponse ServiceFixture::Run(const Session& session, const std::string& command, const Headers& headers)
+ProbeResponse ServiceFixture::Run(
+    const Session& session, const std::string& command, const Headers& headers)
 {
     return Get(Host(), StandInService::kLoginPort, session.script + "?http=" + command, headers);
 }
@@ -70,12 +71,12 @@ std::string ServiceFixture::Ok(const Session& session, const std::string& comman
     return r.body;
 }
 
-ProbeResponse ServiceFixture::PostNote(const Session& session, const std::string& command, const std::string& sessionField)
+ProbeResponse ServiceFixture::PostNote(
+    const Session& session, const std::string& command, const std::string& sessionField)
 {
     const std::string body = "http=" + FormEncode(command) + "&session=" + FormEncode(sessionField);
     Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"},
-                       {"Content-Version", "QV0200"},
-                       {"User-Agent", "ZODE Devuvo ver1.0 Build0402"}};
+        {"Content-Version", "QV0200"}, {"User-Agent", "ZODE Devuvo ver1.0 Build0402"}};
     (void)session;
     return Post(Host(), StandInService::kBalancePort, "/info.php", body, headers);
 }
@@ -87,7 +88,8 @@ ProbeResponse ServiceFixture::Content(const std::string& path)
 
 int ServiceFixture::Administer(const std::vector<std::string>& args)
 {
-    std::string command = "'" + StandInService::ProgramPath() + "' --data '" + m_service.DataDir().string() + "'";
+    std::string command
+        = "'" + StandInService::ProgramPath() + "' --data '" + m_service.DataDir().string() + "'";
     for (const auto& a : args)
         command += " '" + a + "'";
     command += " >/dev/null 2>&1";

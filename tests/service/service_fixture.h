@@ -3,14 +3,14 @@
 // builds them: "shttp." + name + "?" + pairs joined by "%26", values escaped with
 // EncodeCommandValue, spaces of the whole command as "%20".
 
+#include "http_probe.h"
+#include "stand_in_service.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "http_probe.h"
-#include "stand_in_service.h"
 
 namespace kx::test {
 
@@ -34,11 +34,13 @@ protected:
     std::string LoginReply(const std::string& user, const std::string& password);
     // Logs in and checks that it worked.
     Session LogIn(const std::string& user = testsupport::StandInService::kDemoUser,
-                  const std::string& password = testsupport::StandInService::kDemoPassword);
-    ProbeResponse Run(const Session& session, const std::string& command, const Headers& headers = ClientHeaders());
+        const std::string& password = testsupport::StandInService::kDemoPassword);
+    ProbeResponse Run(const Session& session, const std::string& command,
+        const Headers& headers = ClientHeaders());
     // Runs and expects HTTP 200; answers the body.
     std::string Ok(const Session& session, const std::string& command);
-    ProbeResponse PostNote(const Session& session, const std::string& command, const std::string& sessionField);
+    ProbeResponse PostNote(
+        const Session& session, const std::string& command, const std::string& sessionField);
     ProbeResponse Content(const std::string& path);
     // Runs kestrix-service once with --data of this service and the given arguments; its exit code.
     int Administer(const std::vector<std::string>& args);

@@ -1,6 +1,11 @@
 // kestrix-service over HTTP: start-up and header checks, login statuses, and a whole session
 // sending every command in the order the client does.
 
+#include "client_reader.h"
+#include "gb_text.h"
+#include "service_fixture.h"
+#include "url_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,29 +14,24 @@
 #include <sstream>
 #include <thread>
 
-#include "client_reader.h"
-#include "gb_text.h"
-#include "service_fixture.h"
-#include "url_codec.h"
-
 using namespace kx::test;
-using kx::testsupport::StandInService;
 using kx::Utf8ToGb;
+using kx::testsupport::StandInService;
 
 namespace {
 
-std::string NoteCommand(long long uid, int type, const std::string& htime, const std::string& titleGb,
-                        const std::string& infoGb)
+std::string NoteCommand(long long uid, int type, const std::string& htime,
+    const std::string& titleGb, const std::string& infoGb)
 {
-    return "shttp.addinfo?uid=" + std::to_string(uid) + "&insert=1&type=" + std::to_string(type) +
-           "&htime=" + kx::EncodeQueryValue(htime) + "&title=" + kx::EncodeQueryValue(titleGb) +
-           "&info=" + kx::EncodeQueryValue(infoGb);
+    return "shttp.addinfo?uid=" + std::to_string(uid) + "&insert=1&type=" + std::to_string(type)
+        + "&htime=" + kx::EncodeQueryValue(htime) + "&title=" + kx::EncodeQueryValue(titleGb)
+        + "&info=" + kx::EncodeQueryValue(infoGb);
 }
 
 std::string Today()
 {
     std::time_t now = std::time(nullptr);
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&now, &tm);
     char buf[16];
     std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
@@ -41,7 +41,7 @@ std::string Today()
 std::string DateTimeFromNow(int seconds)
 {
     std::time_t t = std::time(nullptr) + seconds;
-    std::tm tm{};
+    std::tm tm {};
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
@@ -56,15 +56,17 @@ std::string ReadAll(const std::filesystem::path& file)
     return out.str();
 }
 
-class ServiceSession : public ServiceFixture {};
+class ServiceSession : public ServiceFixture { };
 
 } // namespace
 
 TEST_F(ServiceSession, ListensOnItsPortsAndChecksTheClientHeaders)
 {
-    EXPECT_NE(m_service.Output().find("listening on " + Host()), std::string::npos) << m_service.Output();
+    EXPECT_NE(m_service.Output().find("listening on " + Host()), std::string::npos)
+        << m_service.Output();
 
-    ProbeResponse balance = Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3");
+    ProbeResponse balance
+        = Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3");
     EXPECT_EQ(balance.status, 200);
     EXPECT_EQ(balance.body, Host() + ":10012");
     EXPECT_GE(balance.body.size(), 15u);
@@ -79,14 +81,21 @@ TEST_F(ServiceSession, ListensOnItsPortsAndChecksTheClientHeaders)
         {{{"Content-Type", "QVCLNX"}, {"Content-Version", "QV0200"}}, 403},
         {{{"content-type", "QVCLNT"}, {"CONTENT-VERSION", "QV0200"}}, 200},
         // After a note has been posted the client's Content-Type is the form type.
-        {{{"Content-Type", "application/x-www-form-urlencoded"}, {"Content-Version", "QV0200"}}, 200},
+        {{{"Content-Type", "application/x-www-form-urlencoded"}, {"Content-Version", "QV0200"}},
+            200},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3", c.headers).status,
-                  c.status);
-    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php?http=shttp.balance?version=3", {}).status, 403);
+        EXPECT_EQ(Get(Host(), StandInService::kBalancePort,
+                      "/balance.php?http=shttp.balance?version=3", c.headers)
+                      .status,
+            c.status);
+    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php?http=shttp.balance?version=3", {})
+                  .status,
+        403);
     // The login script answers the balance command too (a second login attempt asks it).
-    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php?http=shttp.balance?version=3").body, Host() + ":10012");
+    EXPECT_EQ(
+        Get(Host(), StandInService::kLoginPort, "/login.php?http=shttp.balance?version=3").body,
+        Host() + ":10012");
 
     // The content server and the web pages check nothing.
     EXPECT_EQ(Content("/zxkf.html").status, 200);
@@ -135,7 +144,8 @@ TEST_F(ServiceSession, LoginWithoutTheOptionalFieldsOpensASession)
         "shttp.login_in?ua=demo%26cpid%26pw=demo123%26sn",
     };
     for (const char* command : commands) {
-        ProbeResponse r = Get(Host(), StandInService::kLoginPort, std::string("/login.php?http=") + command);
+        ProbeResponse r
+            = Get(Host(), StandInService::kLoginPort, std::string("/login.php?http=") + command);
         EXPECT_EQ(r.status, 200) << command;
         auto fields = ReadLoginFields(r.body);
         EXPECT_TRUE(fields && fields->size() == 15) << command << ": " << r.body;
@@ -144,7 +154,10 @@ TEST_F(ServiceSession, LoginWithoutTheOptionalFieldsOpensASession)
 
 class BusyService : public ServiceFixture {
 protected:
-    BusyService() : ServiceFixture({"--max-sessions", "1"}) {}
+    BusyService()
+        : ServiceFixture({"--max-sessions", "1"})
+    {
+    }
 };
 
 TEST_F(BusyService, AnswersBusyWhenNoSessionIsFree)
@@ -156,19 +169,22 @@ TEST_F(BusyService, AnswersBusyWhenNoSessionIsFree)
 TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
 {
     // Log-in: balance, login_in, get_type.
-    ASSERT_EQ(Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3").body,
-              Host() + ":10012");
+    ASSERT_EQ(
+        Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3").body,
+        Host() + ":10012");
     Session s = LogIn();
     ASSERT_EQ(s.uid, 10001);
     const std::string uid = std::to_string(s.uid);
-    std::string types = Ok(s, ClientCommand("get_type", {{"uid", uid}, {"cpid", "0"}, {"pw", "demo123"}, {"sn", ""}}));
+    std::string types = Ok(
+        s, ClientCommand("get_type", {{"uid", uid}, {"cpid", "0"}, {"pw", "demo123"}, {"sn", ""}}));
     EXPECT_EQ(kx::test::SplitDelimited(EscapeReply(types), '@').size(), 3u);
 
     // Channels: the feeds of today and this month, the highlights list, a content page.
     const std::string today = Today();
     const std::string day = today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2);
-    for (const std::string& path : std::vector<std::string>{"/content/xml/tzrl/" + day + ".xml", "/content/xml/ckzx/" + day + ".xml",
-                                   "/content/xml/qzxx/" + day.substr(0, 6) + ".xml", std::string("/content/xml/jchg/jchg.xml")}) {
+    for (const std::string& path : std::vector<std::string> {"/content/xml/tzrl/" + day + ".xml",
+             "/content/xml/ckzx/" + day + ".xml", "/content/xml/qzxx/" + day.substr(0, 6) + ".xml",
+             std::string("/content/xml/jchg/jchg.xml")}) {
         ProbeResponse feed = Content(path);
         EXPECT_EQ(feed.status, 200) << path;
         EXPECT_EQ(feed.body.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>", 0), 0u) << path;
@@ -186,22 +202,31 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     EXPECT_EQ(Content("/content/xml/ckzx/20261341.xml").status, 404);
     // The demo account's favourites are items of today's reference list; tzrl items are not.
     const std::string itemId = firstId("/content/xml/tzrl/" + day + ".xml");
-    auto seeded = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
+    auto seeded
+        = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
     EXPECT_EQ(seeded.size(), 2u);
     std::set<long long> seededIds;
     for (const auto& f : seeded)
         seededIds.insert(f.id);
 
     // Search by a stock name (GB2312 bytes as they are) and by a code; a word with a space.
-    auto hits = ReadSearch(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("贵州茅台")}})));
+    auto hits = ReadSearch(
+        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("贵州茅台")}})));
     ASSERT_FALSE(hits.empty());
     for (const auto& h : hits)
         EXPECT_NE(h.title.find(Utf8ToGb("贵州茅台")), std::string::npos);
-    EXPECT_FALSE(ReadSearch(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "600519"}}))).empty());
-    EXPECT_FALSE(ReadSearch(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("茅台 600519")}}))).empty());
-    EXPECT_TRUE(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "zzzz-none"}})).empty());
+    EXPECT_FALSE(
+        ReadSearch(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "600519"}})))
+            .empty());
+    EXPECT_FALSE(ReadSearch(
+        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("茅台 600519")}})))
+                     .empty());
+    EXPECT_TRUE(
+        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "zzzz-none"}})).empty());
     // Percent-encoded GB2312 works as well as raw bytes.
-    EXPECT_FALSE(ReadSearch(Ok(s, "shttp.getinfo_search?uid=" + uid + "%26word=" + HexEscape(Utf8ToGb("茅台")))).empty());
+    EXPECT_FALSE(ReadSearch(
+        Ok(s, "shttp.getinfo_search?uid=" + uid + "%26word=" + HexEscape(Utf8ToGb("茅台"))))
+                     .empty());
 
     // Collect a tzrl item and a search result; favourites show each once.
     const ShownItem* result = nullptr;
@@ -210,11 +235,21 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
             result = &h;
     ASSERT_NE(result, nullptr);
     const long long searchId = result->id;
-    EXPECT_EQ(Ok(s, ClientCommand("addinfo_collect", {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})), "1");
-    EXPECT_EQ(Ok(s, ClientCommand("addinfo_collect", {{"uid", uid}, {"cpid", "1"}, {"type", std::to_string(result->type)},
-                                                     {"infoid", std::to_string(searchId)}})), "1");
-    EXPECT_EQ(Ok(s, ClientCommand("addinfo_collect", {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})), "0");
-    auto favourites = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
+    EXPECT_EQ(Ok(s,
+                  ClientCommand("addinfo_collect",
+                      {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})),
+        "1");
+    EXPECT_EQ(Ok(s,
+                  ClientCommand("addinfo_collect",
+                      {{"uid", uid}, {"cpid", "1"}, {"type", std::to_string(result->type)},
+                          {"infoid", std::to_string(searchId)}})),
+        "1");
+    EXPECT_EQ(Ok(s,
+                  ClientCommand("addinfo_collect",
+                      {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})),
+        "0");
+    auto favourites
+        = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
     std::set<long long> favouriteIds;
     for (const auto& f : favourites)
         favouriteIds.insert(f.id);
@@ -226,21 +261,28 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     // Reminders: the dialog asks for the SMS balance, then sends notice_add; the list shows it.
     EXPECT_EQ(Ok(s, ClientCommand("get_smsnum", {{"uid", uid}, {"cpid", "3"}})), "100^20");
     const std::string at = DateTimeFromNow(-60);
-    EXPECT_EQ(Ok(s, "shttp.notice_add?uid=" + uid + "%26type=0%26infoid=" + itemId + "%26date=" + kx::ReplaceAll(at, " ", "%20") +
-                        "%26time=9:30:00%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4%26btime=" +
-                        kx::ReplaceAll(at, " ", "%20") + "%26etime=" + today),
-              "1");
-    auto reminders = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
+    EXPECT_EQ(Ok(s,
+                  "shttp.notice_add?uid=" + uid + "%26type=0%26infoid=" + itemId
+                      + "%26date=" + kx::ReplaceAll(at, " ", "%20")
+                      + "%26time=9:30:00%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4%26btime="
+                      + kx::ReplaceAll(at, " ", "%20") + "%26etime=" + today),
+        "1");
+    auto reminders
+        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].type, 0);
     EXPECT_EQ(reminders[0].remindTime, at);
     EXPECT_EQ(reminders[0].per, 0);
     // Changing it sends type 7 with the reminder's own id.
-    EXPECT_EQ(Ok(s, ClientCommand("notice_add", {{"uid", uid}, {"type", "7"}, {"infoid", std::to_string(reminders[0].id)},
-                                                 {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"},
-                                                 {"lv", "1"}, {"pernum", "2"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
-              "1");
-    reminders = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
+    EXPECT_EQ(
+        Ok(s,
+            ClientCommand("notice_add",
+                {{"uid", uid}, {"type", "7"}, {"infoid", std::to_string(reminders[0].id)},
+                    {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "1"},
+                    {"pernum", "2"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
+        "1");
+    reminders
+        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].per, 4);
     EXPECT_EQ(reminders[0].perNum, 2);
@@ -254,31 +296,52 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     EXPECT_FALSE(ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}}))).has_value());
 
     // Note editor: a stock, a to-do and a done entry by form POST; later GETs carry the form type.
-    const Headers formHeaders = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Content-Version", "QV0200"}};
+    const Headers formHeaders
+        = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Content-Version", "QV0200"}};
     const std::string scriptAddress = "http://" + Host() + ":10012" + s.script;
-    EXPECT_EQ(PostNote(s, NoteCommand(s.uid, 5, "2026/5/1 9:30:00", "601318", ""), scriptAddress).body, "1");
-    EXPECT_EQ(PostNote(s, NoteCommand(s.uid, 3, "2026/5/1 9:30:00", Utf8ToGb("写 周报&总结"), Utf8ToGb("第一行huiche第二行")),
-                       scriptAddress).body, "1");
-    EXPECT_EQ(PostNote(s, NoteCommand(s.uid, 4, "2026/5/1 10:00:00", Utf8ToGb("已完成事项"), ""), scriptAddress).body, "1");
+    EXPECT_EQ(
+        PostNote(s, NoteCommand(s.uid, 5, "2026/5/1 9:30:00", "601318", ""), scriptAddress).body,
+        "1");
+    EXPECT_EQ(PostNote(s,
+                  NoteCommand(s.uid, 3, "2026/5/1 9:30:00", Utf8ToGb("写 周报&总结"),
+                      Utf8ToGb("第一行huiche第二行")),
+                  scriptAddress)
+                  .body,
+        "1");
+    EXPECT_EQ(PostNote(s, NoteCommand(s.uid, 4, "2026/5/1 10:00:00", Utf8ToGb("已完成事项"), ""),
+                  scriptAddress)
+                  .body,
+        "1");
 
-    auto stocks = ReadStocks(Run(s, ClientCommand("getinfo_userstock", {{"uid", uid}}), formHeaders).body);
+    auto stocks
+        = ReadStocks(Run(s, ClientCommand("getinfo_userstock", {{"uid", uid}}), formHeaders).body);
     ASSERT_EQ(stocks.size(), 4u); // three demo stocks and the new one
     EXPECT_EQ(stocks.back().code, "601318");
-    EXPECT_FALSE(ReadStockInfo(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", stocks.back().code}}))).empty());
+    EXPECT_FALSE(ReadStockInfo(
+        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", stocks.back().code}})))
+                     .empty());
     // A reminder on a stock opens the stock's page on the web site.
-    EXPECT_EQ(Ok(s, ClientCommand("notice_add", {{"uid", uid}, {"type", "5"}, {"infoid", std::to_string(stocks.back().id)},
-                                                 {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"},
-                                                 {"lv", "0"}, {"pernum", "1"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
-              "1");
+    EXPECT_EQ(
+        Ok(s,
+            ClientCommand("notice_add",
+                {{"uid", uid}, {"type", "5"}, {"infoid", std::to_string(stocks.back().id)},
+                    {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "0"},
+                    {"pernum", "1"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
+        "1");
     auto stockCall = ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}})));
     ASSERT_TRUE(stockCall.has_value());
     EXPECT_EQ(stockCall->kind, 9);
     EXPECT_EQ(stockCall->link, "http://" + Host() + ":10009/stock.jsp?code=601318");
     EXPECT_EQ(Get(Host(), StandInService::kWebPort, "/stock.jsp?code=601318", {}).status, 200);
     // Deleting the stock also deletes its reminders.
-    EXPECT_EQ(Ok(s, ClientCommand("userstock_del", {{"uid", uid}, {"infoid", std::to_string(stocks.back().id)}})), "1");
+    EXPECT_EQ(Ok(s,
+                  ClientCommand("userstock_del",
+                      {{"uid", uid}, {"infoid", std::to_string(stocks.back().id)}})),
+        "1");
     EXPECT_EQ(ReadStocks(Ok(s, ClientCommand("getinfo_userstock", {{"uid", uid}}))).size(), 3u);
-    EXPECT_EQ(ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}}))).size(), 1u);
+    EXPECT_EQ(ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})))
+                  .size(),
+        1u);
 
     // Work log: the new entries, moved and deleted.
     auto todo = ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}})));
@@ -292,31 +355,59 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->due, "2026-05-01 09:30:00");
     const std::string mineId = std::to_string(mine->id);
-    EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "1"}, {"infoid", mineId}})), "1");
-    EXPECT_EQ(ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(), 2u);
-    EXPECT_EQ(ReadWorklog(Ok(s, ClientCommand("getinfo_yiban", {{"uid", uid}, {"day", today}}))).size(), 3u);
+    EXPECT_EQ(Ok(s,
+                  ClientCommand(
+                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "1"}, {"infoid", mineId}})),
+        "1");
+    EXPECT_EQ(
+        ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(),
+        2u);
+    EXPECT_EQ(
+        ReadWorklog(Ok(s, ClientCommand("getinfo_yiban", {{"uid", uid}, {"day", today}}))).size(),
+        3u);
     // "标记完成" with nothing ticked still sends the command, without infoid.
     EXPECT_EQ(Ok(s, "shttp.updateinfo_userinfo?uid=" + uid + "%26flag=1%26"), "0");
-    EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "0"}, {"infoid", mineId}})), "1");
-    EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "4"}, {"infoid", mineId}})), "0");
-    EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "3"}, {"infoid", mineId}})), "1");
-    EXPECT_EQ(ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(), 2u);
+    EXPECT_EQ(Ok(s,
+                  ClientCommand(
+                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "0"}, {"infoid", mineId}})),
+        "1");
+    EXPECT_EQ(Ok(s,
+                  ClientCommand(
+                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "4"}, {"infoid", mineId}})),
+        "0");
+    EXPECT_EQ(Ok(s,
+                  ClientCommand(
+                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "3"}, {"infoid", mineId}})),
+        "1");
+    EXPECT_EQ(
+        ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(),
+        2u);
 
     // Reminders deleted with flag 6; favourites deleted with flag 5 answer the remaining list.
-    reminders = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
+    reminders
+        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
     ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(Ok(s, ClientCommand("updateinfo_userinfo", {{"uid", uid}, {"flag", "6"}, {"infoid", std::to_string(reminders[0].id)}})), "1");
-    EXPECT_TRUE(ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}}))).empty());
-    auto remaining = ReadFavourites(Ok(s, ClientCommand("updateinfo_collect", {{"uid", uid}, {"flag", "5"}, {"infoid", itemId}})));
+    EXPECT_EQ(Ok(s,
+                  ClientCommand("updateinfo_userinfo",
+                      {{"uid", uid}, {"flag", "6"}, {"infoid", std::to_string(reminders[0].id)}})),
+        "1");
+    EXPECT_TRUE(
+        ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})))
+            .empty());
+    auto remaining = ReadFavourites(Ok(
+        s, ClientCommand("updateinfo_collect", {{"uid", uid}, {"flag", "5"}, {"infoid", itemId}})));
     EXPECT_EQ(remaining.size(), favourites.size() - 1);
     for (const auto& f : remaining)
         EXPECT_NE(f.id, std::stoll(itemId));
 
     // Password change ("pw_edit??uid="), then the next login needs the new password.
-    EXPECT_EQ(Ok(s, kx::ReplaceAll("shttp.pw_edit??uid=" + uid + "%26pw=" + kx::EncodeCommandValue("new pw&1") +
-                                       "%26mobile=13900000000%26mail=", " ", "%20")),
-              "0");
-    EXPECT_EQ(Ok(s, "shttp.pw_edit??uid=" + uid + "%26pw=123%26mobile=%26mail="), "1"); // too short: refused
+    EXPECT_EQ(Ok(s,
+                  kx::ReplaceAll("shttp.pw_edit??uid=" + uid + "%26pw="
+                          + kx::EncodeCommandValue("new pw&1") + "%26mobile=13900000000%26mail=",
+                      " ", "%20")),
+        "0");
+    EXPECT_EQ(Ok(s, "shttp.pw_edit??uid=" + uid + "%26pw=123%26mobile=%26mail="),
+        "1"); // too short: refused
     EXPECT_EQ(LoginReply("demo", "demo123"), "2");
     Session renewed = LogIn("demo", "new pw&1");
     EXPECT_EQ(renewed.fields[3], "13900000000");
@@ -328,19 +419,31 @@ TEST_F(ServiceSession, AccessLogRecordsRequestsWithoutSecrets)
 {
     Session s = LogIn();
     Ok(s, "shttp.pw_edit??uid=" + std::to_string(s.uid) + "%26pw=Sup3rSecret%26mobile=%26mail=");
-    Get(Host(), StandInService::kLoginPort, "/newloginZeph.php?ua=carol&pw=Zebra%26Pass&mail=c@d.ee&mobile=13800000001");
+    Get(Host(), StandInService::kLoginPort,
+        "/newloginZeph.php?ua=carol&pw=Zebra%26Pass&mail=c@d.ee&mobile=13800000001");
     // Malformed requests are logged too, and hide their passwords just as well.
-    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Yankee1").status, 404);
-    EXPECT_EQ(Get(Host(), StandInService::kLoginPort, "/login.php?cmd=shttp.login_in?ua=demo%2526pw%253DXray2").status, 400);
-    EXPECT_EQ(SendRaw(Host(), StandInService::kBalancePort,
-                      "POST /info.php?http=shttp.x?pw=Whiskey3 HTTP/1.1\r\nContent-Version: QV0200\r\n\r\n").status,
-              411);
+    EXPECT_EQ(Get(Host(), StandInService::kLoginPort,
+                  "/login.php%3Fhttp=shttp.login_in?ua=demo%26pw=Yankee1")
+                  .status,
+        404);
+    EXPECT_EQ(Get(Host(), StandInService::kLoginPort,
+                  "/login.php?cmd=shttp.login_in?ua=demo%2526pw%253DXray2")
+                  .status,
+        400);
+    EXPECT_EQ(
+        SendRaw(Host(), StandInService::kBalancePort,
+            "POST /info.php?http=shttp.x?pw=Whiskey3 HTTP/1.1\r\nContent-Version: QV0200\r\n\r\n")
+            .status,
+        411);
     EXPECT_TRUE(m_service.Stop());
     const std::string log = ReadAll(m_service.DataDir() / "access.log");
-    EXPECT_NE(log.find("GET /login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn="), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("GET /login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn="), std::string::npos)
+        << log;
     EXPECT_NE(log.find(" 200\n"), std::string::npos);
     EXPECT_NE(log.find(" 411\n"), std::string::npos) << log;
-    for (const char* secret : {"demo123", "Sup3rSecret", "Zebra", "Yankee", "Xray", "Whiskey", s.token.c_str()})
+    for (const char* secret :
+        {"demo123", "Sup3rSecret", "Zebra", "Yankee", "Xray", "Whiskey", s.token.c_str()})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     EXPECT_NE(log.find("/s/" + s.token.substr(0, 8) + ".../cmd.php"), std::string::npos);
 }

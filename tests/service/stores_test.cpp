@@ -1,13 +1,6 @@
 // The SQLite stores on a temporary database: lock-out, sessions, isolation between users,
 // reminders handed out once, SMS spending and search.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <latch>
-#include <thread>
-#include <vector>
-
 #include "account_store.h"
 #include "database.h"
 #include "demo_content.h"
@@ -15,6 +8,13 @@
 #include "search_index.h"
 #include "session_store.h"
 #include "workspace_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace kx::standin;
 
@@ -44,11 +44,12 @@ protected:
 
 TEST_F(StoreTest, LoginStatusesAndLockOut)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{5, 900});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {5, 900});
     ASSERT_TRUE(accounts.EnsureDemoAccount("demo", "demo123", m_now));
     EXPECT_FALSE(accounts.EnsureDemoAccount("demo", "other99", m_now)); // exists already
     EXPECT_EQ(accounts.Authenticate("nobody", "x", m_now).status, LoginStatus::UnknownUser);
-    EXPECT_EQ(accounts.Authenticate("DEMO", "demo123", m_now).status, LoginStatus::Ok); // names ignore case
+    EXPECT_EQ(accounts.Authenticate("DEMO", "demo123", m_now).status,
+        LoginStatus::Ok); // names ignore case
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(accounts.Authenticate("demo", "bad", m_now).status, LoginStatus::WrongPassword);
@@ -63,18 +64,21 @@ TEST_F(StoreTest, LoginStatusesAndLockOut)
         accounts.Authenticate("demo", "bad", m_now + 1000);
     EXPECT_EQ(accounts.Authenticate("demo", "demo123", m_now + 1000).status, LoginStatus::Ok);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::WrongPassword);
+        EXPECT_EQ(
+            accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::WrongPassword);
 
     ASSERT_TRUE(accounts.SetSuspended("demo", true));
     EXPECT_EQ(accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::Locked);
     ASSERT_TRUE(accounts.Unlock("demo"));
-    EXPECT_EQ(accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::WrongPassword);
-    EXPECT_EQ(accounts.Authenticate("demo", "demo123", m_now + 1000).status, LoginStatus::Suspended);
+    EXPECT_EQ(
+        accounts.Authenticate("demo", "bad", m_now + 1000).status, LoginStatus::WrongPassword);
+    EXPECT_EQ(
+        accounts.Authenticate("demo", "demo123", m_now + 1000).status, LoginStatus::Suspended);
 }
 
 TEST_F(StoreTest, GuessesSideBySideAreCountedOneAfterTheOther)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{5, 900});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {5, 900});
     ASSERT_TRUE(accounts.EnsureDemoAccount("demo", "demo123", m_now));
     // 40 wrong passwords and the right one, all at once.
     std::vector<LoginStatus> answers(41);
@@ -83,7 +87,10 @@ TEST_F(StoreTest, GuessesSideBySideAreCountedOneAfterTheOther)
     for (int i = 0; i < 41; ++i)
         threads.emplace_back([&, i] {
             go.arrive_and_wait();
-            answers[i] = accounts.Authenticate("demo", i == 20 ? "demo123" : "wrong" + std::to_string(i), m_now).status;
+            answers[i] = accounts
+                             .Authenticate(
+                                 "demo", i == 20 ? "demo123" : "wrong" + std::to_string(i), m_now)
+                             .status;
         });
     for (auto& t : threads)
         t.join();
@@ -101,9 +108,11 @@ TEST_F(StoreTest, GuessesSideBySideAreCountedOneAfterTheOther)
 
 TEST_F(StoreTest, SignUpRules)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{});
-    EXPECT_EQ(accounts.SignUp("alice", "secret1", "a@b.cc", "13800138000", 1, m_now), SignUpResult::Created);
-    EXPECT_EQ(accounts.SignUp("ALICE", "secret1", "a@b.cc", "13800138000", 1, m_now), SignUpResult::NameTaken);
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {});
+    EXPECT_EQ(accounts.SignUp("alice", "secret1", "a@b.cc", "13800138000", 1, m_now),
+        SignUpResult::Created);
+    EXPECT_EQ(accounts.SignUp("ALICE", "secret1", "a@b.cc", "13800138000", 1, m_now),
+        SignUpResult::NameTaken);
     EXPECT_EQ(accounts.SignUp("bob", "short", "a@b.cc", "", 7, m_now), SignUpResult::Invalid);
     EXPECT_EQ(accounts.SignUp("b ob", "secret1", "a@b.cc", "", 7, m_now), SignUpResult::Invalid);
     EXPECT_EQ(accounts.SignUp("bob", "secret1", "a@bcc", "", 7, m_now), SignUpResult::Invalid);
@@ -116,9 +125,9 @@ TEST_F(StoreTest, SignUpRules)
 
 TEST_F(StoreTest, SessionsResolveExpireAndHonourTheLimit)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {});
     auto uid = *accounts.EnsureDemoAccount("demo", "demo123", m_now);
-    SessionStore sessions(*m_db, SessionPolicy{3600, 2, 3});
+    SessionStore sessions(*m_db, SessionPolicy {3600, 2, 3});
     auto a = sessions.Open(uid, "0", "AA-BB", m_now);
     ASSERT_TRUE(a);
     EXPECT_EQ(sessions.Resolve(*a, m_now + 10), uid);
@@ -155,7 +164,7 @@ TEST_F(StoreTest, SessionsResolveExpireAndHonourTheLimit)
 
 TEST_F(StoreTest, UsersNeverTouchEachOthersLists)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {});
     auto alice = *accounts.EnsureDemoAccount("alice", "secret1", m_now);
     auto bob = *accounts.EnsureDemoAccount("bob", "secret1", m_now);
     WorkspaceStore ws(*m_db);
@@ -183,13 +192,13 @@ TEST_F(StoreTest, UsersNeverTouchEachOthersLists)
 
 TEST_F(StoreTest, PopUpsAreHandedOutOncePerOccurrence)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {});
     auto uid = *accounts.EnsureDemoAccount("demo", "demo123", m_now);
     auto other = *accounts.EnsureDemoAccount("other", "demo123", m_now);
     ReminderStore reminders(*m_db);
-    ReminderSubject subject{1, 2080051, "标题", "参考资讯", 6, "2080051", "http://x/"};
-    ReminderSettings once{m_now - 60, true, false, m_now - 60, {2026, 3, 9}, 0, 1};
-    ReminderSettings everyTwoMinutes{m_now - 60, true, false, m_now - 60, {2026, 3, 2}, 6, 2};
+    ReminderSubject subject {1, 2080051, "标题", "参考资讯", 6, "2080051", "http://x/"};
+    ReminderSettings once {m_now - 60, true, false, m_now - 60, {2026, 3, 9}, 0, 1};
+    ReminderSettings everyTwoMinutes {m_now - 60, true, false, m_now - 60, {2026, 3, 2}, 6, 2};
     auto a = *reminders.Add(uid, subject, once, m_now);
     auto b = *reminders.Add(uid, subject, everyTwoMinutes, m_now);
     ReminderSettings inAnHour = once;
@@ -228,11 +237,11 @@ TEST_F(StoreTest, PopUpsAreHandedOutOncePerOccurrence)
 
 TEST_F(StoreTest, SmsRemindersSpendTheBalanceAndGoToTheOutbox)
 {
-    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy{});
+    AccountStore accounts(*m_db, PasswordHasher(1000), LoginPolicy {});
     auto uid = *accounts.EnsureDemoAccount("demo", "demo123", m_now); // balance 20
     ReminderStore reminders(*m_db);
-    ReminderSubject subject{3, 1, "写报告", "待办事项", 0, "", ""};
-    ReminderSettings daily{m_now - 10, false, true, m_now - 10, {2026, 3, 4}, 4, 1};
+    ReminderSubject subject {3, 1, "写报告", "待办事项", 0, "", ""};
+    ReminderSettings daily {m_now - 10, false, true, m_now - 10, {2026, 3, 4}, 4, 1};
     reminders.Add(uid, subject, daily, m_now);
     EXPECT_EQ(reminders.DispatchSms(m_now), 1);
     EXPECT_EQ(reminders.DispatchSms(m_now), 0);
@@ -258,7 +267,8 @@ TEST_F(StoreTest, SearchFindsTitleWordsNamesAndCodes)
         if (!item.stockName.empty())
             withStock = &item;
     ASSERT_NE(withStock, nullptr);
-    for (const std::string& word : {withStock->stockCode, withStock->stockName, withStock->stockName.substr(0, 6)}) {
+    for (const std::string& word :
+        {withStock->stockCode, withStock->stockName, withStock->stockName.substr(0, 6)}) {
         auto hits = search.Search(word, m_now);
         ASSERT_FALSE(hits.empty()) << word;
         bool found = false;

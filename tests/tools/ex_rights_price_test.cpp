@@ -7,185 +7,196 @@
 namespace kx {
 namespace {
 
-    // The memo's Shanghai example: P = 12, 10 : 3 bonus, 2 yuan per 10, 10 : 2 rights at 5.
-    ExRightsInput MemoScheme()
-    {
-        ExRightsInput in;
-        in.closePrice = 12;
-        in.dividend = 2;
-        in.rightsPrice = 5;
-        in.bonusBase = 10;
-        in.bonusShares = 3;
-        in.rightsBase = 10;
-        in.rightsShares = 2;
-        return in;
-    }
+// The memo's Shanghai example: P = 12, 10 : 3 bonus, 2 yuan per 10, 10 : 2 rights at 5.
+ExRightsInput MemoScheme()
+{
+    ExRightsInput in;
+    in.closePrice = 12;
+    in.dividend = 2;
+    in.rightsPrice = 5;
+    in.bonusBase = 10;
+    in.bonusShares = 3;
+    in.rightsBase = 10;
+    in.rightsShares = 2;
+    return in;
+}
 
-    // The memo's Shenzhen example: 10000 total, 5000 floating, P = 10, same scheme.
-    ExRightsInput MemoSchemeShenzhen()
-    {
-        ExRightsInput in = MemoScheme();
-        in.closePrice = 10;
-        in.totalShares = 10000;
-        in.floatingShares = 5000;
-        return in;
-    }
+// The memo's Shenzhen example: 10000 total, 5000 floating, P = 10, same scheme.
+ExRightsInput MemoSchemeShenzhen()
+{
+    ExRightsInput in = MemoScheme();
+    in.closePrice = 10;
+    in.totalShares = 10000;
+    in.floatingShares = 5000;
+    return in;
+}
 
-    struct PriceCase {
-        const char* name;
-        Market market;
-        ExRightsInput input;
-        const char* shown;
-    };
+struct PriceCase {
+    const char* name;
+    Market market;
+    ExRightsInput input;
+    const char* shown;
+};
 
-    class ExRightsPriceTest : public testing::TestWithParam<PriceCase> { };
+class ExRightsPriceTest : public testing::TestWithParam<PriceCase> { };
 
-    TEST_P(ExRightsPriceTest, ShowsReferencePrice)
-    {
-        const PriceCase& c = GetParam();
-        EXPECT_EQ(FormatFixed2(ComputeExRightsPrice(c.market, c.input)), c.shown);
-    }
+TEST_P(ExRightsPriceTest, ShowsReferencePrice)
+{
+    const PriceCase& c = GetParam();
+    EXPECT_EQ(FormatFixed2(ComputeExRightsPrice(c.market, c.input)), c.shown);
+}
 
-    ExRightsInput With(ExRightsInput in, void (*change)(ExRightsInput&))
-    {
-        change(in);
-        return in;
-    }
+ExRightsInput With(ExRightsInput in, void (*change)(ExRightsInput&))
+{
+    change(in);
+    return in;
+}
 
-    const PriceCase kPriceCases[] = {
-        { "ShanghaiMemoExample", Market::Shanghai, MemoScheme(), "8.53" },
-        { "ShenzhenMemoExample", Market::Shenzhen, MemoSchemeShenzhen(), "7.36" },
-        // Start state: b1 = 9, b2 = 0, r1 = 10, r2 = 0 leave P untouched.
-        { "StartStateShowsPrice", Market::Shanghai,
-            With({}, [](ExRightsInput& in) { in.closePrice = 23.4; }), "23.40" },
-        { "StartStateShenzhenShowsPrice", Market::Shenzhen,
-            With({}, [](ExRightsInput& in) {
+const PriceCase kPriceCases[] = {
+    {"ShanghaiMemoExample", Market::Shanghai, MemoScheme(), "8.53"},
+    {"ShenzhenMemoExample", Market::Shenzhen, MemoSchemeShenzhen(), "7.36"},
+    // Start state: b1 = 9, b2 = 0, r1 = 10, r2 = 0 leave P untouched.
+    {"StartStateShowsPrice", Market::Shanghai,
+        With({}, [](ExRightsInput& in) { in.closePrice = 23.4; }), "23.40"},
+    {"StartStateShenzhenShowsPrice", Market::Shenzhen,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 23.4;
                 in.totalShares = 1;
             }),
-            "23.40" },
-        // Without share capital Shenzhen divides nothing, whatever the bases.
-        { "ShenzhenWithoutCapitalIsZero", Market::Shenzhen,
-            With(MemoSchemeShenzhen(), [](ExRightsInput& in) { in.totalShares = 0; }), "0.00" },
-        { "ShenzhenWithoutCapitalIgnoresZeroBases", Market::Shenzhen,
-            With(MemoSchemeShenzhen(), [](ExRightsInput& in) {
+        "23.40"},
+    // Without share capital Shenzhen divides nothing, whatever the bases.
+    {"ShenzhenWithoutCapitalIsZero", Market::Shenzhen,
+        With(MemoSchemeShenzhen(), [](ExRightsInput& in) { in.totalShares = 0; }), "0.00"},
+    {"ShenzhenWithoutCapitalIgnoresZeroBases", Market::Shenzhen,
+        With(MemoSchemeShenzhen(),
+            [](ExRightsInput& in) {
                 in.totalShares = 0;
                 in.bonusBase = 0;
                 in.rightsBase = 0;
             }),
-            "0.00" },
-        // The dividend is paid per r1 shares: 10 − 2 / 5, not 10 − 2 / 10.
-        { "DividendCountedPerRightsBase", Market::Shanghai,
-            With({}, [](ExRightsInput& in) {
+        "0.00"},
+    // The dividend is paid per r1 shares: 10 − 2 / 5, not 10 − 2 / 10.
+    {"DividendCountedPerRightsBase", Market::Shanghai,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 10;
                 in.dividend = 2;
                 in.rightsBase = 5;
             }),
-            "9.60" },
-        { "ShenzhenDividendPerRightsBase", Market::Shenzhen,
-            With({}, [](ExRightsInput& in) {
+        "9.60"},
+    {"ShenzhenDividendPerRightsBase", Market::Shenzhen,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 10;
                 in.dividend = 2;
                 in.rightsBase = 5;
                 in.totalShares = 100;
             }),
-            "9.60" },
-        // Only the floating shares take up rights: (10 × 100 + 5 × 50 × 0.5) / (100 + 25).
-        { "ShenzhenRightsOnFloatingSharesOnly", Market::Shenzhen,
-            With({}, [](ExRightsInput& in) {
+        "9.60"},
+    // Only the floating shares take up rights: (10 × 100 + 5 × 50 × 0.5) / (100 + 25).
+    {"ShenzhenRightsOnFloatingSharesOnly", Market::Shenzhen,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 10;
                 in.rightsPrice = 5;
                 in.rightsShares = 5;
                 in.totalShares = 100;
                 in.floatingShares = 50;
             }),
-            "9.00" },
-        { "HalfCentRoundsUp", Market::Shanghai,
-            With({}, [](ExRightsInput& in) { in.closePrice = 10.005L; }), "10.01" },
-        { "DividendAbovePriceIsNegative", Market::Shanghai,
-            With({}, [](ExRightsInput& in) {
+        "9.00"},
+    {"HalfCentRoundsUp", Market::Shanghai,
+        With({}, [](ExRightsInput& in) { in.closePrice = 10.005L; }), "10.01"},
+    {"DividendAbovePriceIsNegative", Market::Shanghai,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 1;
                 in.dividend = 20;
             }),
-            "-1.00" },
-        { "SmallNegativeRoundsAwayFromZero", Market::Shanghai,
-            With({}, [](ExRightsInput& in) {
+        "-1.00"},
+    {"SmallNegativeRoundsAwayFromZero", Market::Shanghai,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 0.001L;
                 in.dividend = 0.1L;
             }),
-            "-0.01" },
-    };
+        "-0.01"},
+};
 
-    INSTANTIATE_TEST_SUITE_P(Cases, ExRightsPriceTest, testing::ValuesIn(kPriceCases),
-        [](const testing::TestParamInfo<PriceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ExRightsPriceTest, testing::ValuesIn(kPriceCases),
+    [](const testing::TestParamInfo<PriceCase>& info) { return info.param.name; });
 
-    struct ErrorCase {
-        const char* name;
-        Market market;
-        ExRightsInput input;
-        FloatingPointError::Kind kind;
-        const char* text;
-    };
+struct ErrorCase {
+    const char* name;
+    Market market;
+    ExRightsInput input;
+    FloatingPointError::Kind kind;
+    const char* text;
+};
 
-    class ExRightsErrorTest : public testing::TestWithParam<ErrorCase> { };
+class ExRightsErrorTest : public testing::TestWithParam<ErrorCase> { };
 
-    TEST_P(ExRightsErrorTest, ReportsFirstFailingOperation)
-    {
-        const ErrorCase& c = GetParam();
-        try {
-            ComputeExRightsPrice(c.market, c.input);
-            FAIL() << "no error";
-        } catch (const FloatingPointError& e) {
-            EXPECT_EQ(e.kind(), c.kind);
-            EXPECT_STREQ(e.what(), c.text);
-        }
+TEST_P(ExRightsErrorTest, ReportsFirstFailingOperation)
+{
+    const ErrorCase& c = GetParam();
+    try {
+        ComputeExRightsPrice(c.market, c.input);
+        FAIL() << "no error";
+    } catch (const FloatingPointError& e) {
+        EXPECT_EQ(e.kind(), c.kind);
+        EXPECT_STREQ(e.what(), c.text);
     }
+}
 
-    constexpr auto kZeroDivide = FloatingPointError::Kind::DivisionByZero;
-    constexpr auto kInvalid = FloatingPointError::Kind::InvalidOperation;
-    constexpr auto kOverflow = FloatingPointError::Kind::Overflow;
-    constexpr const char* kZeroDivideText = "Floating point division by zero";
-    constexpr const char* kInvalidText = "Invalid floating point operation";
+constexpr auto kZeroDivide = FloatingPointError::Kind::DivisionByZero;
+constexpr auto kInvalid = FloatingPointError::Kind::InvalidOperation;
+constexpr auto kOverflow = FloatingPointError::Kind::Overflow;
+constexpr const char* kZeroDivideText = "Floating point division by zero";
+constexpr const char* kInvalidText = "Invalid floating point operation";
 
-    const ErrorCase kErrorCases[] = {
-        { "BonusBaseZeroOverZero", Market::Shanghai,
-            With({}, [](ExRightsInput& in) { in.bonusBase = 0; }), kInvalid, kInvalidText },
-        { "BonusBaseZeroWithBonus", Market::Shanghai,
-            With({}, [](ExRightsInput& in) {
+const ErrorCase kErrorCases[] = {
+    {"BonusBaseZeroOverZero", Market::Shanghai,
+        With({}, [](ExRightsInput& in) { in.bonusBase = 0; }), kInvalid, kInvalidText},
+    {"BonusBaseZeroWithBonus", Market::Shanghai,
+        With({},
+            [](ExRightsInput& in) {
                 in.bonusBase = 0;
                 in.bonusShares = 3;
             }),
-            kZeroDivide, kZeroDivideText },
-        // r2 / r1 is the first division, before the dividend is divided.
-        { "RightsBaseZeroOverZero", Market::Shanghai,
-            With(MemoScheme(), [](ExRightsInput& in) {
+        kZeroDivide, kZeroDivideText},
+    // r2 / r1 is the first division, before the dividend is divided.
+    {"RightsBaseZeroOverZero", Market::Shanghai,
+        With(MemoScheme(),
+            [](ExRightsInput& in) {
                 in.rightsBase = 0;
                 in.rightsShares = 0;
             }),
-            kInvalid, kInvalidText },
-        { "RightsBaseZeroWithRights", Market::Shanghai,
-            With(MemoScheme(), [](ExRightsInput& in) { in.rightsBase = 0; }), kZeroDivide,
-            kZeroDivideText },
-        // (r2 × F) / r1 comes first: 0 / 0 although T / r1 would divide a non-zero number.
-        { "ShenzhenRightsBaseZeroNoFloating", Market::Shenzhen,
-            With(MemoSchemeShenzhen(), [](ExRightsInput& in) {
+        kInvalid, kInvalidText},
+    {"RightsBaseZeroWithRights", Market::Shanghai,
+        With(MemoScheme(), [](ExRightsInput& in) { in.rightsBase = 0; }), kZeroDivide,
+        kZeroDivideText},
+    // (r2 × F) / r1 comes first: 0 / 0 although T / r1 would divide a non-zero number.
+    {"ShenzhenRightsBaseZeroNoFloating", Market::Shenzhen,
+        With(MemoSchemeShenzhen(),
+            [](ExRightsInput& in) {
                 in.rightsBase = 0;
                 in.floatingShares = 0;
             }),
-            kInvalid, kInvalidText },
-        { "ShenzhenBonusBaseZero", Market::Shenzhen,
-            With(MemoSchemeShenzhen(), [](ExRightsInput& in) { in.bonusBase = 0; }),
-            kZeroDivide, kZeroDivideText },
-        { "ShenzhenMarketValueOverflows", Market::Shenzhen,
-            With({}, [](ExRightsInput& in) {
+        kInvalid, kInvalidText},
+    {"ShenzhenBonusBaseZero", Market::Shenzhen,
+        With(MemoSchemeShenzhen(), [](ExRightsInput& in) { in.bonusBase = 0; }), kZeroDivide,
+        kZeroDivideText},
+    {"ShenzhenMarketValueOverflows", Market::Shenzhen,
+        With({},
+            [](ExRightsInput& in) {
                 in.closePrice = 1e4000L;
                 in.totalShares = 1e4000L;
             }),
-            kOverflow, "Floating point overflow" },
-    };
+        kOverflow, "Floating point overflow"},
+};
 
-    INSTANTIATE_TEST_SUITE_P(Cases, ExRightsErrorTest, testing::ValuesIn(kErrorCases),
-        [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ExRightsErrorTest, testing::ValuesIn(kErrorCases),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace kx

@@ -48,8 +48,7 @@ private slots:
     void formulaWindowShowsBesideAndHides();
 
 private:
-    template <typename W>
-    W* Control(const char* name)
+    template <typename W> W* Control(const char* name)
     {
         W* widget = m_frm->findChild<W*>(QLatin1String(name));
         if (!widget)
@@ -149,12 +148,18 @@ void PendrixWindowTest::decimalFieldReshowsValueOnLeaving_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("trailing zero") << "12.50" << "12.5";
-    QTest::newRow("whole") << "12.00" << "12";
-    QTest::newRow("leading zero") << "012" << "12";
-    QTest::newRow("nine digits") << "12.3456789012" << "12.3456789";
-    QTest::newRow("lone point") << "." << "0";
-    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("trailing zero") << "12.50"
+                                   << "12.5";
+    QTest::newRow("whole") << "12.00"
+                           << "12";
+    QTest::newRow("leading zero") << "012"
+                                  << "12";
+    QTest::newRow("nine digits") << "12.3456789012"
+                                 << "12.3456789";
+    QTest::newRow("lone point") << "."
+                                << "0";
+    QTest::newRow("empty") << ""
+                           << "0";
 }
 
 void PendrixWindowTest::decimalFieldReshowsValueOnLeaving()
@@ -214,7 +219,7 @@ void PendrixWindowTest::checkBoxesEnableInputsAndMoveFocus()
     QVERIFY(Control<QLabel>("RzLabel1")->isEnabled());
 
     Click(Control<QCheckBox>("xpCheckBox3"));
-    for (const char* name : { "RzSpinner4", "RzSpinner5" })
+    for (const char* name : {"RzSpinner4", "RzSpinner5"})
         QVERIFY(Control<QSpinBox>(name)->isEnabled());
     QVERIFY(Control<QLabel>("RzLabel2")->isEnabled());
     QVERIFY(Control<QLabel>("RzLabel4")->isEnabled());
@@ -331,7 +336,7 @@ void PendrixWindowTest::errorBoxButtonSaysQueDing()
     ErrorBox::SetHook([this](const ErrorBoxContent& box) { m_errorBoxes.push_back(box); });
     QCOMPARE(caption, QStringLiteral("Pendrix"));
     QCOMPARE(text, QStringLiteral("Invalid floating point operation"));
-    QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
+    QCOMPARE(buttons, QStringList {QStringLiteral("确定")});
 }
 
 void PendrixWindowTest::formulaWindowShowsBesideAndHides()
@@ -345,7 +350,8 @@ void PendrixWindowTest::formulaWindowShowsBesideAndHides()
     QCOMPARE(lines.size(), 38);
     QCOMPARE(lines[11],
         QStringLiteral("(price+pei2/pei1*peiPrice-paiPrice/pei1)/(1+song2/song1+pei2/pei1)"));
-    QCOMPARE(lines[29], QStringLiteral("  （10×10000＋1000×5－2000）／（10000＋3000＋1000）＝7．36（元）  "));
+    QCOMPARE(lines[29],
+        QStringLiteral("  （10×10000＋1000×5－2000）／（10000＋3000＋1000）＝7．36（元）  "));
     QCOMPARE(lines[36], QStringLiteral(" "));
     QCOMPARE(lines[37], QStringLiteral("'"));
 

@@ -2,81 +2,81 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <locale.h>
 #include <stdlib.h>
-#include <cmath>
 
 namespace kx {
 
 namespace {
 
-    constexpr int kSignificantDigits = 18;
+constexpr int kSignificantDigits = 18;
 
-    // A finite, non-zero number as decimal digits d1 d2 d3 ... with the point after
-    // `pointPos` digits: value = 0.d1d2d3... × 10^pointPos.
-    struct DecimalDigits {
-        bool negative = false;
-        std::string digits;
-        int pointPos = 0;
-    };
+// A finite, non-zero number as decimal digits d1 d2 d3 ... with the point after
+// `pointPos` digits: value = 0.d1d2d3... × 10^pointPos.
+struct DecimalDigits {
+    bool negative = false;
+    std::string digits;
+    int pointPos = 0;
+};
 
-    DecimalDigits ToDecimal18(long double value)
-    {
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-            kSignificantDigits - 1);
-        const std::string_view text(buf, res.ptr - buf); // "-d.ddd...e+XX"
-        DecimalDigits d;
-        std::size_t i = 0;
-        if (text[i] == '-') {
-            d.negative = true;
-            ++i;
-        }
-        const std::size_t e = text.find('e');
-        for (; i < e; ++i) {
-            if (text[i] != '.')
-                d.digits += text[i];
-        }
-        int exponent = 0;
-        const char* expBegin = text.data() + e + 1;
-        if (*expBegin == '+')
-            ++expBegin;
-        std::from_chars(expBegin, text.data() + text.size(), exponent);
-        d.pointPos = exponent + 1;
-        return d;
+DecimalDigits ToDecimal18(long double value)
+{
+    char buf[64];
+    const auto res = std::to_chars(
+        buf, buf + sizeof buf, value, std::chars_format::scientific, kSignificantDigits - 1);
+    const std::string_view text(buf, res.ptr - buf); // "-d.ddd...e+XX"
+    DecimalDigits d;
+    std::size_t i = 0;
+    if (text[i] == '-') {
+        d.negative = true;
+        ++i;
     }
-
-    // Keeps the first `keep` digits, rounding half away from zero on the next one. A carry out
-    // of the first digit moves the point. `keep` may be 0 or negative (nothing kept).
-    void RoundHalfAway(DecimalDigits& d, int keep)
-    {
-        if (keep >= static_cast<int>(d.digits.size()))
-            return;
-        if (keep < 0) {
-            d.digits.clear();
-            return;
-        }
-        const bool up = d.digits[keep] >= '5';
-        d.digits.resize(keep);
-        if (!up)
-            return;
-        int i = keep - 1;
-        for (; i >= 0 && d.digits[i] == '9'; --i)
-            d.digits[i] = '0';
-        if (i >= 0) {
-            ++d.digits[i];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.pointPos;
-        }
+    const std::size_t e = text.find('e');
+    for (; i < e; ++i) {
+        if (text[i] != '.')
+            d.digits += text[i];
     }
+    int exponent = 0;
+    const char* expBegin = text.data() + e + 1;
+    if (*expBegin == '+')
+        ++expBegin;
+    std::from_chars(expBegin, text.data() + text.size(), exponent);
+    d.pointPos = exponent + 1;
+    return d;
+}
 
-    bool AllZero(const std::string& digits)
-    {
-        return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+// Keeps the first `keep` digits, rounding half away from zero on the next one. A carry out
+// of the first digit moves the point. `keep` may be 0 or negative (nothing kept).
+void RoundHalfAway(DecimalDigits& d, int keep)
+{
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
     }
+    const bool up = d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (!up)
+        return;
+    int i = keep - 1;
+    for (; i >= 0 && d.digits[i] == '9'; --i)
+        d.digits[i] = '0';
+    if (i >= 0) {
+        ++d.digits[i];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.pointPos;
+    }
+}
 
-    bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllZero(const std::string& digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -97,7 +97,7 @@ std::string FormatFixed2(long double value)
         for (int i = 0; i < d.pointPos; ++i)
             integer += digitAt(i);
     }
-    const std::string fraction { digitAt(d.pointPos), digitAt(d.pointPos + 1) };
+    const std::string fraction {digitAt(d.pointPos), digitAt(d.pointPos + 1)};
     return (d.negative ? "-" : "") + integer + "." + fraction;
 }
 

@@ -8,14 +8,14 @@ namespace kx {
 
 namespace {
 
-    long double Checked(long double result)
-    {
-        if (std::isnan(result))
-            throw FloatingPointError(FloatingPointError::Kind::InvalidOperation);
-        if (std::isinf(result))
-            throw FloatingPointError(FloatingPointError::Kind::Overflow);
-        return result;
-    }
+long double Checked(long double result)
+{
+    if (std::isnan(result))
+        throw FloatingPointError(FloatingPointError::Kind::InvalidOperation);
+    if (std::isinf(result))
+        throw FloatingPointError(FloatingPointError::Kind::Overflow);
+    return result;
+}
 
 } // namespace
 

@@ -7,18 +7,18 @@ namespace kx {
 
 namespace {
 
-    std::function<void(const ErrorBoxContent&)>& Hook()
-    {
-        static std::function<void(const ErrorBoxContent&)> hook;
-        return hook;
-    }
+std::function<void(const ErrorBoxContent&)>& Hook()
+{
+    static std::function<void(const ErrorBoxContent&)> hook;
+    return hook;
+}
 
 } // namespace
 
 void ErrorBox::Show(QWidget* parent, const QString& text)
 {
-    const ErrorBoxContent content { QCoreApplication::applicationName(), text,
-        QMessageBox::Critical };
+    const ErrorBoxContent content {
+        QCoreApplication::applicationName(), text, QMessageBox::Critical};
     if (Hook()) {
         Hook()(content);
         return;
@@ -28,6 +28,9 @@ void ErrorBox::Show(QWidget* parent, const QString& text)
     box.exec();
 }
 
-void ErrorBox::SetHook(std::function<void(const ErrorBoxContent&)> hook) { Hook() = std::move(hook); }
+void ErrorBox::SetHook(std::function<void(const ErrorBoxContent&)> hook)
+{
+    Hook() = std::move(hook);
+}
 
 } // namespace kx

@@ -11,23 +11,23 @@ namespace kx {
 
 namespace {
 
-    const QColor kEnabledBackground(0xFF, 0xFF, 0xDD);
-    const QColor kBorder(0xAC, 0xAC, 0xAC);
-    constexpr int kButtonWidth = 13;
-    constexpr long double kStep = 0.01L;
-    constexpr int kRepeatDelayMs = 400;
-    constexpr int kRepeatIntervalMs = 60;
+const QColor kEnabledBackground(0xFF, 0xFF, 0xDD);
+const QColor kBorder(0xAC, 0xAC, 0xAC);
+constexpr int kButtonWidth = 13;
+constexpr long double kStep = 0.01L;
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 60;
 
-    // Besides what can be typed, the field may show the exponent of general format ("1.5E20");
-    // an edit (a paste, say) that leaves anything else is refused.
-    class DecimalTextValidator : public QValidator {
-    public:
-        using QValidator::QValidator;
-        State validate(QString& input, int&) const override
-        {
-            return IsDecimalFieldText(input.toStdString()) ? Acceptable : Invalid;
-        }
-    };
+// Besides what can be typed, the field may show the exponent of general format ("1.5E20");
+// an edit (a paste, say) that leaves anything else is refused.
+class DecimalTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return IsDecimalFieldText(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
 
 } // namespace
 
@@ -42,7 +42,8 @@ TFlatFloat::TFlatFloat(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Active, QPalette::Base, kEnabledBackground);
     pal.setColor(QPalette::Inactive, QPalette::Base, kEnabledBackground);
-    pal.setColor(QPalette::Disabled, QPalette::Base, QApplication::palette().color(QPalette::Button));
+    pal.setColor(
+        QPalette::Disabled, QPalette::Base, QApplication::palette().color(QPalette::Button));
     setPalette(pal);
 
     connect(&m_repeat, &QTimer::timeout, this, [this] {
@@ -54,7 +55,10 @@ TFlatFloat::TFlatFloat(QWidget* parent)
 
 long double TFlatFloat::Value() const { return ParseDecimalField(text().toStdString()); }
 
-void TFlatFloat::SetValue(long double value) { setText(QString::fromStdString(FormatGeneral(value))); }
+void TFlatFloat::SetValue(long double value)
+{
+    setText(QString::fromStdString(FormatGeneral(value)));
+}
 
 void TFlatFloat::StepBy(int steps)
 {
@@ -116,7 +120,8 @@ void TFlatFloat::keyPressEvent(QKeyEvent* event)
         break;
     }
     const QString typed = event->text();
-    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool shortcut
+        = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!shortcut && !typed.isEmpty() && typed.front().isPrint() && !Accepts(typed.front())) {
         QApplication::beep();
         emit CharRefused(typed.front());
@@ -136,7 +141,8 @@ void TFlatFloat::focusOutEvent(QFocusEvent* event)
 
 void TFlatFloat::mousePressEvent(QMouseEvent* event)
 {
-    const int button = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : 0;
+    const int button
+        = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : 0;
     if (button == 0) {
         QLineEdit::mousePressEvent(event);
         return;
@@ -190,15 +196,17 @@ void TFlatFloat::paintEvent(QPaintEvent* event)
 void TFlatFloat::DrawButton(QPainter& painter, const QRect& rect, int direction) const
 {
     const QPalette& pal = palette();
-    painter.fillRect(rect, m_pressed == direction ? pal.color(QPalette::Mid) : pal.color(QPalette::Button));
+    painter.fillRect(
+        rect, m_pressed == direction ? pal.color(QPalette::Mid) : pal.color(QPalette::Button));
     // A small triangle pointing up or down, in the middle of the button.
     const QPoint centre = rect.center();
     const int tip = centre.y() - direction * 2;
     const int base = tip + direction * 3;
-    const QPoint arrow[3] = { QPoint(centre.x() - 3, base), QPoint(centre.x() + 3, base),
-        QPoint(centre.x(), tip) };
+    const QPoint arrow[3]
+        = {QPoint(centre.x() - 3, base), QPoint(centre.x() + 3, base), QPoint(centre.x(), tip)};
     painter.setPen(Qt::NoPen);
-    painter.setBrush(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setBrush(
+        pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawPolygon(arrow, 3);
     painter.setBrush(Qt::NoBrush);
 }

@@ -22,11 +22,11 @@ void FramedGroup::paintEvent(QPaintEvent*)
     if (m_caption.isEmpty())
         return;
     const int captionLeft = 8;
-    const QRect captionRect(captionLeft, 0, metrics.horizontalAdvance(m_caption) + 6,
-        metrics.height());
+    const QRect captionRect(
+        captionLeft, 0, metrics.horizontalAdvance(m_caption) + 6, metrics.height());
     painter.fillRect(captionRect, palette().window());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-        QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(captionRect, Qt::AlignCenter, m_caption);
 }
 

@@ -23,54 +23,52 @@ namespace kx {
 
 namespace {
 
-    const QColor kFrameColour(0xFF, 0x80, 0x40);
-    const QColor kRedFrame(0xFF, 0x00, 0x00);
-    const QColor kPageBackground(0xD7, 0xD7, 0xD7);
-    const QColor kResultBackground(0xFF, 0xFF, 0xD9);
-    const QColor kResultText(0x80, 0x00, 0x00); // maroon
-    constexpr int kGroupLeft = 8;
-    constexpr int kGroupWidth = 316;
-    constexpr int kRowHeight = 21;
+const QColor kFrameColour(0xFF, 0x80, 0x40);
+const QColor kRedFrame(0xFF, 0x00, 0x00);
+const QColor kPageBackground(0xD7, 0xD7, 0xD7);
+const QColor kResultBackground(0xFF, 0xFF, 0xD9);
+const QColor kResultText(0x80, 0x00, 0x00); // maroon
+constexpr int kGroupLeft = 8;
+constexpr int kGroupWidth = 316;
+constexpr int kRowHeight = 21;
 
-    template <typename W>
-    W* Named(W* widget, const char* name)
-    {
-        widget->setObjectName(QLatin1String(name));
-        return widget;
-    }
+template <typename W> W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
-    FramedGroup* MakeGroup(QWidget* page, const char* name, const QString& caption, int top,
-        int height, const QColor& frame = kFrameColour)
-    {
-        auto* group = Named(new FramedGroup(caption, frame, page), name);
-        group->setGeometry(kGroupLeft, top, kGroupWidth, height);
-        return group;
-    }
+FramedGroup* MakeGroup(QWidget* page, const char* name, const QString& caption, int top, int height,
+    const QColor& frame = kFrameColour)
+{
+    auto* group = Named(new FramedGroup(caption, frame, page), name);
+    group->setGeometry(kGroupLeft, top, kGroupWidth, height);
+    return group;
+}
 
-    QSpinBox* MakeSpinner(QWidget* group, const char* name, int value, int left, int top)
-    {
-        auto* spinner = Named(new QSpinBox(group), name);
-        spinner->setRange(0, 100);
-        spinner->setSingleStep(1);
-        spinner->setValue(value);
-        spinner->setGeometry(left, top, 50, kRowHeight);
-        return spinner;
-    }
+QSpinBox* MakeSpinner(QWidget* group, const char* name, int value, int left, int top)
+{
+    auto* spinner = Named(new QSpinBox(group), name);
+    spinner->setRange(0, 100);
+    spinner->setSingleStep(1);
+    spinner->setValue(value);
+    spinner->setGeometry(left, top, 50, kRowHeight);
+    return spinner;
+}
 
-    TFlatFloat* MakeFlatFloat(QWidget* group, const char* name, int left, int top)
-    {
-        auto* field = Named(new TFlatFloat(group), name);
-        field->setGeometry(left, top, 130, kRowHeight);
-        return field;
-    }
+TFlatFloat* MakeFlatFloat(QWidget* group, const char* name, int left, int top)
+{
+    auto* field = Named(new TFlatFloat(group), name);
+    field->setGeometry(left, top, 130, kRowHeight);
+    return field;
+}
 
-    // A check box, radio button or label on a row of the given top, centred on its height.
-    template <typename W>
-    W* Placed(W* widget, const char* name, int left, int top)
-    {
-        Named(widget, name)->setGeometry(left, top, widget->sizeHint().width(), kRowHeight);
-        return widget;
-    }
+// A check box, radio button or label on a row of the given top, centred on its height.
+template <typename W> W* Placed(W* widget, const char* name, int left, int top)
+{
+    Named(widget, name)->setGeometry(left, top, widget->sizeHint().width(), kRowHeight);
+    return widget;
+}
 
 } // namespace
 
@@ -117,11 +115,11 @@ void TMainFrm::BuildControls()
     RzPageControl1->addTab(TabSheet1, QStringLiteral("复权计算"));
 
     RzRadioGroup1 = MakeGroup(TabSheet1, "RzRadioGroup1", QStringLiteral("股票属性"), 8, 44);
-    RzRadioButton4 = Placed(new QRadioButton(QStringLiteral("沪市"), RzRadioGroup1),
-        "RzRadioButton4", 16, 17);
+    RzRadioButton4
+        = Placed(new QRadioButton(QStringLiteral("沪市"), RzRadioGroup1), "RzRadioButton4", 16, 17);
     RzRadioButton4->setChecked(true);
-    RzRadioButton3 = Placed(new QRadioButton(QStringLiteral("深市"), RzRadioGroup1),
-        "RzRadioButton3", 90, 17);
+    RzRadioButton3
+        = Placed(new QRadioButton(QStringLiteral("深市"), RzRadioGroup1), "RzRadioButton3", 90, 17);
     SpeedButton2 = Named(new QToolButton(RzRadioGroup1), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("计算方法"));
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
@@ -132,8 +130,8 @@ void TMainFrm::BuildControls()
     FlatFloat1 = MakeFlatFloat(RzRadioGroup6, "FlatFloat1", 16, 17);
 
     RzRadioGroup7 = MakeGroup(TabSheet1, "RzRadioGroup7", QString(), 106, 44, kRedFrame);
-    xpCheckBox1 = Placed(new QCheckBox(QStringLiteral("每10股派现金"), RzRadioGroup7),
-        "xpCheckBox1", 16, 11);
+    xpCheckBox1 = Placed(
+        new QCheckBox(QStringLiteral("每10股派现金"), RzRadioGroup7), "xpCheckBox1", 16, 11);
     FlatFloat2 = MakeFlatFloat(RzRadioGroup7, "FlatFloat2", 130, 11);
 
     RzRadioGroup4 = MakeGroup(TabSheet1, "RzRadioGroup4", QString(), 154, 44);
@@ -153,9 +151,11 @@ void TMainFrm::BuildControls()
     FlatFloat3 = MakeFlatFloat(RzRadioGroup8, "FlatFloat3", 130, 39);
 
     RzRadioGroup9 = MakeGroup(TabSheet1, "RzRadioGroup9", QStringLiteral("深市需要"), 274, 72);
-    RzLabel5 = Placed(new QLabel(QStringLiteral("总股本(万股)"), RzRadioGroup9), "RzLabel5", 16, 17);
+    RzLabel5
+        = Placed(new QLabel(QStringLiteral("总股本(万股)"), RzRadioGroup9), "RzLabel5", 16, 17);
     FlatFloat4 = MakeFlatFloat(RzRadioGroup9, "FlatFloat4", 110, 17);
-    RzLabel3 = Placed(new QLabel(QStringLiteral("流通股(万股)"), RzRadioGroup9), "RzLabel3", 16, 43);
+    RzLabel3
+        = Placed(new QLabel(QStringLiteral("流通股(万股)"), RzRadioGroup9), "RzLabel3", 16, 43);
     FlatFloat5 = MakeFlatFloat(RzRadioGroup9, "FlatFloat5", 110, 43);
     RzRadioGroup9->hide();
 

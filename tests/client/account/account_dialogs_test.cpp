@@ -2,37 +2,36 @@
 // kestrix-service on a loopback address of its own where they send something.
 
 #include "account/about_box.h"
-#include "core/app_title.h"
-#include "core/client_state.h"
-#include "platform/desktop_actions.h"
 #include "account/frm_add_zeph_user.h"
 #include "account/frm_personal_info.h"
 #include "account/frm_proxy_set.h"
-#include "service/http_client.h"
-#include "shell/login_flow.h"
-#include "widgets/message_box.h"
+#include "core/app_title.h"
+#include "core/client_state.h"
+#include "platform/desktop_actions.h"
 #include "platform/network_info.h"
-#include "service/scramble.h"
+#include "platform/system_proxy.h"
 #include "recording_server.h"
+#include "service/http_client.h"
+#include "service/scramble.h"
+#include "shell/login_flow.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
-#include "platform/system_proxy.h"
+#include "widgets/message_box.h"
 #include "widgets/url_label.h"
-
-#include <set>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 using namespace kx;
 using testsupport::AccessLogLines;
@@ -50,9 +49,9 @@ QStringList Shown()
 }
 
 struct NullObserver final : LoginObserver {
-    void ShowMessage(const std::string&) override {}
-    void Accepted() override {}
-    void Progress(int) override {}
+    void ShowMessage(const std::string&) override { }
+    void Accepted() override { }
+    void Progress(int) override { }
 };
 
 template <typename T> T* Child(QWidget* parent, const char* name)
@@ -82,19 +81,24 @@ private:
     std::unique_ptr<HttpClient> m_http;
     int m_serial = 0;
 
-    QString NewName() { return QStringLiteral("acct%1x%2").arg(QCoreApplication::applicationPid()).arg(++m_serial); }
+    QString NewName()
+    {
+        return QStringLiteral("acct%1x%2").arg(QCoreApplication::applicationPid()).arg(++m_serial);
+    }
 
     // Signs a fresh account up directly (partner: the script for cpid 7) and logs it in
     // (remembering the password in the settings file when asked).
     std::string SignUpAndLogin(bool partner = false, bool remember = false)
     {
         const std::string name = NewName().toStdString();
-        const std::string path = partner ? "/loginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc"
-                                         : "/newloginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc&mobile=13800000009";
+        const std::string path = partner
+            ? "/loginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc"
+            : "/newloginZeph.php?ua=" + name + "&pw=first1&mail=a@b.cc&mobile=13800000009";
         if (m_http->Get(m_service.Url(StandInService::kLoginPort, path)) != "1")
             return {};
         NullObserver observer;
-        if (RunLogin(*m_state, *m_http, LoginInput{name, "first1", remember}, observer) != LoginOutcome::Completed)
+        if (RunLogin(*m_state, *m_http, LoginInput {name, "first1", remember}, observer)
+            != LoginOutcome::Completed)
             return {};
         return name;
     }
@@ -130,7 +134,7 @@ private slots:
 
     void proxyDialogShowsTheStoredSettings()
     {
-        m_state->proxy = ProxySettings{ProxyHttp, "proxy.example", 3128, true, "user", "secret"};
+        m_state->proxy = ProxySettings {ProxyHttp, "proxy.example", 3128, true, "user", "secret"};
         TFrmProxySet dialog(*m_state, *m_http);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("代理设置"));
@@ -146,7 +150,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(&dialog, "edtPassword")->echoMode(), QLineEdit::Password);
         dialog.hide();
 
-        m_state->proxy = ProxySettings{ProxyNone, "127.0.0.1", 10010, true, "user", "secret"};
+        m_state->proxy = ProxySettings {ProxyNone, "127.0.0.1", 10010, true, "user", "secret"};
         dialog.show();
         QCOMPARE(type->currentIndex(), 0);
         for (const char* f : {"edtAddr", "edtPort", "edtUserName", "edtPassword"})
@@ -177,7 +181,7 @@ private slots:
             for (const int kind : {ProxyNone, ProxyHttp, ProxySocks4, ProxySocks5, ProxySystem}) {
                 const bool typed = kind != ProxyNone && kind != ProxySystem;
                 if (stored) {
-                    m_state->proxy = ProxySettings{kind, "stored.example", 8080, false, "", ""};
+                    m_state->proxy = ProxySettings {kind, "stored.example", 8080, false, "", ""};
                     dialog.show();
                 } else {
                     type->setCurrentIndex(kind);
@@ -186,8 +190,7 @@ private slots:
                 const QByteArray what = QByteArray::number(kind) + (stored ? " shown" : " picked");
                 for (QLineEdit* f : {addr, port}) {
                     QVERIFY2(f->isEnabled() == typed && f->isReadOnly() == !typed, what);
-                    looks[typed].insert(
-                        f->grab().toImage().pixel(f->width() - 4, f->height() / 2));
+                    looks[typed].insert(f->grab().toImage().pixel(f->width() - 4, f->height() / 2));
                 }
                 if (typed) {
                     addr->clear();
@@ -210,7 +213,8 @@ private slots:
         auto* type = Child<QComboBox>(&dialog, "cbbType");
         Child<QLineEdit>(&dialog, "edtUserName")->setText(QStringLiteral("someone"));
 
-        SetSystemProxyOverride(std::string("ftp=f.example:21;http=web.proxy.example:3128;https=s.example:443"));
+        SetSystemProxyOverride(
+            std::string("ftp=f.example:21;http=web.proxy.example:3128;https=s.example:443"));
         type->setCurrentIndex(4);
         dialog.cbbTypeChange();
         QCOMPARE(Shown(), QStringList());
@@ -228,7 +232,7 @@ private slots:
         SetSystemProxyOverride(std::string("ftp=f.example:21;https=s.example:443"));
         type->setCurrentIndex(4);
         dialog.cbbTypeChange();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("你的IE没有使用代理服务器")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("你的IE没有使用代理服务器")});
         QCOMPARE(type->currentIndex(), 0);
         QCOMPARE(Child<QLineEdit>(&dialog, "edtPort")->text(), QStringLiteral("0"));
     }
@@ -255,7 +259,7 @@ private slots:
         QCOMPARE(shown[0].title, QString::fromUtf8(kAppTitle));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(m_http->HttpProxy(), (HttpProxyParams{"127.0.0.1", 3128, "", ""}));
+        QCOMPARE(m_http->HttpProxy(), (HttpProxyParams {"127.0.0.1", 3128, "", ""}));
         QVERIFY(!m_http->Socks());
         QCOMPARE(m_env->ReadConfig("proxyType"), std::string("1"));
         QCOMPARE(m_env->ReadConfig("proxyserver"), std::string("127.0.0.1"));
@@ -279,7 +283,7 @@ private slots:
         fill(ProxySystem, "10.1.2.3", "8080", false);
         Child<QLineEdit>(&dialog, "edtUserName")->setText(QStringLiteral("other"));
         dialog.btnOKClick();
-        QCOMPARE(m_http->HttpProxy(), (HttpProxyParams{"10.1.2.3", 8080, "", ""}));
+        QCOMPARE(m_http->HttpProxy(), (HttpProxyParams {"10.1.2.3", 8080, "", ""}));
         QVERIFY(!m_http->Socks());
         QCOMPARE(m_state->proxy.proxyUserName, std::string("puser"));
         QCOMPARE(m_env->ReadConfig("proxyType"), std::string("4"));
@@ -320,11 +324,13 @@ private slots:
         TfrmPersonalInfo window(*m_state, *m_http);
         QCOMPARE(window.windowTitle(), QStringLiteral("个人账户"));
         QCOMPARE(window.size(), QSize(608, 384));
-        const QStringList values = {QStringLiteral("10042"), QStringLiteral("someone"), QStringLiteral("3"),
-                                    QStringLiteral("13800000000"), QStringLiteral("2010-05-06 12:30:00"),
-                                    QStringLiteral("17"), QStringLiteral("上海"), QStringLiteral("2011-06-01")};
+        const QStringList values
+            = {QStringLiteral("10042"), QStringLiteral("someone"), QStringLiteral("3"),
+                QStringLiteral("13800000000"), QStringLiteral("2010-05-06 12:30:00"),
+                QStringLiteral("17"), QStringLiteral("上海"), QStringLiteral("2011-06-01")};
         for (int i = 0; i < values.size(); ++i)
-            QCOMPARE(window.findChild<QLabel*>(QStringLiteral("value%1").arg(i))->text(), values[i]);
+            QCOMPARE(
+                window.findChild<QLabel*>(QStringLiteral("value%1").arg(i))->text(), values[i]);
         QCOMPARE(Child<QLineEdit>(&window, "edtMobile")->text(), QStringLiteral("13800000000"));
         QVERIFY(Child<QLineEdit>(&window, "edtEMail")->text().isEmpty());
         window.show();
@@ -354,8 +360,11 @@ private slots:
         account->show();
         signUp->show();
         const std::pair<QWidget*, const char*> fields[] = {
-            {account, "FlatMaskEdit1"}, {account, "RzMaskEdit1"}, {account, "RzMaskEdit2"},
-            {signUp, "Edit2"}, {signUp, "Edit3"},
+            {account, "FlatMaskEdit1"},
+            {account, "RzMaskEdit1"},
+            {account, "RzMaskEdit2"},
+            {signUp, "Edit2"},
+            {signUp, "Edit3"},
         };
         for (const auto& [window, name] : fields) {
             auto* field = Child<QLineEdit>(window, name);
@@ -383,7 +392,7 @@ private slots:
             Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QString::fromLatin1(c.confirm));
             Child<QLineEdit>(&window, "edtEMail")->setText(QStringLiteral("a@b.cc"));
             Child<QPushButton>(&window, "RzBitBtn1")->click();
-            QCOMPARE(Shown(), QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(Shown(), QStringList {QString::fromUtf8(c.message)});
             for (const char* f : {"FlatMaskEdit1", "RzMaskEdit1", "RzMaskEdit2"})
                 QVERIFY2(Child<QLineEdit>(&window, f)->text().isEmpty(), f);
             QCOMPARE(Child<QLineEdit>(&window, "edtEMail")->text(), QStringLiteral("a@b.cc"));
@@ -405,25 +414,28 @@ private slots:
             window.RzBitBtn1Click();
         };
         change("first1", "second 2", QStringLiteral("new.mail@b.cc"));
-        QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("新密码修改成功!")});
         QCOMPARE(m_state->user.password, std::string("second 2"));
         QCOMPARE(m_http->ReadTimeout(), 6000);
         const auto sent = AccessLogLines(m_service.DataDir(), "pw_edit");
         QVERIFY(!sent.empty());
-        QVERIFY2(sent.back().find("shttp.pw_edit??uid=" + std::to_string(m_state->user.uid) + "&pw=***&mobile=13800000009&mail=new.mail@b.cc")
-                     != std::string::npos, sent.back().c_str());
+        QVERIFY2(sent.back().find("shttp.pw_edit??uid=" + std::to_string(m_state->user.uid)
+                     + "&pw=***&mobile=13800000009&mail=new.mail@b.cc")
+                != std::string::npos,
+            sent.back().c_str());
 
         change("first1", "third3", {});
-        QCOMPARE(Shown(), QStringList{QStringLiteral("原密码不正确!")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("原密码不正确!")});
         change("second 2", "third3", {});
-        QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("新密码修改成功!")});
         QVERIFY(AccessLogLines(m_service.DataDir(), "pw_edit").back().ends_with("&mail= 200"));
 
         // The service took it: the new password logs in.
         TDe again;
         m_env->LoadState(again);
         NullObserver observer;
-        QCOMPARE(RunLogin(again, *m_http, LoginInput{name, "third3"}, observer), LoginOutcome::Completed);
+        QCOMPARE(RunLogin(again, *m_http, LoginInput {name, "third3"}, observer),
+            LoginOutcome::Completed);
     }
 
     void partnerAccountSendsNoMobileAndFailuresReport()
@@ -436,8 +448,9 @@ private slots:
         Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
         Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
         window.RzBitBtn1Click();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
-        QVERIFY(AccessLogLines(m_service.DataDir(), "pw_edit").back().find("&mobile=&mail=") != std::string::npos);
+        QCOMPARE(Shown(), QStringList {QStringLiteral("新密码修改成功!")});
+        QVERIFY(AccessLogLines(m_service.DataDir(), "pw_edit").back().find("&mobile=&mail=")
+            != std::string::npos);
 
         // No service: the default error box, fields and password as they were.
         m_state->commandBase = "http://127.0.0.1:9/cmd.php?http=";
@@ -466,7 +479,7 @@ private slots:
             Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
             Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
             window.RzBitBtn1Click();
-            QCOMPARE(Shown(), QStringList{QStringLiteral("新密码修改成功!")});
+            QCOMPARE(Shown(), QStringList {QStringLiteral("新密码修改成功!")});
 
             // The next start reads the password the service now holds, or none as before.
             TDe next;
@@ -477,8 +490,9 @@ private slots:
             if (remember) {
                 QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("second2"));
                 NullObserver observer;
-                QCOMPARE(RunLogin(next, *m_http, LoginInput{name, next.user.password, true}, observer),
-                         LoginOutcome::Completed);
+                QCOMPARE(
+                    RunLogin(next, *m_http, LoginInput {name, next.user.password, true}, observer),
+                    LoginOutcome::Completed);
             }
         }
     }
@@ -495,7 +509,8 @@ private slots:
             // the service takes passwords of 6 to 64 characters
             {"abc", "13800000009", "", "新密码未被接受，密码没有修改!", true},
             {"second2", "12345", "", "手机号码或电子邮箱未被接受，密码没有修改!", false},
-            {"second2", "13800000009", "no-address", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+            {"second2", "13800000009", "no-address", "手机号码或电子邮箱未被接受，密码没有修改!",
+                false},
         };
         for (const Case& c : cases) {
             Child<QLineEdit>(&window, "FlatMaskEdit1")->setText(QStringLiteral("first1"));
@@ -504,11 +519,13 @@ private slots:
             Child<QLineEdit>(&window, "edtMobile")->setText(QString::fromLatin1(c.mobile));
             Child<QLineEdit>(&window, "edtEMail")->setText(QString::fromLatin1(c.mail));
             window.RzBitBtn1Click();
-            QCOMPARE(Shown(), QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(Shown(), QStringList {QString::fromUtf8(c.message)});
             QCOMPARE(m_state->user.password, std::string("first1"));
             QCOMPARE(Child<QLineEdit>(&window, "FlatMaskEdit1")->text(), QStringLiteral("first1"));
-            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit1")->text().isEmpty(), c.newFieldsCleared);
-            QCOMPARE(Child<QLineEdit>(&window, "RzMaskEdit2")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(
+                Child<QLineEdit>(&window, "RzMaskEdit1")->text().isEmpty(), c.newFieldsCleared);
+            QCOMPARE(
+                Child<QLineEdit>(&window, "RzMaskEdit2")->text().isEmpty(), c.newFieldsCleared);
             QCOMPARE(Child<QLineEdit>(&window, "edtMobile")->text(), QString::fromLatin1(c.mobile));
             QCOMPARE(Child<QLineEdit>(&window, "edtEMail")->text(), QString::fromLatin1(c.mail));
         }
@@ -516,7 +533,8 @@ private slots:
         TDe again;
         m_env->LoadState(again);
         NullObserver observer;
-        QCOMPARE(RunLogin(again, *m_http, LoginInput{name, "first1"}, observer), LoginOutcome::Completed);
+        QCOMPARE(RunLogin(again, *m_http, LoginInput {name, "first1"}, observer),
+            LoginOutcome::Completed);
 
         // An answer in words of the service's own is shown with the refusal.
         test::RecordingServer canned;
@@ -526,7 +544,7 @@ private slots:
         Child<QLineEdit>(&window, "RzMaskEdit1")->setText(QStringLiteral("second2"));
         Child<QLineEdit>(&window, "RzMaskEdit2")->setText(QStringLiteral("second2"));
         window.RzBitBtn1Click();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("密码修改失败，密码没有修改!\n账户已冻结")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("密码修改失败，密码没有修改!\n账户已冻结")});
         QCOMPARE(m_state->user.password, std::string("first1"));
         canned.Stop();
     }
@@ -544,7 +562,8 @@ private slots:
             bool agree;
             const char *name, *pw, *confirm, *mail, *mobile, *message;
         } cases[] = {
-            {false, "a", "123456", "123456", "a@b.cc", "13800000000", "已阅读并同意许可协议才可以提交!"},
+            {false, "a", "123456", "123456", "a@b.cc", "13800000000",
+                "已阅读并同意许可协议才可以提交!"},
             {true, "   ", "123456", "123456", "a@b.cc", "13800000000", "用户帐号不允许为空!"},
             {true, "a", "", "123456", "a@b.cc", "13800000000", "登录密码不允许为空!"},
             {true, "a", "123456", "", "a@b.cc", "13800000000", "确认密码不允许为空!"},
@@ -560,7 +579,7 @@ private slots:
             Child<QLineEdit>(&dialog, "Edit4")->setText(QString::fromLatin1(c.mail));
             Child<QLineEdit>(&dialog, "Edit5")->setText(QString::fromLatin1(c.mobile));
             dialog.btnZephSubmitClick();
-            QCOMPARE(Shown(), QStringList{QString::fromUtf8(c.message)});
+            QCOMPARE(Shown(), QStringList {QString::fromUtf8(c.message)});
         }
         QCOMPARE(AccessLogLines(m_service.DataDir(), "").size(), before);
     }
@@ -585,14 +604,14 @@ private slots:
         Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("123456"));
         Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("a@b.cc"));
         dialog.btnZephSubmitClick(); // ... and the length check refuses them
-        QCOMPARE(Shown(), QStringList{QStringLiteral("手机号码长度为11位!")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("手机号码长度为11位!")});
 
         // Leaving the password with five characters, or a differing confirmation.
         auto* pw = Child<QLineEdit>(&dialog, "Edit2");
         pw->setFocus();
         pw->setText(QStringLiteral("12345"));
         QTest::keyClick(pw, Qt::Key_Tab);
-        QCOMPARE(Shown(), QStringList{QStringLiteral("密码不得少于6位")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("密码不得少于6位")});
         QVERIFY(pw->text().isEmpty());
         QTRY_VERIFY(pw->hasFocus());
         pw->setText(QStringLiteral("123456"));
@@ -600,7 +619,7 @@ private slots:
         confirm->setFocus();
         confirm->setText(QStringLiteral("654321"));
         QTest::keyClick(confirm, Qt::Key_Tab);
-        QCOMPARE(Shown(), QStringList{QStringLiteral("两次密码输入不一致!")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("两次密码输入不一致!")});
         QVERIFY(confirm->text().isEmpty());
 
         Child<UrlLabel>(&dialog, "RzURLLabel3")->click();
@@ -630,13 +649,13 @@ private slots:
             const char* text;
             const char* result;
         } steps[] = {
-            {name, true, "用户", ""},              // Chinese from an input method
-            {name, true, "ａｂ１", "ab1"},         // full-width letters and digits
-            {name, false, " x_y-z2 ", "ab1xyz2"},  // pasted with spaces and marks
+            {name, true, "用户", ""}, // Chinese from an input method
+            {name, true, "ａｂ１", "ab1"}, // full-width letters and digits
+            {name, false, " x_y-z2 ", "ab1xyz2"}, // pasted with spaces and marks
             {mobile, true, "一三八", ""},
             {mobile, true, "１３８", "138"},
             {mobile, false, "0013-8000", "13800138000"},
-            {mobile, false, "9", "13800138000"},   // no twelfth digit
+            {mobile, false, "9", "13800138000"}, // no twelfth digit
             {mobile, true, "９", "13800138000"},
         };
         for (const Step& step : steps) {
@@ -647,10 +666,12 @@ private slots:
 
         // The password's length is counted in GB2312 bytes: two Chinese characters are four.
         auto* pw = Child<QLineEdit>(&dialog, "Edit2");
-        for (const auto& [typed, refused] : {std::pair{"密码", true}, std::pair{"密码好", false}}) {
+        for (const auto& [typed, refused] :
+            {std::pair {"密码", true}, std::pair {"密码好", false}}) {
             pw->setText(QString::fromUtf8(typed));
             dialog.Edit2Exit();
-            QCOMPARE(Shown(), refused ? QStringList{QStringLiteral("密码不得少于6位")} : QStringList{});
+            QCOMPARE(Shown(),
+                refused ? QStringList {QStringLiteral("密码不得少于6位")} : QStringList {});
             QCOMPARE(pw->text().isEmpty(), refused);
         }
     }
@@ -669,26 +690,28 @@ private slots:
         {
             TFrmAddZephUser dialog(*m_state, *m_http);
             submit(dialog, QStringLiteral(" ") + name + QStringLiteral(" ")); // pasted with spaces
-            QCOMPARE(Shown(), QStringList{QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
+            QCOMPARE(Shown(), QStringList {QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
             QVERIFY(dialog.SignedUp());
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(dialog.NewPassword(), QStringLiteral("pass 123&x"));
             QCOMPARE(m_state->serverAddress, m_service.Host() + ":10012");
             // The user name field took the letters and digits only.
-            QVERIFY(!AccessLogLines(m_service.DataDir(), "/newloginZeph.php?ua=" + name.toStdString() + "&pw=").empty());
+            QVERIFY(!AccessLogLines(
+                m_service.DataDir(), "/newloginZeph.php?ua=" + name.toStdString() + "&pw=")
+                         .empty());
             QCOMPARE(m_http->ReadTimeout(), 6000);
         }
         // The typed password arrived as typed: it logs in.
         NullObserver observer;
         TDe again;
         m_env->LoadState(again);
-        QCOMPARE(RunLogin(again, *m_http, LoginInput{name.toStdString(), "pass 123&x"}, observer),
-                 LoginOutcome::Completed);
+        QCOMPARE(RunLogin(again, *m_http, LoginInput {name.toStdString(), "pass 123&x"}, observer),
+            LoginOutcome::Completed);
         {
             TFrmAddZephUser dialog(*m_state, *m_http);
             dialog.show();
             submit(dialog, name);
-            QCOMPARE(Shown(), QStringList{QStringLiteral("用户名已存在,请重新输入!")});
+            QCOMPARE(Shown(), QStringList {QStringLiteral("用户名已存在,请重新输入!")});
             QVERIFY(!dialog.SignedUp());
             QTRY_VERIFY(Child<QLineEdit>(&dialog, "Edit1")->hasFocus() || !dialog.isActiveWindow());
         }
@@ -707,8 +730,9 @@ private slots:
             Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("p@mail.example"));
             dialog.btnZephSubmitClick();
-            QCOMPARE(Shown(), QStringList{QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
-            const auto lines = AccessLogLines(m_service.DataDir(), "/loginZeph.php?ua=" + name.toStdString());
+            QCOMPARE(Shown(), QStringList {QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
+            const auto lines
+                = AccessLogLines(m_service.DataDir(), "/loginZeph.php?ua=" + name.toStdString());
             QCOMPARE(lines.size(), std::size_t(1));
             QVERIFY(lines[0].find("mobile") == std::string::npos);
         }
@@ -726,7 +750,7 @@ private slots:
             TFrmAddZephUser dialog(*m_state, *m_http);
             fill(dialog);
             dialog.btnZephSubmitClick();
-            QCOMPARE(Shown(), QStringList{QStringLiteral("提交失败!")});
+            QCOMPARE(Shown(), QStringList {QStringLiteral("提交失败!")});
         }
         {
             TFrmAddZephUser dialog(*m_state, *m_http);
@@ -736,17 +760,20 @@ private slots:
             const QStringList shown = Shown();
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown[0].startsWith(QStringLiteral("提交错误：")) && shown[0].size() > 5,
-                     qPrintable(shown[0]));
+                qPrintable(shown[0]));
             QVERIFY(!dialog.SignedUp());
         }
     }
 
     void aboutBoxLinksToTheSite()
     {
-        TAboutBox box(QStringLiteral("http://127.0.0.1:10009/"), QString::fromStdString(m_env->AppDir()));
-        QCOMPARE(Child<QLabel>(&box, "lblProduct")->text(), QStringLiteral("QuorvelVantelo软件 Ver2.0"));
+        TAboutBox box(
+            QStringLiteral("http://127.0.0.1:10009/"), QString::fromStdString(m_env->AppDir()));
+        QCOMPARE(
+            Child<QLabel>(&box, "lblProduct")->text(), QStringLiteral("QuorvelVantelo软件 Ver2.0"));
         QCOMPARE(Child<UrlLabel>(&box, "lblSite")->text(), QStringLiteral("Quorvel官网"));
-        QCOMPARE(Child<QLabel>(&box, "lblAddress")->text(), QStringLiteral("http://127.0.0.1:10009/"));
+        QCOMPARE(
+            Child<QLabel>(&box, "lblAddress")->text(), QStringLiteral("http://127.0.0.1:10009/"));
         Child<UrlLabel>(&box, "lblSite")->click();
         QCOMPARE(desktop::Actions().size(), std::size_t(1));
         QCOMPARE(desktop::Actions()[0].target, QStringLiteral("http://127.0.0.1:10009/"));

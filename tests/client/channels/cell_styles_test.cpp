@@ -1,6 +1,5 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
 #include "channels/cell_styles.h"
-
 #include "grid/string_grid.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +19,9 @@ TEST(CellStyles, ChannelTitlesWrapAfter46Bytes)
 {
     StringGrid grid(5, 0);
     grid.SetRowCount(4);
-    grid.SetCell(3, 0, Chinese(23));           // 46 bytes
-    grid.SetCell(3, 1, Chinese(23) + "x");     // 47 bytes
-    grid.SetCell(3, 2, std::string(47, 'a'));  // 47 bytes of ASCII
+    grid.SetCell(3, 0, Chinese(23)); // 46 bytes
+    grid.SetCell(3, 1, Chinese(23) + "x"); // 47 bytes
+    grid.SetCell(3, 2, std::string(47, 'a')); // 47 bytes of ASCII
     grid.SetCell(3, 3, Chinese(40));
     const int none = -1;
     EXPECT_EQ(ChannelCellStyle(grid, 3, 0, none), CellKind::Plain);

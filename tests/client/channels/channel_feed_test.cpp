@@ -1,7 +1,7 @@
 // Reading channel feeds: positions, the strict integer rule, non-element children, encodings.
-#include "service/channel_addresses.h"
 #include "channels/channel_feed.h"
 #include "feed_server.h"
+#include "service/channel_addresses.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,18 @@ struct FeedCase {
     std::vector<const char*> titles; // UTF-8
 };
 
-class FeedCases : public ::testing::TestWithParam<FeedCase> {};
+class FeedCases : public ::testing::TestWithParam<FeedCase> { };
 
 TEST_P(FeedCases, ReadsOrFailsAsAWhole)
 {
     const FeedCase& c = GetParam();
-    const InfoItem before{-7, "before"};
-    std::vector<InfoItem> items{before};
+    const InfoItem before {-7, "before"};
+    std::vector<InfoItem> items {before};
     const bool ok = ParseChannelFeed(FeedServer::ReadFixture(c.fixture), c.kind, items);
     ASSERT_EQ(ok, c.ok);
     if (!ok) {
         // a failed read leaves the buffer as it was
-        ASSERT_EQ(items, std::vector<InfoItem>{before});
+        ASSERT_EQ(items, std::vector<InfoItem> {before});
         return;
     }
     ASSERT_EQ(items.size(), c.ids.size());
@@ -39,25 +39,24 @@ TEST_P(FeedCases, ReadsOrFailsAsAWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Feeds, FeedCases,
+INSTANTIATE_TEST_SUITE_P(Feeds, FeedCases,
     ::testing::Values(
-        FeedCase{"day_three.xml", ChannelKind::tzrl, true, {101, 102, 103},
-                 {"央行下调存款准备金率0.5个百分点", "沪深两市成交额连续三日突破三千亿元，券商板块领涨",
-                  "碳酸锂价格企稳"}},
-        FeedCase{"ckzx_gap.xml", ChannelKind::ckzx, true, {301, 302, 303, 304, 305},
-                 {"第一条资讯", "第二条资讯", "", "第四条资讯", "第五条资讯"}},
-        FeedCase{"utf8_named_freely.xml", ChannelKind::qzxx, true, {1001}, {"统一编码的标题"}},
-        FeedCase{"gbk_in_gb2312.xml", ChannelKind::ckzx, true, {1201}, {"堃字在GBK里"}},
-        FeedCase{"bad_id.xml", ChannelKind::ckzx, false, {}, {}},
-        FeedCase{"comment_child.xml", ChannelKind::jchg, false, {}, {}},
-        FeedCase{"text_child.xml", ChannelKind::ckzx, false, {}, {}},
-        FeedCase{"seven_attributes.xml", ChannelKind::ckzx, false, {}, {}},
+        FeedCase {"day_three.xml", ChannelKind::tzrl, true, {101, 102, 103},
+            {"央行下调存款准备金率0.5个百分点", "沪深两市成交额连续三日突破三千亿元，券商板块领涨",
+                "碳酸锂价格企稳"}},
+        FeedCase {"ckzx_gap.xml", ChannelKind::ckzx, true, {301, 302, 303, 304, 305},
+            {"第一条资讯", "第二条资讯", "", "第四条资讯", "第五条资讯"}},
+        FeedCase {"utf8_named_freely.xml", ChannelKind::qzxx, true, {1001}, {"统一编码的标题"}},
+        FeedCase {"gbk_in_gb2312.xml", ChannelKind::ckzx, true, {1201}, {"堃字在GBK里"}},
+        FeedCase {"bad_id.xml", ChannelKind::ckzx, false, {}, {}},
+        FeedCase {"comment_child.xml", ChannelKind::jchg, false, {}, {}},
+        FeedCase {"text_child.xml", ChannelKind::ckzx, false, {}, {}},
+        FeedCase {"seven_attributes.xml", ChannelKind::ckzx, false, {}, {}},
         // position 3 is read by the tzrl and qzxx feeds only
-        FeedCase{"kind_not_number.xml", ChannelKind::tzrl, false, {}, {}},
-        FeedCase{"kind_not_number.xml", ChannelKind::qzxx, false, {}, {}},
-        FeedCase{"kind_not_number.xml", ChannelKind::ckzx, true, {901}, {"第三个属性不是数字"}},
-        FeedCase{"kind_not_number.xml", ChannelKind::jchg, true, {901}, {"第三个属性不是数字"}}));
+        FeedCase {"kind_not_number.xml", ChannelKind::tzrl, false, {}, {}},
+        FeedCase {"kind_not_number.xml", ChannelKind::qzxx, false, {}, {}},
+        FeedCase {"kind_not_number.xml", ChannelKind::ckzx, true, {901}, {"第三个属性不是数字"}},
+        FeedCase {"kind_not_number.xml", ChannelKind::jchg, true, {901}, {"第三个属性不是数字"}}));
 
 TEST(ChannelFeed, MalformedAndEmptyDocuments)
 {
@@ -78,13 +77,13 @@ TEST(ChannelFeed, StrictDecimal)
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"42", 42},          {"-17", -17},       {"+5", 5},
-        {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"", std::nullopt},
-        {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x10", std::nullopt},
-        {"$10", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
-        {"-2147483648", -2147483647 - 1}, {"-2147483649", std::nullopt}, {"007", 7}, {"-0", 0},
-        {"+", std::nullopt}, {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"--5", std::nullopt},
-        {"++5", std::nullopt}, {"5-", std::nullopt}, {"1+1", std::nullopt}, {"+ 5", std::nullopt},
+        {"0", 0}, {"42", 42}, {"-17", -17}, {"+5", 5}, {"2147483647", 2147483647},
+        {"2147483648", std::nullopt}, {"", std::nullopt}, {" 1", std::nullopt},
+        {"1 ", std::nullopt}, {"1.0", std::nullopt}, {"0x10", std::nullopt}, {"$10", std::nullopt},
+        {"-", std::nullopt}, {"12a", std::nullopt}, {"-2147483648", -2147483647 - 1},
+        {"-2147483649", std::nullopt}, {"007", 7}, {"-0", 0}, {"+", std::nullopt},
+        {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"--5", std::nullopt}, {"++5", std::nullopt},
+        {"5-", std::nullopt}, {"1+1", std::nullopt}, {"+ 5", std::nullopt},
         {"\xEF\xBC\x95", std::nullopt}, // a full-width digit
     };
     for (const Case& c : cases)
@@ -97,7 +96,8 @@ TEST(ChannelFeed, ItemCountIsCapped)
     auto feed = [](std::size_t count) {
         std::string xml = "<?xml version=\"1.0\"?><list>";
         for (std::size_t i = 0; i < count; ++i)
-            xml += "<i a=\"" + std::to_string(i) + "\" b=\"\" c=\"t\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"0\"/>";
+            xml += "<i a=\"" + std::to_string(i)
+                + "\" b=\"\" c=\"t\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"0\"/>";
         return xml + "</list>";
     };
     std::vector<InfoItem> items;
@@ -118,13 +118,17 @@ TEST(ChannelFeed, DeclaredEncoding)
 TEST(ChannelAddresses, FeedAndPageAddresses)
 {
     EXPECT_EQ(FeedUrl("h", ChannelKind::tzrl, 2012, 3, 5),
-              "http://h:10021/content/xml/tzrl/20120305.xml");
+        "http://h:10021/content/xml/tzrl/20120305.xml");
     EXPECT_EQ(FeedUrl("h", ChannelKind::ckzx, 2031, 12, 31),
-              "http://h:10021/content/xml/ckzx/20311231.xml");
-    EXPECT_EQ(FeedUrl("h", ChannelKind::qzxx, 2012, 3, 17), "http://h:10021/content/xml/qzxx/201203.xml");
-    EXPECT_EQ(FeedUrl("h", ChannelKind::qzxx, 2012, 11, 1), "http://h:10021/content/xml/qzxx/201211.xml");
-    EXPECT_EQ(FeedUrl("h", ChannelKind::jchg, 2012, 3, 5), "http://h:10021/content/xml/jchg/jchg.xml");
-    EXPECT_EQ(ContentPageUrl("h", ChannelKind::qzxx, 77), "http://h:10021/content/html/qzxx/77.html");
+        "http://h:10021/content/xml/ckzx/20311231.xml");
+    EXPECT_EQ(
+        FeedUrl("h", ChannelKind::qzxx, 2012, 3, 17), "http://h:10021/content/xml/qzxx/201203.xml");
+    EXPECT_EQ(
+        FeedUrl("h", ChannelKind::qzxx, 2012, 11, 1), "http://h:10021/content/xml/qzxx/201211.xml");
+    EXPECT_EQ(
+        FeedUrl("h", ChannelKind::jchg, 2012, 3, 5), "http://h:10021/content/xml/jchg/jchg.xml");
+    EXPECT_EQ(
+        ContentPageUrl("h", ChannelKind::qzxx, 77), "http://h:10021/content/html/qzxx/77.html");
     EXPECT_EQ(ContentPageUrl("h", ChannelKind::jchg, 5), "http://h:10021/content/html/jchg/5.html");
 }
 

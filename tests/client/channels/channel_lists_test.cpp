@@ -1,9 +1,8 @@
 // The four list loads against a real content server on loopback.
 #include "channel_fixture.h"
-
+#include "channels/tlist_thread.h"
 #include "grid/check_column.h"
 #include "grid/string_grid.h"
-#include "channels/tlist_thread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,7 +124,7 @@ TEST_F(ChannelLoads, CkzxStopsAtAnEmptyTitleAndEndsTheProgressAtZero)
     }
     EXPECT_EQ(progress.total, 5);
     EXPECT_EQ(progress.completed, 0);
-    EXPECT_EQ(progress.history, (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_EQ(progress.history, (std::vector<int> {0, 1, 2, 3, 0}));
     // row r still maps to item r
     EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, 3)->id, 304);
 }
@@ -256,10 +255,13 @@ TEST_F(ChannelLoads, FailedLoadSaysWhyUntilALoadWorks)
         const char* notice;
     };
     const Case cases[] = {
-        {"server down", [&] { server.Stop(); }, [&] { server.Start(); }, "栏目加载失败：无法连接服务器"},
-        {"stalled", [&] { server.SetStall(true); }, [&] { server.SetStall(false); }, "栏目加载失败：连接超时"},
+        {"server down", [&] { server.Stop(); }, [&] { server.Start(); },
+            "栏目加载失败：无法连接服务器"},
+        {"stalled", [&] { server.SetStall(true); }, [&] { server.SetStall(false); },
+            "栏目加载失败：连接超时"},
         {"no such feed", [&] { server.Remove(path); }, [] {}, "栏目加载失败：服务器出错"},
-        {"broken feed", [&] { server.Set(path, "<list><i id=\"x\""); }, [] {}, "栏目加载失败：栏目内容有误"},
+        {"broken feed", [&] { server.Set(path, "<list><i id=\"x\""); }, [] {},
+            "栏目加载失败：栏目内容有误"},
     };
     StringGrid grid(5, 0);
     for (const Case& c : cases) {

@@ -5,12 +5,11 @@
 #include "recording_server.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <zlib.h>
 
 namespace kx {
 namespace {
@@ -23,8 +22,8 @@ using test::RecordingServer;
 // an empty final block and the trailer.
 std::string GzipOfZeros(std::size_t mib)
 {
-    const std::string zeros(std::size_t{1} << 20, '\0');
-    z_stream z{};
+    const std::string zeros(std::size_t {1} << 20, '\0');
+    z_stream z {};
     if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     std::string block(64 * 1024, '\0');
@@ -46,7 +45,8 @@ std::string GzipOfZeros(std::size_t mib)
     const std::string finish = run(nullptr, Z_FINISH);
     deflateEnd(&z);
 
-    const uLong chunkCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    const uLong chunkCrc
+        = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
     uLong crc = 0;
     std::string gz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
     gz.reserve(gz.size() + chunk.size() * mib + 16);
@@ -69,14 +69,15 @@ std::string FeedOf(std::size_t count)
     xml.reserve(count * 100 + 64);
     for (std::size_t i = 0; i < count; ++i) {
         xml += "<item id=\"" + std::to_string(i)
-               + "\" a=\"\" title=\"A title of some length for item\" b=\"0\" c=\"\" d=\"0\" e=\"\" f=\"0\"/>";
+            + "\" a=\"\" title=\"A title of some length for item\" b=\"0\" c=\"\" d=\"0\" e=\"\" "
+              "f=\"0\"/>";
     }
     return xml + "</list>";
 }
 
 long PeakRssMb()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
@@ -93,8 +94,9 @@ protected:
         std::vector<InfoItem> items;
         const auto start = std::chrono::steady_clock::now();
         const bool ok = reader.Fetch(m_server.BaseUrl() + "/content/xml/ckzx/20240102.xml", body)
-                        && ParseChannelFeed(body, ChannelKind::ckzx, items);
-        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            && ParseChannelFeed(body, ChannelKind::ckzx, items);
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
         return ok;
     }
 
@@ -108,7 +110,7 @@ TEST_F(FeedFaults, GzipBombStopsAtTheCapWithBoundedMemory)
     reply.body = GzipOfZeros(1024); // 1 GiB inflated
     reply.headers = {{"Content-Type", "text/xml"}, {"Content-Encoding", "gzip"}};
     m_server.SetReply(std::move(reply));
-    std::chrono::milliseconds took{};
+    std::chrono::milliseconds took {};
     EXPECT_FALSE(Load(took));
     EXPECT_LT(took, 10s);
     // The feed is taken in up to the cap only: no more than a few times that in memory.
@@ -137,14 +139,14 @@ TEST_F(FeedFaults, OverlongFeedsFailTheLoad)
         reply.headers = {{"Content-Type", "text/xml"}};
         m_server.SetReply(std::move(reply));
         m_server.SetMode(c.mode);
-        std::chrono::milliseconds took{};
+        std::chrono::milliseconds took {};
         EXPECT_FALSE(Load(took));
         EXPECT_LT(took, 10s);
     }
     // The same reader path reads a sound feed of the largest size taken.
     m_server.SetMode(RecordingServer::Mode::Respond);
     m_server.SetReply({200, "OK", FeedOf(kMaxFeedItems), {{"Content-Type", "text/xml"}}});
-    std::chrono::milliseconds took{};
+    std::chrono::milliseconds took {};
     EXPECT_TRUE(Load(took));
 }
 

@@ -1,25 +1,24 @@
 // The channel frames offscreen: date changes, the earliest-date guard, the shared highlight,
 // month tabs, and rows opening their content pages in a real browser.
 #include "channel_fixture.h"
-#include "fake_page_host.h"
-
 #include "channels/cell_styles.h"
+#include "channels/channel_links.h"
 #include "channels/channel_pages.h"
 #include "channels/channel_state.h"
-#include "grid/check_column.h"
 #include "channels/frame_ckzx.h"
 #include "channels/frame_jchg.h"
 #include "channels/frame_qzxx.h"
 #include "channels/frame_tzrl.h"
-#include "grid/item_grid_view.h"
 #include "core/qt_dates.h"
-#include "channels/channel_links.h"
-#include "web/link_click_filter.h"
-#include "widgets/lss_calendar.h"
-#include "widgets/message_box.h"
+#include "fake_page_host.h"
+#include "grid/check_column.h"
+#include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
+#include "web/link_click_filter.h"
 #include "web/web_pages.h"
 #include "web/web_pane.h"
+#include "widgets/lss_calendar.h"
+#include "widgets/message_box.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -67,7 +66,8 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     ASSERT_EQ(frame.Grid()->RowCount(), 3);
     EXPECT_EQ(GbToUtf8(frame.Grid()->Cell(3, 2)), "碳酸锂价格企稳");
 
-    EXPECT_TRUE(host.panes[StatusPane::Mq11].startsWith(QStringLiteral("2012年3月5日 星期一  第10周")));
+    EXPECT_TRUE(
+        host.panes[StatusPane::Mq11].startsWith(QStringLiteral("2012年3月5日 星期一  第10周")));
     EXPECT_EQ(host.panes[StatusPane::Mq12], QStringLiteral("农历二〇一二年二月十三    "));
     EXPECT_TRUE(host.panes[StatusPane::Mq13].startsWith(QStringLiteral("壬辰(龙)年")));
     EXPECT_EQ(host.panes[StatusPane::Mq14], QStringLiteral("双鱼座   "));
@@ -129,7 +129,7 @@ TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
     QTest::mouseRelease(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(SharedChannelState().highlightRow, 1);
     EXPECT_EQ(ChannelCellStyle(*tzrl.Grid(), 3, 1, SharedChannelState().highlightRow),
-              CellKind::Highlighted);
+        CellKind::Highlighted);
     // a press outside the title column leaves it
     const QRect number = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
     QTest::mouseClick(ckzx.sgDB->viewport(), Qt::LeftButton, {}, number.center());
@@ -233,12 +233,14 @@ TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
         QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
         Settle();
     };
-    const QString page102 = QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/102.html");
+    const QString page102
+        = QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/102.html");
     click(3, 1);
     ASSERT_TRUE(WaitForAddress(*frame.Swb1, page102)) << frame.Swb1->Address().toStdString();
     EXPECT_EQ(frame.Grid()->Picture(2, 1), kOpenedPicture);
     EXPECT_EQ(ClientState().shownRow, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests("/content/html/ckzx/102.html") == 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.Requests("/content/html/ckzx/102.html") == 1; }, 15000));
 
     // the same row again does nothing
     ASSERT_EQ(showDescription(), description);
@@ -250,8 +252,8 @@ TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
     // a click in the tick column ticks the row and opens its page
     click(1, 2);
     EXPECT_TRUE(IsTicked(*frame.Grid(), 2));
-    EXPECT_TRUE(WaitForAddress(
-        *frame.Swb1, QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/103.html")));
+    EXPECT_TRUE(WaitForAddress(*frame.Swb1,
+        QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/103.html")));
 }
 
 TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
@@ -262,11 +264,11 @@ TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
     state.currentCallKind = CallKind::Ckzx;
     FollowLink(QStringLiteral("http://elsewhere/ignored"));
     EXPECT_EQ(host.restores, 1);
-    ASSERT_EQ(host.shownPages, QList<PageId>{PageId::CKZX});
+    ASSERT_EQ(host.shownPages, QList<PageId> {PageId::CKZX});
     auto* frame = dynamic_cast<ChannelFrame*>(host.Frame(PageId::CKZX));
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(WaitForAddress(
-        *frame->Swb1, QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/4711.html")));
+    EXPECT_TRUE(WaitForAddress(*frame->Swb1,
+        QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/4711.html")));
 
     // not an id, or a kind that opens nothing
     state.currentCall.target = "4711/../../x";
@@ -279,7 +281,8 @@ TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
     // an outside page: the address goes to the site link
     state.currentCallKind = CallKind::OutsidePage;
     FollowLink(QStringLiteral("http://127.0.0.1:10009/news.html"));
-    EXPECT_EQ(host.openedSiteLinks, QStringList{QStringLiteral("http://127.0.0.1:10009/news.html")});
+    EXPECT_EQ(
+        host.openedSiteLinks, QStringList {QStringLiteral("http://127.0.0.1:10009/news.html")});
 }
 
 } // namespace

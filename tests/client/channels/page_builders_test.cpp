@@ -8,15 +8,14 @@ namespace {
 
 // The expected page in UTF-8 with "\n" line ends, as the client must write it in GB2312
 // with CR LF.
-GbString Expected(std::string utf8)
-{
-    return ReplaceAll(Utf8ToGb(utf8), "\n", "\r\n");
-}
+GbString Expected(std::string utf8) { return ReplaceAll(Utf8ToGb(utf8), "\n", "\r\n"); }
 
 TEST(PageBuilders, InfoPageLines)
 {
-    const GbString page = BuildInfoPage(Utf8ToGb("投资日历"), Utf8ToGb("正文<b>粗</b>"), "/opt/kx/");
-    const std::string expected = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
+    const GbString page
+        = BuildInfoPage(Utf8ToGb("投资日历"), Utf8ToGb("正文<b>粗</b>"), "/opt/kx/");
+    const std::string expected
+        = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
 <html>
 <head>
 <title>投资日历</title>
@@ -90,15 +89,18 @@ TEST(PageBuilders, PicturesOfAProgramFolderWithChineseOrSpacesAreFileUrls)
 {
     // the folder's UTF-8 bytes must not stand raw in a GB2312 page
     const GbString page = BuildInfoPage("t", "", "/home/\xE7\x94\xA8\xE6\x88\xB7/my kx/");
-    EXPECT_NE(page.find("<img src=\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/022.jpg\""), GbString::npos);
-    EXPECT_NE(page.find("\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/011_01.jpg\""), GbString::npos);
+    EXPECT_NE(page.find("<img src=\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/022.jpg\""),
+        GbString::npos);
+    EXPECT_NE(
+        page.find("\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/011_01.jpg\""), GbString::npos);
     EXPECT_EQ(page.find("\xE7\x94\xA8"), GbString::npos);
 }
 
 TEST(PageBuilders, NotePageLines)
 {
     const GbString page = BuildNotePage(Utf8ToGb("提醒"), Utf8ToGb("<p>到期</p>"));
-    const std::string expected = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
+    const std::string expected
+        = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
 <html xmlns="http://www.w3.org/1999/xhtml">
 <head>
 <meta http-equiv="Content-Type" content="text/html; charset=gb2312" />

@@ -1,6 +1,5 @@
 // Opening content pages from channel rows: shownRow per channel, read marks, progress.
 #include "channel_fixture.h"
-
 #include "channels/page_routine.h"
 #include "grid/string_grid.h"
 #include "test_session.h"
@@ -17,20 +16,18 @@ using test::SelectDay;
 
 class PageRoutine : public ChannelTest {
 protected:
-    void Load(int kind)
-    {
-        Channels().LoadChannelList(kind, grid, nullptr);
-    }
+    void Load(int kind) { Channels().LoadChannelList(kind, grid, nullptr); }
     // Clicks `row` and answers the addresses the browser was sent to.
     std::vector<std::string> Click(ChannelKind kind, int row, RecordingProgress* progress = nullptr)
     {
         std::vector<std::string> pages;
         grid.SetCurrentRow(row);
-        RunPageRoutine(test::TestSession(), kind, grid, progress, [&](const std::string& url) { pages.push_back(url); });
+        RunPageRoutine(test::TestSession(), kind, grid, progress,
+            [&](const std::string& url) { pages.push_back(url); });
         return pages;
     }
 
-    StringGrid grid{5, 0};
+    StringGrid grid {5, 0};
 };
 
 TEST_F(PageRoutine, CkzxOpensARowOnceAndMarksItOpened)
@@ -46,7 +43,7 @@ TEST_F(PageRoutine, CkzxOpensARowOnceAndMarksItOpened)
     EXPECT_EQ(ClientState().shownRow, 1);
     EXPECT_EQ(test::TestSession().workspace.selectedItemIndex, 1);
     EXPECT_EQ(progress.total, 100);
-    EXPECT_EQ(progress.history, (std::vector<int>{0, 50, 0}));
+    EXPECT_EQ(progress.history, (std::vector<int> {0, 50, 0}));
 
     EXPECT_TRUE(Click(ChannelKind::ckzx, 1).empty()) << "the page shown already";
     EXPECT_EQ(Click(ChannelKind::ckzx, 2).size(), 1u);
@@ -68,15 +65,15 @@ TEST_F(PageRoutine, TzrlAndQzxxReopenTheSameRowJchgDoesNot)
         ChannelKind channel;
         int secondClickPages;
     };
-    for (const Case c : {Case{0, ChannelKind::tzrl, 1}, Case{2, ChannelKind::qzxx, 1},
-                         Case{3, ChannelKind::jchg, 0}}) {
+    for (const Case c : {Case {0, ChannelKind::tzrl, 1}, Case {2, ChannelKind::qzxx, 1},
+             Case {3, ChannelKind::jchg, 0}}) {
         SCOPED_TRACE(c.kind);
         Load(c.kind);
         ASSERT_EQ(Click(c.channel, 0).size(), 1u);
         EXPECT_EQ(Click(c.channel, 0).size(), static_cast<std::size_t>(c.secondClickPages));
     }
     EXPECT_EQ(Click(ChannelKind::jchg, 1)[0],
-              "http://" + server.Host() + ":10021/content/html/jchg/502.html");
+        "http://" + server.Host() + ":10021/content/html/jchg/502.html");
 }
 
 TEST_F(PageRoutine, NoRowOrNoItemOpensNothing)
@@ -125,7 +122,9 @@ TEST_F(PageRoutine, TheWorkerReadsTheCurrentRowWhenItRuns)
     Load(0);
     std::vector<std::string> pages;
     grid.SetCurrentRow(0);
-    TWebShow_Thread::Start(test::TestSession(), &grid, [&](const std::string& url) { pages.push_back(url); }, 0, nullptr);
+    TWebShow_Thread::Start(
+        test::TestSession(), &grid, [&](const std::string& url) { pages.push_back(url); }, 0,
+        nullptr);
     grid.SetCurrentRow(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(pages.size(), 1u);

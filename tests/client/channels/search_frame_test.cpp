@@ -1,16 +1,15 @@
 // The search frame against a recording command server and the loopback content server.
 #include "channel_fixture.h"
-#include "fake_page_host.h"
-
-#include "grid/check_column.h"
-#include "channels/frame_search.h"
 #include "channels/channel_links.h"
-#include "web/link_click_filter.h"
-#include "widgets/message_box.h"
+#include "channels/frame_search.h"
+#include "fake_page_host.h"
+#include "grid/check_column.h"
+#include "grid/string_grid.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
-#include "grid/string_grid.h"
+#include "web/link_click_filter.h"
 #include "web/web_pane.h"
+#include "widgets/message_box.h"
 
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -28,7 +27,7 @@ protected:
         state.commandBase = commands.BaseUrl() + "/s/t/cmd.php?http=";
         state.user.uid = 42;
         state.user.orgId = 1;
-        state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
+        state.dateFormat = DateFormat {"yyyy-MM-dd", "HH:mm:ss"};
         SetOnlineOverride(true);
         SetChannelPageHost(&host);
         ui::TakeShownMessages();
@@ -74,8 +73,8 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     Search(frame, QStringLiteral(" 央行 降准 "));
     ASSERT_EQ(commands.Requests().size(), 1u);
     EXPECT_EQ(commands.Requests()[0].target,
-              "/s/t/cmd.php?http=shttp.getinfo_search?uid=42%26word=" + Utf8ToGb("央行") + "%20" +
-                  Utf8ToGb("降准"));
+        "/s/t/cmd.php?http=shttp.getinfo_search?uid=42%26word=" + Utf8ToGb("央行") + "%20"
+            + Utf8ToGb("降准"));
     EXPECT_EQ(frame.EdtSearchKey->text(), QStringLiteral("央行 降准"));
 
     StringGrid& grid = *frame.Grid();
@@ -92,7 +91,8 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return frame.Swb2->Address()
-                   == QString::fromStdString("http://" + server.Host() + ":10021/content/html/tzrl/1021.html");
+                == QString::fromStdString(
+                    "http://" + server.Host() + ":10021/content/html/tzrl/1021.html");
         },
         15000));
     EXPECT_FALSE(IsTicked(grid, 1)) << "a click outside the tick column ticks nothing";
@@ -112,13 +112,14 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     TframeSearch frame(host);
     frame.SearchByInput(QStringLiteral("x"));
     frame.bsSkinSpeedButton2Click();
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("需要选择一条进行编辑!")});
+    EXPECT_EQ(Messages(), QStringList {QStringLiteral("需要选择一条进行编辑!")});
 
     frame.AdGridClickCell(1, 1);
     frame.AdGridClickCell(1, 2);
     frame.bsSkinSpeedButton2Click();
     frame.bsSkinSpeedButton1Click();
-    EXPECT_EQ(Messages(), QStringList(2, QStringLiteral("对于查询出来的结果您只能选择一条进行编辑!")));
+    EXPECT_EQ(
+        Messages(), QStringList(2, QStringLiteral("对于查询出来的结果您只能选择一条进行编辑!")));
     EXPECT_EQ(commands.Requests().size(), 1u) << "nothing but the search was sent";
 
     // one ticked result goes with its own type
@@ -126,8 +127,8 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     Reply("ok");
     frame.bsSkinSpeedButton2Click();
     EXPECT_EQ(commands.Requests().back().target,
-              "/s/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=1%26type=1%26infoid=1022");
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("您的信息已经收藏成功!")});
+        "/s/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=1%26type=1%26infoid=1022");
+    EXPECT_EQ(Messages(), QStringList {QStringLiteral("您的信息已经收藏成功!")});
 }
 
 TEST_F(SearchFrame, NoResultsAndBrokenReplies)
@@ -140,7 +141,7 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
     for (const char* reply : {"", "x"}) {
         Reply(reply);
         frame.SearchByInput(QStringLiteral("y"));
-        EXPECT_EQ(Messages(), QStringList{QStringLiteral("没有查询到数据!")}) << reply;
+        EXPECT_EQ(Messages(), QStringList {QStringLiteral("没有查询到数据!")}) << reply;
         EXPECT_EQ(frame.Grid()->RowCount(), 4) << "the row count stays";
         EXPECT_TRUE(frame.Grid()->Cell(2, 1).empty());
     }
@@ -156,7 +157,9 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
     // A search that could not be made is no empty result: the box says why.
     commands.SetReply({500, "Internal Server Error", "", {}});
     frame.SearchByInput(QStringLiteral("y"));
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("查询失败：服务器出错。\n详细信息：HTTP/1.1 500 Internal Server Error")});
+    EXPECT_EQ(Messages(),
+        QStringList {QStringLiteral(
+            "查询失败：服务器出错。\n详细信息：HTTP/1.1 500 Internal Server Error")});
     EXPECT_EQ(captions(), header) << "a failed request";
     const std::string base = ClientState().commandBase;
     {
@@ -167,7 +170,8 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
     frame.SearchByInput(QStringLiteral("y"));
     const QStringList unreachable = Messages();
     ASSERT_EQ(unreachable.size(), 1);
-    EXPECT_TRUE(unreachable[0].startsWith(QStringLiteral("查询失败：无法连接服务器。\n详细信息："))) << unreachable[0].toStdString();
+    EXPECT_TRUE(unreachable[0].startsWith(QStringLiteral("查询失败：无法连接服务器。\n详细信息：")))
+        << unreachable[0].toStdString();
     ClientState().commandBase = base;
     // A reply cut off halfway, and one that never ends.
     const std::pair<test::RecordingServer::Mode, const char*> faults[] = {

@@ -1,8 +1,7 @@
 // Reading search replies and laying them into the search grid.
 #include "grid/search_results.h"
-
-#include "service/reply_text.h"
 #include "grid/string_grid.h"
+#include "service/reply_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,8 @@ namespace {
 DateTime ReadDate(std::string_view field)
 {
     DateTime value = 0;
-    if (!TryReadDateTime(ReplaceAll(field, "kong", " "), DateFormat{"yyyy-MM-dd", "HH:mm:ss"},
-                         0, value))
+    if (!TryReadDateTime(
+            ReplaceAll(field, "kong", " "), DateFormat {"yyyy-MM-dd", "HH:mm:ss"}, 0, value))
         return -1;
     return value;
 }
@@ -37,7 +36,7 @@ TEST(SearchReply, ReadsRecordsAndNeverTheLastElement)
     EXPECT_EQ(list[2].id, 0);
 
     StringGrid grid(5, 1);
-    FillSearchGrid(grid, list, read, DateFormat{"yyyy/M/d", "H:mm:ss"});
+    FillSearchGrid(grid, list, read, DateFormat {"yyyy/M/d", "H:mm:ss"});
     ASSERT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(GbToUtf8(grid.Cell(2, 0)), "信息主题");
     EXPECT_EQ(grid.Cell(0, 1), "1");
@@ -54,14 +53,14 @@ TEST(SearchReply, ShortRepliesAndEarlyStops)
     EXPECT_TRUE(ReadSearchReply("x", list, ReadDate).noData);
 
     // an element shorter than 2 characters stops the reading; later entries stay empty
-    const SearchReadResult read =
-        ReadSearchReply("1^5^a^2012-01-01|x|0^6^b^2012-01-02||", list, ReadDate);
+    const SearchReadResult read
+        = ReadSearchReply("1^5^a^2012-01-01|x|0^6^b^2012-01-02||", list, ReadDate);
     EXPECT_EQ(read.elements, 4);
     EXPECT_EQ(read.parsed, 1);
     EXPECT_EQ(list[2].id, 0);
 
     StringGrid grid(5, 1);
-    FillSearchGrid(grid, list, read, DateFormat{});
+    FillSearchGrid(grid, list, read, DateFormat {});
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_TRUE(grid.Cell(2, 3).empty());
 }

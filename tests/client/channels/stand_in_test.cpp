@@ -1,25 +1,24 @@
 // Against a real kestrix-service: the demo user logs in, the reference-information frame lists
 // the day's items from the content server, and collecting a ticked item and setting a reminder
 // for it reach the service's lists. With the service out of reach, the windows say so.
-#include "fake_page_host.h"
-#include "test_session.h"
-
+#include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
-#include "grid/check_column.h"
-#include "core/configuration.h"
 #include "channels/frame_ckzx.h"
 #include "channels/frame_tzrl.h"
-#include "grid/frm_notice.h"
-#include "service/http_client.h"
-#include "channels/channel_links.h"
-#include "web/link_click_filter.h"
-#include "shell/login_flow.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "stand_in_service.h"
-#include "grid/string_grid.h"
+#include "core/configuration.h"
 #include "core/workspace_request.h"
+#include "fake_page_host.h"
+#include "grid/check_column.h"
+#include "grid/frm_notice.h"
+#include "grid/string_grid.h"
+#include "platform/network_info.h"
+#include "service/http_client.h"
+#include "shell/login_flow.h"
+#include "stand_in_service.h"
+#include "test_session.h"
+#include "web/link_click_filter.h"
+#include "widgets/message_box.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,8 +39,8 @@ using testsupport::StandInService;
 class Quiet : public LoginObserver {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void Accepted() override {}
-    void Progress(int) override {}
+    void Accepted() override { }
+    void Progress(int) override { }
     std::vector<std::string> messages;
 };
 
@@ -67,10 +66,10 @@ protected:
         state.settings.balanceHost = service.Host();
         state.commandBase = service.BalanceBase();
         state.loginPending = true;
-        CreateHttpClient(ProxySettings{}, state.settings.headers);
+        CreateHttpClient(ProxySettings {}, state.settings.headers);
         Quiet observer;
-        ASSERT_EQ(RunLogin(state, Http(), LoginInput{"demo", "demo123", false, false}, observer),
-                  LoginOutcome::Completed);
+        ASSERT_EQ(RunLogin(state, Http(), LoginInput {"demo", "demo123", false, false}, observer),
+            LoginOutcome::Completed);
         Channels().Reset();
         SetChannelPageHost(&host);
         ui::TakeShownMessages();
@@ -100,8 +99,8 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     frame.btnCollectClick();
     ASSERT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的信息已经收藏成功!"));
     const TDe& state = ClientState();
-    const std::optional<GbString> favourites =
-        WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, state.selectedDayText));
+    const std::optional<GbString> favourites = WorkspaceRequest(
+        test::TestSession(), command::GetCollects(state.user.uid, state.selectedDayText));
     ASSERT_TRUE(favourites);
     EXPECT_NE(favourites->find(std::to_string(first->id) + "^1^"), GbString::npos) << *favourites;
 
@@ -111,8 +110,8 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     });
     frame.btnSetNoticeClick();
     EXPECT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的提醒已经设置成功!"));
-    const std::optional<GbString> reminders =
-        WorkspaceRequest(test::TestSession(), command::GetNotices(state.user.uid, state.selectedDayText));
+    const std::optional<GbString> reminders = WorkspaceRequest(
+        test::TestSession(), command::GetNotices(state.user.uid, state.selectedDayText));
     ASSERT_TRUE(reminders);
     // the reminder carries the item's title, with spaces in their escaped form
     const GbString title = ReplaceAll(first->title, " ", "kong");
@@ -158,7 +157,7 @@ TEST_F(StandIn, NetworkFailuresAreToldInPlainWords)
 
     // The feeds ignore the client's own proxy: the list comes back while commands fail there.
     ASSERT_TRUE(service.Start()) << service.Error();
-    Http().SetHttpProxy(HttpProxyParams{service.Host(), 9, {}, {}});
+    Http().SetHttpProxy(HttpProxyParams {service.Host(), 9, {}, {}});
     frame.btnRefClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(3, 0).empty(); }, 10000));
     EXPECT_FALSE(notice->isVisible());

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 int main(int argc, char** argv)

@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QTest>
-#include <QToolTip>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ struct Shown {
             grid->SetTitleWrap(kSearchTitleWrap);
             break;
         case GridKind::Workspace:
-            view.reset(MakeWorkspaceGridView(grid.get(), kStockGridLook, {47, 37, 245, 80, 80},
-                                             nullptr));
+            view.reset(
+                MakeWorkspaceGridView(grid.get(), kStockGridLook, {47, 37, 245, 80, 80}, nullptr));
             break;
         }
         grid->SetDefaultRowHeight(20);
@@ -83,8 +83,8 @@ struct Shown {
     QColor Fill(int col, int row, bool selected)
     {
         const QModelIndex index = grid->IndexOf(col, row);
-        view->selectionModel()->select(index, selected ? QItemSelectionModel::ClearAndSelect
-                                                       : QItemSelectionModel::Clear);
+        view->selectionModel()->select(
+            index, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
         const QRect cell = view->visualRect(index);
         return view->viewport()->grab().toImage().pixelColor(cell.topLeft() + QPoint(1, 1));
     }
@@ -125,7 +125,7 @@ TEST(CellDelegate, EachKindOfCellHasItsBackground)
         {"channel number, selected", GridKind::Channel, kNumberColumn, 0, true, kGridBackground},
         {"channel tick, selected", GridKind::Channel, kCheckColumn, 0, true, kGridBackground},
         {"channel read mark, selected", GridKind::Channel, kReadMarkColumn, 3, true,
-         kGridBackground},
+            kGridBackground},
         {"search number, selected", GridKind::Search, 0, 1, true, kGridSelection},
         {"search tick, selected", GridKind::Search, kCheckColumn, 1, true, kGridBackground},
         {"search long title, selected", GridKind::Search, 2, 3, true, kGridSelection},
@@ -144,7 +144,7 @@ TEST(CellDelegate, EachKindOfCellHasItsBackground)
 // highlighted cell has none, one cut off has one, in every kind of grid.
 TEST(CellDelegate, CutTextsShowWholeInToolTips)
 {
-    const QString twoLines = QString(30, QChar(0x4FE1));  // two lines of 信 in 300 pixels
+    const QString twoLines = QString(30, QChar(0x4FE1)); // two lines of 信 in 300 pixels
     const QString tooLong = QString(120, QChar(0x4FE1));
     struct Case {
         const char* what;
@@ -160,7 +160,7 @@ TEST(CellDelegate, CutTextsShowWholeInToolTips)
         {"search type cut", GridKind::Search, 4, 1, QStringLiteral("2026-12-31 23:59:59"), true},
         {"search short type", GridKind::Search, 4, 1, QStringLiteral("12"), false},
         {"workspace time cut", GridKind::Workspace, 4, 1, QStringLiteral("2026-12-31 23:59:59"),
-         true},
+            true},
     };
     for (const Case& c : cases) {
         SharedChannelState().highlightRow = c.row;
@@ -170,8 +170,8 @@ TEST(CellDelegate, CutTextsShowWholeInToolTips)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get())) << c.what;
         const QRect cell = shown.view->visualRect(shown.grid->IndexOf(c.col, c.row));
         QToolTip::hideText();
-        QHelpEvent help(QEvent::ToolTip, cell.center(),
-                        shown.view->viewport()->mapToGlobal(cell.center()));
+        QHelpEvent help(
+            QEvent::ToolTip, cell.center(), shown.view->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(shown.view->viewport(), &help);
         EXPECT_EQ(QToolTip::isVisible(), c.tip) << c.what;
         if (c.tip)
@@ -188,8 +188,8 @@ TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
     StringGrid grid(6, 1);
     std::unique_ptr<ItemGridView> view(
         MakeWorkspaceGridView(&grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, nullptr));
-    const QString plan =
-        QStringLiteral("2026/12/13 19:36:00至2026/12/20期间,每1天以弹出和短信方式进行提醒");
+    const QString plan
+        = QStringLiteral("2026/12/13 19:36:00至2026/12/20期间,每1天以弹出和短信方式进行提醒");
     grid.BeginUpdate();
     grid.SetRowCount(2);
     grid.SetCell(5, 1, ToGb(plan));
@@ -223,7 +223,7 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
         grid.SetCell(4, row, Utf8ToGb("1"));
     }
     grid.EndUpdate();
-    grid.SetCell(4, 2, Utf8ToGb("2026年12月31日 星期四 23:59"));  // one cell changed later
+    grid.SetCell(4, 2, Utf8ToGb("2026年12月31日 星期四 23:59")); // one cell changed later
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_TRUE(view.isColumnHidden(1));
@@ -232,7 +232,8 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
     for (const int col : {3, 4}) {
         const QString caption = grid.headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_LE(view.horizontalHeader()->fontMetrics().horizontalAdvance(caption),
-                  view.columnWidth(col) - 8) << col;
+            view.columnWidth(col) - 8)
+            << col;
         for (int row = 1; row < 4; ++row) {
             const QString text = grid.IndexOf(col, row).data().toString();
             EXPECT_LE(view.fontMetrics().horizontalAdvance(text), view.columnWidth(col) - 4)
@@ -260,7 +261,7 @@ TEST(ItemGridView, ReadsAsATableAndOpensTheCurrentItemByKey)
         return cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
     };
     EXPECT_EQ(cellName(0, kReadMarkColumn), QStringLiteral("未读")); // picture only
-    EXPECT_EQ(cellName(1, kReadMarkColumn), QString());           // no picture, no text
+    EXPECT_EQ(cellName(1, kReadMarkColumn), QString()); // no picture, no text
     EXPECT_EQ(cellName(1, kTitleColumn), QStringLiteral("abc"));
     EXPECT_EQ(cellName(2, kNumberColumn), QStringLiteral("2"));
 
@@ -271,7 +272,7 @@ TEST(ItemGridView, ReadsAsATableAndOpensTheCurrentItemByKey)
         QTest::keyClick(shown.view.get(), key);
     ASSERT_EQ(clicks.size(), 3);
     for (const QList<QVariant>& click : clicks)
-        EXPECT_EQ(click, (QList<QVariant>{kTitleColumn, 1}));
+        EXPECT_EQ(click, (QList<QVariant> {kTitleColumn, 1}));
     QTest::keyClick(shown.view.get(), Qt::Key_Down); // moves, opens nothing
     EXPECT_EQ(clicks.size(), 3);
     EXPECT_EQ(shown.grid->GridRow(shown.view->currentIndex()), 2);

@@ -100,7 +100,8 @@ void SearchGrid(const QString& dir)
 void WorkspaceGrid(const QString& dir, const char* name, const WorkspaceGridLook& look)
 {
     StringGrid grid(5, 1);
-    std::unique_ptr<ItemGridView> view(MakeWorkspaceGridView(&grid, look, {47, 37, 245, 80, 80}, nullptr));
+    std::unique_ptr<ItemGridView> view(
+        MakeWorkspaceGridView(&grid, look, {47, 37, 245, 80, 80}, nullptr));
     grid.SetRowCount(5);
     for (int col = 0; col < 5; ++col)
         grid.SetCell(col, 0, Utf8ToGb("标题"));
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/grid-gallery");
+    const QString out
+        = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/grid-gallery");
     QDir().mkpath(out);
     ChannelGrid(out);
     SearchGrid(out);

@@ -29,17 +29,17 @@ TEST(TitleWrap, RowsFollowTheirTitlesThroughFillsAndEdits)
     grid.SetCell(1, 2, "abcde");
     grid.SetCell(2, 3, "abcdefgh"); // not the title column
     grid.EndUpdate();
-    EXPECT_EQ(Heights(grid), (std::vector<int>{20, 20, 40, 20})) << "after a fill";
+    EXPECT_EQ(Heights(grid), (std::vector<int> {20, 20, 40, 20})) << "after a fill";
 
     grid.SetCell(1, 1, "abcdef");
     grid.SetCell(1, 2, "ab");
-    EXPECT_EQ(Heights(grid), (std::vector<int>{20, 40, 20, 20})) << "after single edits";
+    EXPECT_EQ(Heights(grid), (std::vector<int> {20, 40, 20, 20})) << "after single edits";
 
     grid.SetDefaultRowHeight(25);
-    EXPECT_EQ(Heights(grid), (std::vector<int>{25, 40, 25, 25})) << "after a new default height";
+    EXPECT_EQ(Heights(grid), (std::vector<int> {25, 40, 25, 25})) << "after a new default height";
 
     grid.ClearCells();
-    EXPECT_EQ(Heights(grid), (std::vector<int>{25, 25, 25, 25})) << "after clearing";
+    EXPECT_EQ(Heights(grid), (std::vector<int> {25, 25, 25, 25})) << "after clearing";
 }
 
 TEST(TitleWrap, WithoutARuleRowsKeepTheHeightsTheyAreGiven)

@@ -54,8 +54,8 @@ TEST(LunarFacts, CoversTheWholeRange)
 
 TEST(LunarFacts, RefusesBadArguments)
 {
-    for (const char* args : { "", "2023-01-01", "2023-01-02 2023-01-01", "1899-12-31 1900-01-01",
-             "2100-12-31 2101-01-01", "2023-02-29 2023-03-01", "20230101 20230102" })
+    for (const char* args : {"", "2023-01-01", "2023-01-02 2023-01-01", "1899-12-31 1900-01-01",
+             "2100-12-31 2101-01-01", "2023-02-29 2023-03-01", "20230101 20230102"})
         EXPECT_EQ(LunarFacts(args).exitCode, 2) << args;
 }
 

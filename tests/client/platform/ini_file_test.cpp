@@ -1,8 +1,9 @@
 #include "platform/ini_file.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -40,7 +41,8 @@ TEST_F(IniFileTest, MissingFileOrKeyGivesDefaults)
 TEST_F(IniFileTest, ReadsLikePrivateProfiles)
 {
     Write("; settings\r\n[Config]\r\nCPID = 12 \r\nname=\"  quoted  \"\r\nhex=0x1F\r\n"
-          "bad=12abc\r\nsigns=--5\r\nsigns2=+-5\r\nflag=2\r\noff=0\r\nempty=\r\n\xD6\xD0=\xCE\xC4\r\n[next]\r\ncpid=99\r\n");
+          "bad=12abc\r\nsigns=--5\r\nsigns2=+-5\r\nflag=2\r\noff=0\r\nempty=\r\n\xD6\xD0="
+          "\xCE\xC4\r\n[next]\r\ncpid=99\r\n");
     IniFile ini(Path());
     EXPECT_EQ(ini.ReadString("config", "cpid", ""), "12");
     EXPECT_EQ(ini.ReadString("CONFIG", "Name", ""), "  quoted  ");
@@ -63,8 +65,9 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLine)
     ASSERT_TRUE(ini.WriteString("CONFIG", "UA", "CDEF"));
     ASSERT_TRUE(ini.WriteBool("config", "pwrem", true));
     ASSERT_TRUE(ini.WriteInteger("fresh", "n", -4));
-    EXPECT_EQ(Read(), "; keep me\r\n[config]\r\nUA=CDEF\r\npwrem=1\r\n\r\n[other]\r\nx=1\r\n\r\n"
-                      "[fresh]\r\nn=-4\r\n");
+    EXPECT_EQ(Read(),
+        "; keep me\r\n[config]\r\nUA=CDEF\r\npwrem=1\r\n\r\n[other]\r\nx=1\r\n\r\n"
+        "[fresh]\r\nn=-4\r\n");
     EXPECT_EQ(ini.ReadString("config", "ua", ""), "CDEF");
     EXPECT_EQ(ini.ReadInteger("fresh", "n", 0), -4);
 }
@@ -73,7 +76,7 @@ TEST_F(IniFileTest, NewFileIsTheOwnersOnly)
 {
     IniFile ini(Path());
     ASSERT_TRUE(ini.WriteString("config", "proxypassword", "secret"));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(Read(), "[config]\r\nproxypassword=secret\r\n");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+
 #include <cstdio>
 
 int main(int argc, char** argv)

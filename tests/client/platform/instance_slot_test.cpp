@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QProcess>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 

@@ -8,10 +8,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 }
 
-FakeNotifications::FakeNotifications()
-{
-    m_thread.start();
-}
+FakeNotifications::FakeNotifications() { m_thread.start(); }
 
 FakeNotifications::~FakeNotifications()
 {
@@ -34,9 +31,9 @@ bool FakeNotifications::Register(const QString& address, const QStringList& capa
     m_name = QStringLiteral("fake-notifications");
     QDBusConnection bus = QDBusConnection::connectToBus(address, m_name);
     return bus.isConnected()
-           && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                 QDBusConnection::ExportAllSlots)
-           && bus.registerService(kService);
+        && bus.registerObject(
+            QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots)
+        && bus.registerService(kService);
 }
 
 void FakeNotifications::Unregister()
@@ -84,13 +81,12 @@ void FakeNotifications::CloseNotification(uint id)
 }
 
 uint FakeNotifications::Notify(const QString& appName, uint replacesId, const QString&,
-                               const QString& summary, const QString& body, const QStringList&,
-                               const QVariantMap&, int)
+    const QString& summary, const QString& body, const QStringList&, const QVariantMap&, int)
 {
     QMutexLocker lock(&m_lock);
     while (m_held)
         m_released.wait(&m_lock);
-    m_calls.append(Call{appName, replacesId, summary, body});
+    m_calls.append(Call {appName, replacesId, summary, body});
     return replacesId != 0 ? replacesId : m_nextId++;
 }
 

@@ -6,11 +6,11 @@
 
 #include <QDBusConnection>
 #include <QMutex>
-#include <QWaitCondition>
 #include <QObject>
-#include <QThread>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
+#include <QWaitCondition>
 
 namespace kx::test {
 
@@ -41,8 +41,8 @@ public:
 public slots:
     QStringList GetCapabilities();
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int expireTimeout);
+        const QString& summary, const QString& body, const QStringList& actions,
+        const QVariantMap& hints, int expireTimeout);
     void CloseNotification(uint id);
 
 private:

@@ -21,7 +21,7 @@ TEST(TipTextTest, LinkAddressAndDisplayForm)
 {
     EXPECT_EQ(TipLinkAddress("plain message", "127.0.0.1"), "http://127.0.0.1/");
     EXPECT_EQ(TipLinkAddress("msg<br/><akonghref=\"http://x.cn/a.html\">\xB2\xE9\xBF\xB4</a>", "h"),
-              "http://x.cn/a.html");
+        "http://x.cn/a.html");
     EXPECT_EQ(TipLinkAddress("msg<br/><akonghref=\"http://x.cn/b>>>>", "h"), "http://x.cn/b");
     EXPECT_EQ(TipDisplayHtml("a kongb huichec"), "a  b <br>c");
     EXPECT_EQ(TipDisplayHtml("xkonghuichey"), "x <br>y");
@@ -68,7 +68,8 @@ TEST(ReminderCycleTest, PollThenShowOnTheNextTick)
     state.settings.serviceHost = "127.0.0.5";
     state.user.remindersLoaded = true;
     Recorder rec;
-    rec.replies = {"7^11^firstkongone", "throw", "9^0^second<br/><akonghref=\"http://s.cn/\">go</a>"};
+    rec.replies
+        = {"7^11^firstkongone", "throw", "9^0^second<br/><akonghref=\"http://s.cn/\">go</a>"};
     ReminderCycle cycle(state, rec.Hooks());
 
     cycle.Tick(); // poll: first reminder queued
@@ -97,6 +98,6 @@ TEST(ReminderCycleTest, PollThenShowOnTheNextTick)
     rec.online = false;
     for (int i = 0; i < 5; ++i)
         cycle.Tick();
-    EXPECT_EQ(rec.polls, 3);               // offline: no polls
+    EXPECT_EQ(rec.polls, 3); // offline: no polls
     EXPECT_EQ(rec.updaterStarts.size(), 1u); // the updater only ever once
 }

@@ -2,28 +2,27 @@
 // on one Timer2 tick and shown in the tip window on the next, its link opens the channel page,
 // outside links open only as web addresses, the tip slides into the corner without taking the
 // focus and can be dragged and closed, and the desktop notification goes to the session bus.
-#include "fake_notifications.h"
-#include "test_session.h"
-#include "fake_page_host.h"
-#include "stand_in_login.h"
-
-#include "service/channel_addresses.h"
 #include "channels/channel_frame.h"
+#include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
 #include "core/client_state.h"
-#include "workspace/collect_list.h"
+#include "core/workspace_request.h"
+#include "fake_notifications.h"
+#include "fake_page_host.h"
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
-#include "service/gb_qstring.h"
-#include "channels/channel_links.h"
-#include "web/link_click_filter.h"
-#include "widgets/message_box.h"
 #include "platform/network_info.h"
 #include "reminders/reminder_delivery.h"
 #include "reminders/tip_window.h"
+#include "service/channel_addresses.h"
+#include "service/gb_qstring.h"
+#include "stand_in_login.h"
+#include "test_session.h"
+#include "web/link_click_filter.h"
 #include "web/web_pane.h"
-#include "core/workspace_request.h"
+#include "widgets/message_box.h"
+#include "workspace/collect_list.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,11 +67,11 @@ QVariant Evaluate(QWebEngineView* view, const QString& script)
 void PressOn(TFrmTipInfo& tip, const QString& selector)
 {
     QWebEngineView* view = tip.Swb->View();
-    const QVariantList box =
-        Evaluate(view, QStringLiteral("(function(){var r=document.querySelector(\"%1\")"
-                                      ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
-                           .arg(selector))
-            .toList();
+    const QVariantList box = Evaluate(view,
+        QStringLiteral("(function(){var r=document.querySelector(\"%1\")"
+                       ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+            .arg(selector))
+                                 .toList();
     ASSERT_EQ(box.size(), 2) << selector.toStdString();
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
@@ -82,7 +81,8 @@ bool WaitForPage(TFrmTipInfo& tip, const QString& text)
 {
     return QTest::qWaitFor(
         [&] {
-            return Evaluate(tip.Swb->View(), QStringLiteral("document.body ? document.body.innerText : ''"))
+            return Evaluate(
+                tip.Swb->View(), QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
                 .contains(text);
         },
@@ -121,7 +121,8 @@ protected:
     {
         TDe& state = ClientState();
         const std::vector<TCollect> favourites = ReadCollects(
-            WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, "")).value_or(""),
+            WorkspaceRequest(test::TestSession(), command::GetCollects(state.user.uid, ""))
+                .value_or(""),
             [](std::string_view f) { return ClientState().ReplyDate(f); });
         if (favourites.empty())
             return {};
@@ -134,8 +135,9 @@ protected:
         plan.per = 4;
         plan.etime = FormatDateTime(NowDateTime() + 7, "yyyy-MM-dd");
         const TCollect& item = favourites.front();
-        WorkspaceRequest(test::TestSession(), command::AddNotice(state.user.uid,
-                                            SelectionText(item.type, std::to_string(item.id)), plan));
+        WorkspaceRequest(test::TestSession(),
+            command::AddNotice(
+                state.user.uid, SelectionText(item.type, std::to_string(item.id)), plan));
         return item;
     }
     void Tick() { host.registry.RunTimer2(host); }
@@ -161,13 +163,16 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     ASSERT_TRUE(tip->isVisible());
     EXPECT_EQ(state.currentCallKind, CallKind::Ckzx);
     EXPECT_FALSE(state.user.remindersLoaded) << "the reminder list is fetched again when shown";
-    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
+    const QString page = QString::fromStdString(
+        ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     EXPECT_EQ(host.siteLink, page);
 
     // The message, its escapes undone, in the tip's page.
     ASSERT_TRUE(WaitForPage(*tip, FromGb(item.title)));
     EXPECT_TRUE(WaitForPage(*tip, QStringLiteral("温馨提示")));
-    EXPECT_TRUE(Evaluate(tip->Swb->View(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("提醒时间：")));
+    EXPECT_TRUE(Evaluate(tip->Swb->View(), QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("提醒时间：")));
 
     // It slides into the lower right corner of the work area and never takes the focus.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->Sliding(); }, 5000));
@@ -180,7 +185,7 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     // what can be checked here)
     EXPECT_TRUE(tip->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(tip->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint
-                                             | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus));
+        | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus));
 
     // Its link shows the reference-information channel with the reminded item's page.
     PressOn(*tip, QStringLiteral("a"));
@@ -223,16 +228,17 @@ TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
 {
     TDe& state = ClientState();
     state.currentCallKind = CallKind::OutsidePage;
-    state.currentCall = TCall{CallKind::OutsidePage, "0", ""};
+    state.currentCall = TCall {CallKind::OutsidePage, "0", ""};
     const std::string site = "http://" + service.Host() + ":10009/stock.jsp?code=600036";
-    const GbString body = Utf8ToGb("自选股提醒<br/><a id=\"web\" href=\"" + site + "\">查看</a> "
-                                   "<a id=\"script\" href=\"javascript:alert(1)\">脚本</a> "
-                                   "<a id=\"file\" href=\"file:///etc/passwd\">文件</a>");
+    const GbString body = Utf8ToGb("自选股提醒<br/><a id=\"web\" href=\"" + site
+        + "\">查看</a> "
+          "<a id=\"script\" href=\"javascript:alert(1)\">脚本</a> "
+          "<a id=\"file\" href=\"file:///etc/passwd\">文件</a>");
     struct Case {
         const char* id;
         bool opens;
     };
-    for (const Case c : {Case{"script", false}, Case{"file", false}, Case{"web", true}}) {
+    for (const Case c : {Case {"script", false}, Case {"file", false}, Case {"web", true}}) {
         desktop::ClearActions();
         tip->ShowTip(Utf8ToGb("温馨提示"), body);
         tip->FinishSlide();
@@ -263,16 +269,15 @@ TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)
 TEST_F(ReminderDelivery_, TheTitleStaysInsideTheTip)
 {
     for (const char* title : {"温馨提示", "您设置的提醒时间已到请及时查看相关信息内容谢谢",
-                              "QuorvelVantelo2.0-ReminderForStock600519"}) {
+             "QuorvelVantelo2.0-ReminderForStock600519"}) {
         tip->ShowTip(Utf8ToGb(title), Utf8ToGb("正文"));
         tip->FinishSlide();
         ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("正文"))) << title;
-        const QVariantList box =
-            Evaluate(tip->Swb->View(),
-                     QStringLiteral("(function(){var t=document.querySelector('strong')"
-                                    ".getBoundingClientRect();var d=document.documentElement;"
-                                    "return [t.right,d.clientWidth,d.scrollWidth];})()"))
-                .toList();
+        const QVariantList box = Evaluate(tip->Swb->View(),
+            QStringLiteral("(function(){var t=document.querySelector('strong')"
+                           ".getBoundingClientRect();var d=document.documentElement;"
+                           "return [t.right,d.clientWidth,d.scrollWidth];})()"))
+                                     .toList();
         ASSERT_EQ(box.size(), 3) << title;
         EXPECT_LE(box[0].toDouble(), box[1].toDouble() - 4) << title;
         EXPECT_LE(box[2].toInt(), box[1].toInt()) << title;
@@ -291,13 +296,13 @@ TEST_F(ReminderDelivery_, TheTipIsDraggedByItsBorderAndClosedByItsButton)
     EXPECT_EQ(tip->pos(), start);
     // the border does
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 100), tip->mapToGlobal(QPointF(2, 100)),
-                      Qt::LeftButton, Qt::LeftButton, {});
+        Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(tip, &press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 100), tip->mapToGlobal(QPointF(2, 100)) - QPointF(40, 30),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 100),
+        tip->mapToGlobal(QPointF(2, 100)) - QPointF(40, 30), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(tip, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 100), QPointF(), Qt::LeftButton,
-                        Qt::NoButton, {});
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, QPointF(2, 100), QPointF(), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(tip, &release);
     EXPECT_EQ(tip->pos(), start - QPoint(40, 30));
 
@@ -315,7 +320,8 @@ TEST(DesktopNotifier, RemindersGoToTheSessionBusNotificationService)
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
-    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("notifier-test"));
+    QDBusConnection client
+        = QDBusConnection::connectToBus(address, QStringLiteral("notifier-test"));
     ASSERT_TRUE(client.isConnected());
     DesktopNotifier notifier(client);
     EXPECT_FALSE(notifier.Available()) << "nothing offers notifications yet";
@@ -329,11 +335,12 @@ TEST(DesktopNotifier, RemindersGoToTheSessionBusNotificationService)
         QStringList capabilities;
         QString body;
     };
-    const QString html = QStringLiteral("您设置的提醒时间已到：<br>【参考资讯】<b>A&amp;B</b> <a href=\"http://x/\">&gt;&gt;</a>");
+    const QString html = QStringLiteral(
+        "您设置的提醒时间已到：<br>【参考资讯】<b>A&amp;B</b> <a href=\"http://x/\">&gt;&gt;</a>");
     const QString plain = QStringLiteral("您设置的提醒时间已到：\n【参考资讯】A&B >>");
-    for (const Case& c : {Case{{QStringLiteral("body")}, plain},
-                          Case{{QStringLiteral("body"), QStringLiteral("body-markup")},
-                               plain.toHtmlEscaped()}}) {
+    for (const Case& c : {Case {{QStringLiteral("body")}, plain},
+             Case {
+                 {QStringLiteral("body"), QStringLiteral("body-markup")}, plain.toHtmlEscaped()}}) {
         test::FakeNotifications service;
         ASSERT_TRUE(service.Register(address, c.capabilities));
         DesktopNotifier fresh(client);
@@ -372,7 +379,7 @@ TEST_F(ReminderDelivery_, ShownRemindersAlsoBecomeDesktopNotifications)
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->Shown(); }, 5000));
     QTest::mouseClick(tip->btnClose, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.Closed().isEmpty(); }, 5000));
-    EXPECT_EQ(notifications.Closed(), QList<uint>{notifier->LastId()});
+    EXPECT_EQ(notifications.Closed(), QList<uint> {notifier->LastId()});
     notifications.Unregister();
 }
 
@@ -383,7 +390,8 @@ TEST(DesktopNotifier, ANotificationIsClosedEvenBeforeItsIdCame)
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
     if (address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon to run a private session bus";
-    QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("notifier-close"));
+    QDBusConnection client
+        = QDBusConnection::connectToBus(address, QStringLiteral("notifier-close"));
     ASSERT_TRUE(client.isConnected());
     {
         test::FakeNotifications service;
@@ -405,7 +413,7 @@ TEST(DesktopNotifier, ANotificationIsClosedEvenBeforeItsIdCame)
         service.Release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !service.Closed().isEmpty(); }, 5000));
         EXPECT_EQ(service.Calls()[1].replacesId, first);
-        EXPECT_EQ(service.Closed(), QList<uint>{notifier.LastId()});
+        EXPECT_EQ(service.Closed(), QList<uint> {notifier.LastId()});
         EXPECT_FALSE(notifier.Shown());
 
         ASSERT_TRUE(notifier.Notify(QStringLiteral("温馨提示"), QStringLiteral("第四条")));

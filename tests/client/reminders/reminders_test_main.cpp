@@ -3,12 +3,13 @@
 // desktop notifications reach only the test's own notification service.
 #include "core/app_title.h"
 #include "platform/desktop_actions.h"
-#include "widgets/message_box.h"
 #include "private_session_bus.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 int main(int argc, char** argv)

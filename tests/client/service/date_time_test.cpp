@@ -6,9 +6,9 @@ using namespace kx;
 
 namespace {
 
-const DateFormat kChinese{"yyyy/M/d", "H:mm:ss"};
-const DateFormat kIso{"yyyy-MM-dd", "HH:mm:ss"};
-const DateFormat kAmerican{"M/d/yy", "h:mm:ss AP"};
+const DateFormat kChinese {"yyyy/M/d", "H:mm:ss"};
+const DateFormat kIso {"yyyy-MM-dd", "HH:mm:ss"};
+const DateFormat kAmerican {"M/d/yy", "h:mm:ss AP"};
 const DateTime kNow = EncodeDateTime(2026, 12, 13, 9, 30, 0);
 
 } // namespace
@@ -23,9 +23,9 @@ TEST(DateTimeTest, EncodingMatchesTheDayCount)
     DecodeDate(EncodeDateTime(2024, 2, 29), y, m, d);
     EXPECT_EQ(std::tie(y, m, d), std::make_tuple(2024, 2, 29));
     EXPECT_EQ(FormatDateTime(EncodeDateTime(2010, 5, 6, 7, 8, 9), "yyyy-MM-dd HH:mm:ss"),
-              "2010-05-06 07:08:09");
+        "2010-05-06 07:08:09");
     EXPECT_EQ(FormatDateTime(EncodeDateTime(2010, 5, 6, 13, 8, 9), "yyyy/M/d h:mm:ss AP"),
-              "2010/5/6 1:08:09 PM");
+        "2010/5/6 1:08:09 PM");
 }
 
 TEST(DateTimeTest, SomeDesktopShortDatesCannotReadServiceDates)
@@ -43,7 +43,7 @@ struct ReplyDateCase {
     DateTime expected;
 };
 
-class ParseReplyDateTest : public ::testing::TestWithParam<ReplyDateCase> {};
+class ParseReplyDateTest : public ::testing::TestWithParam<ReplyDateCase> { };
 
 TEST_P(ParseReplyDateTest, Reads)
 {
@@ -51,24 +51,26 @@ TEST_P(ParseReplyDateTest, Reads)
     EXPECT_NEAR(ParseReplyDate(c.field, kNow), c.expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseReplyDateTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ParseReplyDateTest,
     ::testing::Values(
         // yyyy-mm-dd + "kong" + time, as the service writes it
-        ReplyDateCase{"DateKongTime", "2010-05-06kong12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
-        ReplyDateCase{"DateOnly", "2010-05-06", EncodeDateTime(2010, 5, 6)},
-        ReplyDateCase{"UnescapedSpace", "2010-05-06 12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
-        ReplyDateCase{"HoursAndMinutes", "2010-05-06kong12:30", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
-        ReplyDateCase{"OneDigitParts", "2026-1-2kong9:05:00", EncodeDateTime(2026, 1, 2, 9, 5, 0)},
+        ReplyDateCase {
+            "DateKongTime", "2010-05-06kong12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase {"DateOnly", "2010-05-06", EncodeDateTime(2010, 5, 6)},
+        ReplyDateCase {
+            "UnescapedSpace", "2010-05-06 12:30:00", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase {
+            "HoursAndMinutes", "2010-05-06kong12:30", EncodeDateTime(2010, 5, 6, 12, 30, 0)},
+        ReplyDateCase {"OneDigitParts", "2026-1-2kong9:05:00", EncodeDateTime(2026, 1, 2, 9, 5, 0)},
         // day and month are never swapped, and a day after the 12th is no month
-        ReplyDateCase{"NoDayMonthSwap", "2010-05-06", EncodeDateTime(2010, 5, 6)},
-        ReplyDateCase{"DayAfterTwelve", "2010-05-31", EncodeDateTime(2010, 5, 31)},
+        ReplyDateCase {"NoDayMonthSwap", "2010-05-06", EncodeDateTime(2010, 5, 6)},
+        ReplyDateCase {"DayAfterTwelve", "2010-05-31", EncodeDateTime(2010, 5, 31)},
         // a desktop's own text is not the service's form
-        ReplyDateCase{"DesktopTextGivesNow", "5/6/10 12:30:00 PM", kNow},
-        ReplyDateCase{"TwoNumbersGiveNow", "05-06", kNow},
-        ReplyDateCase{"GarbageGivesNow", "yesterday", kNow},
-        ReplyDateCase{"InvalidDayGivesNow", "2010-02-30", kNow},
-        ReplyDateCase{"EmptyGivesNow", "", kNow}),
+        ReplyDateCase {"DesktopTextGivesNow", "5/6/10 12:30:00 PM", kNow},
+        ReplyDateCase {"TwoNumbersGiveNow", "05-06", kNow},
+        ReplyDateCase {"GarbageGivesNow", "yesterday", kNow},
+        ReplyDateCase {"InvalidDayGivesNow", "2010-02-30", kNow},
+        ReplyDateCase {"EmptyGivesNow", "", kNow}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DateTimeTest, ServiceTextIsFixed)

@@ -6,15 +6,20 @@ using namespace kx;
 
 TEST(GbTextTest, ConvertsBothWays)
 {
-    const std::string utf8 = "\xE4\xB8\xAD\xE5\x9B\xBD abc";      // 中国 abc
+    const std::string utf8 = "\xE4\xB8\xAD\xE5\x9B\xBD abc"; // 中国 abc
     const std::string gb = "\xD6\xD0\xB9\xFA abc";
     EXPECT_EQ(Utf8ToGb(utf8), gb);
     EXPECT_EQ(GbToUtf8(gb), utf8);
     // GBK beyond GB2312: 镕 (U+9555) is 0xE946.
     EXPECT_EQ(Utf8ToGb("\xE9\x95\x95"), "\xE9\x46");
     // Not in GBK: an emoji becomes '?'; invalid GBK becomes U+FFFD, and the rest survives.
-    EXPECT_EQ(Utf8ToGb("a\xF0\x9F\x98\x80" "b"), "a?b");
-    EXPECT_EQ(GbToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf8ToGb("a\xF0\x9F\x98\x80"
+                       "b"),
+        "a?b");
+    EXPECT_EQ(GbToUtf8("a\xFF"
+                       "b"),
+        "a\xEF\xBF\xBD"
+        "b");
     EXPECT_EQ(GbToUtf8("a\xD6"), "a\xEF\xBF\xBD");
 }
 
@@ -35,21 +40,19 @@ TEST(GbTextTest, ValidOnlyWhereACodeNamesACharacter)
         const char* text;
         bool valid;
     } cases[] = {
-        {"\xD6\xD0", true},          // 中
-        {"\x81\x40", true},          // 丂, the first GBK code
-        {"\xA2\xA1", true},          // ⅰ
-        {"\xD7\xF9", true},          // 座, the last of level 2
-        {"\xFE\x4F", true},          // 﨩
-        {"\xA2\xAB", false},         // empty cells of the symbol rows
-        {"\xA2\xE3", false},
-        {"\xA6\xC0", false},
-        {"\xA9\xA3", false},
-        {"\xD7\xFA", false},         // just past the last hanzi of level 2
-        {"\xAA\xA1", false},         // user-defined areas
-        {"\xF8\xA1", false},
-        {"\xA1\x40", false},
-        {"\xFE\xFE", false},
-        {"ab\xA2\xAB" "cd", false},  // anywhere in the text
+        {"\xD6\xD0", true}, // 中
+        {"\x81\x40", true}, // 丂, the first GBK code
+        {"\xA2\xA1", true}, // ⅰ
+        {"\xD7\xF9", true}, // 座, the last of level 2
+        {"\xFE\x4F", true}, // 﨩
+        {"\xA2\xAB", false}, // empty cells of the symbol rows
+        {"\xA2\xE3", false}, {"\xA6\xC0", false}, {"\xA9\xA3", false},
+        {"\xD7\xFA", false}, // just past the last hanzi of level 2
+        {"\xAA\xA1", false}, // user-defined areas
+        {"\xF8\xA1", false}, {"\xA1\x40", false}, {"\xFE\xFE", false},
+        {"ab\xA2\xAB"
+         "cd",
+            false}, // anywhere in the text
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsValidGb(c.text), c.valid) << c.text;

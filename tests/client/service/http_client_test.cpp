@@ -1,9 +1,9 @@
 // The shared HTTP client against a recording server on loopback: what goes on the wire, which
 // header changes persist, and how failures reach the caller.
 
-#include "service/http_client.h"
 #include "loopback.h"
 #include "recording_server.h"
+#include "service/http_client.h"
 #include "text/url_codec.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +23,31 @@ protected:
     void SetUp() override
     {
         m_server.Start();
-        CreateHttpClient(ProxySettings{}, HeaderTokens{});
+        CreateHttpClient(ProxySettings {}, HeaderTokens {});
         // A fault shows up as a failure within seconds, never as a hung test.
         Http().SetReadTimeout(5000);
     }
 
-    std::string Url(std::string_view target) const { return m_server.BaseUrl() + std::string(target); }
+    std::string Url(std::string_view target) const
+    {
+        return m_server.BaseUrl() + std::string(target);
+    }
 
     RecordedRequest Last() const
     {
         auto requests = m_server.Requests();
-        return requests.empty() ? RecordedRequest{} : requests.back();
+        return requests.empty() ? RecordedRequest {} : requests.back();
     }
 
     // Runs `request`, expects an HttpError and answers it with the time it took.
-    template <typename F>
-    std::pair<HttpError, std::chrono::milliseconds> Failure(F request)
+    template <typename F> std::pair<HttpError, std::chrono::milliseconds> Failure(F request)
     {
         const auto start = std::chrono::steady_clock::now();
         try {
             request();
         } catch (const HttpError& e) {
-            auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
             return {e, took};
         }
         ADD_FAILURE() << "the request did not fail";
@@ -64,8 +67,9 @@ TEST_F(HttpClientTest, SendsTheTargetBytesAsGiven)
         {"/balance.php?http=shttp.balance?version=3", "/balance.php?http=shttp.balance?version=3"},
         // GBK bytes go out raw; escapes stay escapes, single or double.
         {"/u.php?http=shttp.getinfo_search?uid=7%26word=\xD6\xD0\xCE\xC4%20\xB9\xC9\x7C",
-         "/u.php?http=shttp.getinfo_search?uid=7%26word=\xD6\xD0\xCE\xC4%20\xB9\xC9\x7C"},
-        {"/u.php?http=shttp.login_in?ua=a%2526b%26pw=%2523x", "/u.php?http=shttp.login_in?ua=a%2526b%26pw=%2523x"},
+            "/u.php?http=shttp.getinfo_search?uid=7%26word=\xD6\xD0\xCE\xC4%20\xB9\xC9\x7C"},
+        {"/u.php?http=shttp.login_in?ua=a%2526b%26pw=%2523x",
+            "/u.php?http=shttp.login_in?ua=a%2526b%26pw=%2523x"},
         {"/u.php?http=shttp.pw_edit??uid=1", "/u.php?http=shttp.pw_edit??uid=1"},
         {"/a/../b/./c.php?x=^|\"", "/a/../b/./c.php?x=^|\""},
         // A request line cannot carry a raw space or line break.
@@ -82,7 +86,7 @@ TEST_F(HttpClientTest, SendsTheTargetBytesAsGiven)
 
 TEST_F(HttpClientTest, EveryRequestCarriesTheIdentifyingTokens)
 {
-    CreateHttpClient(ProxySettings{}, HeaderTokens{"TOKEN1", "TOKEN2"});
+    CreateHttpClient(ProxySettings {}, HeaderTokens {"TOKEN1", "TOKEN2"});
     Http().Get(Url("/one"));
     Http().Disconnect();
     Http().Get(Url("/two"));
@@ -98,7 +102,8 @@ TEST_F(HttpClientTest, EveryRequestCarriesTheIdentifyingTokens)
 
 TEST_F(HttpClientTest, FormPostSendsTheBodyAndItsHeaderChangesStay)
 {
-    const std::string command = "shttp.addinfo?uid=7&insert=1&type=3&htime=2010/5/6 12:30:00&title=\xB1\xCA\xBC\xC7&info=a huiche b";
+    const std::string command = "shttp.addinfo?uid=7&insert=1&type=3&htime=2010/5/6 "
+                                "12:30:00&title=\xB1\xCA\xBC\xC7&info=a huiche b";
     const std::string body = "http=" + FormEncode(command);
     Http().SetUserAgent("ZODE Devuvo ver1.0 Build0402");
     Http().SetMaxRedirects(0);
@@ -163,7 +168,8 @@ TEST_F(HttpClientTest, ErrorStatusRaisesWithTheStatusLine)
         auto [error, took] = Failure([&] { Http().Get(Url("/x")); });
         EXPECT_EQ(error.Kind(), c.kind);
         EXPECT_EQ(error.Status(), c.status);
-        EXPECT_EQ(std::string(error.what()), "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason);
+        EXPECT_EQ(
+            std::string(error.what()), "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason);
     }
     m_server.SetReply({200, "OK", "fine", {}});
     EXPECT_EQ(Http().Get(Url("/x")), "fine"); // the client is usable afterwards
@@ -295,7 +301,8 @@ TEST_F(HttpClientTest, OverlongReplyStopsAtTheCap)
 TEST_F(HttpClientTest, RefusedConnectionReachesTheCaller)
 {
     const int port = test::UnusedLoopbackPort();
-    auto [error, took] = Failure([&] { Http().Get("http://127.0.0.1:" + std::to_string(port) + "/balance.php"); });
+    auto [error, took]
+        = Failure([&] { Http().Get("http://127.0.0.1:" + std::to_string(port) + "/balance.php"); });
     EXPECT_EQ(error.Kind(), HttpErrorKind::Unreachable) << error.what();
     EXPECT_LT(took, 3s);
 }
@@ -320,11 +327,13 @@ class ProxyEnvironment {
 public:
     explicit ProxyEnvironment(const std::string& proxy)
     {
-        for (const char* name : kNames) ::setenv(name, proxy.c_str(), 1);
+        for (const char* name : kNames)
+            ::setenv(name, proxy.c_str(), 1);
     }
     ~ProxyEnvironment()
     {
-        for (const char* name : kNames) ::unsetenv(name);
+        for (const char* name : kNames)
+            ::unsetenv(name);
     }
 
 private:

@@ -27,7 +27,7 @@ TEST(HttpLibraryLoadTest, OpenedByTheFirstRequest)
     proxy.proxyType = ProxyHttp;
     proxy.proxyServer = "127.0.0.1";
     proxy.proxyPort = 1;
-    CreateHttpClient(proxy, HeaderTokens{"kx", "1"});
+    CreateHttpClient(proxy, HeaderTokens {"kx", "1"});
     Http().SetReadTimeout(2000);
     Http().Disconnect();
     EXPECT_FALSE(CurlLoaded()) << "building, configuring or disconnecting the client loaded it";

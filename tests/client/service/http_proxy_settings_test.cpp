@@ -31,7 +31,7 @@ ProxySettings Stored(int type, bool pwCheck, std::string server = "proxy.example
     return s;
 }
 
-class ProxyKindTest : public ::testing::TestWithParam<KindCase> {};
+class ProxyKindTest : public ::testing::TestWithParam<KindCase> { };
 
 TEST_P(ProxyKindTest, GivesCredentialsOnlyWhereTheKindSendsThem)
 {
@@ -47,39 +47,39 @@ TEST_P(ProxyKindTest, GivesCredentialsOnlyWhereTheKindSendsThem)
     EXPECT_EQ(client.Socks(), c.socks);
 }
 
-const SocksInfo kSocks4None{SocksVersion::Socks4, false, "proxy.example", 3128, "", ""};
-const SocksInfo kSocks4User{SocksVersion::Socks4, true, "proxy.example", 3128, "alice", "p&ss"};
-const SocksInfo kSocks5None{SocksVersion::Socks5, false, "proxy.example", 3128, "", ""};
-const SocksInfo kSocks5User{SocksVersion::Socks5, true, "proxy.example", 3128, "alice", "p&ss"};
-const HttpProxyParams kHttpWithUser{"proxy.example", 3128, "alice", "p&ss"};
-const HttpProxyParams kHttpNoUser{"proxy.example", 3128, "", ""};
+const SocksInfo kSocks4None {SocksVersion::Socks4, false, "proxy.example", 3128, "", ""};
+const SocksInfo kSocks4User {SocksVersion::Socks4, true, "proxy.example", 3128, "alice", "p&ss"};
+const SocksInfo kSocks5None {SocksVersion::Socks5, false, "proxy.example", 3128, "", ""};
+const SocksInfo kSocks5User {SocksVersion::Socks5, true, "proxy.example", 3128, "alice", "p&ss"};
+const HttpProxyParams kHttpWithUser {"proxy.example", 3128, "alice", "p&ss"};
+const HttpProxyParams kHttpNoUser {"proxy.example", 3128, "", ""};
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ProxyKindTest,
-    ::testing::Values(
-        KindCase{"None", ProxyNone, true, "proxy.example", {}, std::nullopt},
-        KindCase{"HttpUnchecked", ProxyHttp, false, "proxy.example", kHttpWithUser, std::nullopt},
-        KindCase{"HttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser, std::nullopt},
-        KindCase{"DialogHttpUnchecked", ProxyHttp, false, "proxy.example", kHttpNoUser, std::nullopt,
-                 HttpProxyCredentials::WhenChecked},
-        KindCase{"DialogHttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser, std::nullopt,
-                 HttpProxyCredentials::WhenChecked},
-        KindCase{"DialogSocks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None,
-                 HttpProxyCredentials::WhenChecked},
-        KindCase{"Socks4Unchecked", ProxySocks4, false, "proxy.example", {}, kSocks4None},
-        KindCase{"Socks4Checked", ProxySocks4, true, "proxy.example", {}, kSocks4User},
-        KindCase{"Socks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None},
-        KindCase{"Socks5Checked", ProxySocks5, true, "proxy.example", {}, kSocks5User},
-        KindCase{"SystemNeverSendsCredentials", ProxySystem, true, "proxy.example", kHttpNoUser, std::nullopt},
-        KindCase{"SystemWithoutServerIsDirect", ProxySystem, true, "", {"", 3128, "", ""}, std::nullopt},
-        KindCase{"UnknownKindIsDirect", 7, true, "proxy.example", {}, std::nullopt},
-        KindCase{"NegativeKindIsDirect", -1, true, "proxy.example", {}, std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(Kinds, ProxyKindTest,
+    ::testing::Values(KindCase {"None", ProxyNone, true, "proxy.example", {}, std::nullopt},
+        KindCase {"HttpUnchecked", ProxyHttp, false, "proxy.example", kHttpWithUser, std::nullopt},
+        KindCase {"HttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser, std::nullopt},
+        KindCase {"DialogHttpUnchecked", ProxyHttp, false, "proxy.example", kHttpNoUser,
+            std::nullopt, HttpProxyCredentials::WhenChecked},
+        KindCase {"DialogHttpChecked", ProxyHttp, true, "proxy.example", kHttpWithUser,
+            std::nullopt, HttpProxyCredentials::WhenChecked},
+        KindCase {"DialogSocks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None,
+            HttpProxyCredentials::WhenChecked},
+        KindCase {"Socks4Unchecked", ProxySocks4, false, "proxy.example", {}, kSocks4None},
+        KindCase {"Socks4Checked", ProxySocks4, true, "proxy.example", {}, kSocks4User},
+        KindCase {"Socks5Unchecked", ProxySocks5, false, "proxy.example", {}, kSocks5None},
+        KindCase {"Socks5Checked", ProxySocks5, true, "proxy.example", {}, kSocks5User},
+        KindCase {"SystemNeverSendsCredentials", ProxySystem, true, "proxy.example", kHttpNoUser,
+            std::nullopt},
+        KindCase {
+            "SystemWithoutServerIsDirect", ProxySystem, true, "", {"", 3128, "", ""}, std::nullopt},
+        KindCase {"UnknownKindIsDirect", 7, true, "proxy.example", {}, std::nullopt},
+        KindCase {"NegativeKindIsDirect", -1, true, "proxy.example", {}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharedHttpClient, RebuildKeepsTheObjectAndResetsEverySetting)
 {
     ProxySettings socks = Stored(ProxySocks5, true);
-    CreateHttpClient(socks, HeaderTokens{"AAAAAA", "BBBBBB"});
+    CreateHttpClient(socks, HeaderTokens {"AAAAAA", "BBBBBB"});
     HttpClient* first = &Http();
     EXPECT_EQ(first->ContentType(), "AAAAAA");
     EXPECT_EQ(first->ContentVersion(), "BBBBBB");
@@ -90,7 +90,7 @@ TEST(SharedHttpClient, RebuildKeepsTheObjectAndResetsEverySetting)
     first->SetMaxRedirects(0);
     first->SetReadTimeout(6000);
 
-    CreateHttpClient(Stored(ProxyNone, false), HeaderTokens{});
+    CreateHttpClient(Stored(ProxyNone, false), HeaderTokens {});
     EXPECT_EQ(&Http(), first);
     EXPECT_EQ(Http().ContentType(), "QVCLNT");
     EXPECT_EQ(Http().ContentVersion(), "QV0200");
@@ -121,8 +121,8 @@ TEST(HttpClientSettings, UnusableProxyAddressFailsAsProxyError)
         std::optional<SocksInfo> socks;
     };
     const Case cases[] = {
-        {"socks without host", {}, SocksInfo{SocksVersion::Socks4, false, "", 1080, "", ""}},
-        {"socks port 0", {}, SocksInfo{SocksVersion::Socks5, false, "127.0.0.1", 0, "", ""}},
+        {"socks without host", {}, SocksInfo {SocksVersion::Socks4, false, "", 1080, "", ""}},
+        {"socks port 0", {}, SocksInfo {SocksVersion::Socks5, false, "127.0.0.1", 0, "", ""}},
         {"http port 0", {"127.0.0.1", 0, "", ""}, std::nullopt},
         {"http port too big", {"127.0.0.1", 70000, "", ""}, std::nullopt},
         {"host with a path", {"evil.example/x", 8080, "", ""}, std::nullopt},
@@ -132,7 +132,8 @@ TEST(HttpClientSettings, UnusableProxyAddressFailsAsProxyError)
         SCOPED_TRACE(c.what);
         HttpClient client;
         client.SetHttpProxy(c.http);
-        if (c.socks) client.AttachSocks(*c.socks);
+        if (c.socks)
+            client.AttachSocks(*c.socks);
         try {
             client.Get("http://127.0.0.1:9/");
             ADD_FAILURE() << "no error";

@@ -3,10 +3,10 @@
 // kind 3). Each case shows which credentials reach the proxy.
 
 #include "danted_launcher.h"
-#include "service/http_client.h"
 #include "loopback.h"
 #include "microsocks_launcher.h"
 #include "recording_server.h"
+#include "service/http_client.h"
 #include "tinyproxy_launcher.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ protected:
     void SetUp() override { m_server.Start(); }
 
     // Builds the shared client as the program does at start, for a proxy at 127.0.0.1:port.
-    void Build(int kind, int port, bool pwCheck, std::string password = kPassword, std::string server = "127.0.0.1")
+    void Build(int kind, int port, bool pwCheck, std::string password = kPassword,
+        std::string server = "127.0.0.1")
     {
         ProxySettings s;
         s.proxyType = kind;
@@ -36,12 +37,13 @@ protected:
         s.proxyPWCheck = pwCheck;
         s.proxyUserName = kUser;
         s.proxyPassword = std::move(password);
-        CreateHttpClient(s, HeaderTokens{});
+        CreateHttpClient(s, HeaderTokens {});
         Http().SetReadTimeout(5000);
     }
 
     // The request through the shared client: the body, or the error it raised.
-    std::optional<HttpError> Fetch(const std::string& target = "/cmd.php?http=shttp.getinfo_call?uid=7")
+    std::optional<HttpError> Fetch(
+        const std::string& target = "/cmd.php?http=shttp.getinfo_call?uid=7")
     {
         try {
             EXPECT_EQ(Http().Get(m_server.BaseUrl() + target), "ok");
@@ -63,7 +65,8 @@ struct HttpKindCase {
     friend void PrintTo(const HttpKindCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class HttpProxyKindTest : public HttpProxyTest, public ::testing::WithParamInterface<HttpKindCase> {};
+class HttpProxyKindTest : public HttpProxyTest,
+                          public ::testing::WithParamInterface<HttpKindCase> { };
 
 TEST_P(HttpProxyKindTest, TinyproxyWithBasicAuthentication)
 {
@@ -78,7 +81,8 @@ TEST_P(HttpProxyKindTest, TinyproxyWithBasicAuthentication)
         auto requests = m_server.Requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_NE(requests[0].Header("Via").find("tinyproxy"), std::string::npos);
-        EXPECT_EQ(requests[0].target, "/cmd.php?http=shttp.getinfo_search?uid=7%26word=\xD6\xD0%20a");
+        EXPECT_EQ(
+            requests[0].target, "/cmd.php?http=shttp.getinfo_search?uid=7%26word=\xD6\xD0%20a");
         EXPECT_EQ(requests[0].Header("Content-Type"), "QVCLNT");
         EXPECT_EQ(requests[0].Header("Content-Version"), "QV0200");
     } else {
@@ -88,17 +92,16 @@ TEST_P(HttpProxyKindTest, TinyproxyWithBasicAuthentication)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, HttpProxyKindTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, HttpProxyKindTest,
     ::testing::Values(
         // Kind 1 sends the stored user name and password whether or not the box is ticked.
-        HttpKindCase{"HttpChecked", ProxyHttp, true, kPassword, 0},
-        HttpKindCase{"HttpUncheckedStillSendsCredentials", ProxyHttp, false, kPassword, 0},
+        HttpKindCase {"HttpChecked", ProxyHttp, true, kPassword, 0},
+        HttpKindCase {"HttpUncheckedStillSendsCredentials", ProxyHttp, false, kPassword, 0},
         // tinyproxy answers wrong credentials with 401 and missing ones with 407.
-        HttpKindCase{"HttpUncheckedWrongPassword", ProxyHttp, false, "wrong", 401},
+        HttpKindCase {"HttpUncheckedWrongPassword", ProxyHttp, false, "wrong", 401},
         // Kind 4 never sends credentials, even ticked and stored.
-        HttpKindCase{"SystemCheckedSendsNone", ProxySystem, true, kPassword, 407},
-        HttpKindCase{"SystemUncheckedSendsNone", ProxySystem, false, kPassword, 407}),
+        HttpKindCase {"SystemCheckedSendsNone", ProxySystem, true, kPassword, 407},
+        HttpKindCase {"SystemUncheckedSendsNone", ProxySystem, false, kPassword, 407}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpProxyTest, ProxyAuthenticationFailureIsAProxyError)
@@ -137,7 +140,7 @@ TEST_F(HttpProxyTest, Socks4SendsTheUserIdOnlyWhenChecked)
     EXPECT_EQ(m_server.Requests().size(), 2u);
     const auto ids = proxy.Socks4UserIds();
     // The launcher's own readiness probe is not a SOCKS request, so these are ours alone.
-    EXPECT_EQ(ids, (std::vector<std::string>{"", kUser})) << proxy.Log().substr(0, 2000);
+    EXPECT_EQ(ids, (std::vector<std::string> {"", kUser})) << proxy.Log().substr(0, 2000);
     EXPECT_EQ(proxy.Log().find(kPassword), std::string::npos);
 }
 
@@ -149,7 +152,7 @@ struct Socks5Case {
     friend void PrintTo(const Socks5Case& c, std::ostream* os) { *os << c.name; }
 };
 
-class Socks5KindTest : public HttpProxyTest, public ::testing::WithParamInterface<Socks5Case> {};
+class Socks5KindTest : public HttpProxyTest, public ::testing::WithParamInterface<Socks5Case> { };
 
 TEST_P(Socks5KindTest, MicrosocksWithUserAndPassword)
 {
@@ -162,7 +165,8 @@ TEST_P(Socks5KindTest, MicrosocksWithUserAndPassword)
     if (c.reaches) {
         ASSERT_FALSE(error) << error->what();
         EXPECT_EQ(m_server.Requests().size(), 1u);
-        EXPECT_NE(proxy.Log().find("connected to 127.0.0.1:" + std::to_string(m_server.Port())), std::string::npos);
+        EXPECT_NE(proxy.Log().find("connected to 127.0.0.1:" + std::to_string(m_server.Port())),
+            std::string::npos);
     } else {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->Kind(), HttpErrorKind::Proxy) << error->what();
@@ -171,12 +175,11 @@ TEST_P(Socks5KindTest, MicrosocksWithUserAndPassword)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Socks5KindTest,
-    ::testing::Values(Socks5Case{"Checked", true, kPassword, true},
-                      // Unticked, the stored user name is not offered: the proxy refuses.
-                      Socks5Case{"UncheckedSendsNoCredentials", false, kPassword, false},
-                      Socks5Case{"CheckedWrongPassword", true, "wrong", false}),
+INSTANTIATE_TEST_SUITE_P(Kinds, Socks5KindTest,
+    ::testing::Values(Socks5Case {"Checked", true, kPassword, true},
+        // Unticked, the stored user name is not offered: the proxy refuses.
+        Socks5Case {"UncheckedSendsNoCredentials", false, kPassword, false},
+        Socks5Case {"CheckedWrongPassword", true, "wrong", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An HTTP proxy set while a SOCKS layer is attached is reached through the SOCKS proxy.
@@ -193,7 +196,8 @@ TEST_F(HttpProxyTest, HttpProxyBehindTheSocksLayer)
     ASSERT_FALSE(error) << error->what();
     ASSERT_EQ(m_server.Requests().size(), 1u);
     EXPECT_NE(m_server.Requests()[0].Header("Via").find("tinyproxy"), std::string::npos);
-    EXPECT_NE(socks.Log().find("connected to 127.0.0.1:" + std::to_string(http.Port())), std::string::npos);
+    EXPECT_NE(socks.Log().find("connected to 127.0.0.1:" + std::to_string(http.Port())),
+        std::string::npos);
 
     // Detached, the HTTP proxy is reached directly.
     Http().DetachSocks();

@@ -14,7 +14,7 @@ struct SplitCase {
     Fields expected;
 };
 
-class SplitDelimitedTest : public ::testing::TestWithParam<SplitCase> {};
+class SplitDelimitedTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitDelimitedTest, SplitsAsTheReaderDoes)
 {
@@ -23,21 +23,26 @@ TEST_P(SplitDelimitedTest, SplitsAsTheReaderDoes)
 }
 
 // "\xB1\x7C" and "\xC8\x5E" are GBK characters whose second byte is '|' or '^'.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitDelimitedTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SplitDelimitedTest,
     ::testing::Values(
-        SplitCase{"EmptyFieldsAndTrailingDelimiter", "a^^b^", '^', {"a", "", "b", ""}},
-        SplitCase{"EmptyTextGivesNoFields", "", '^', {}},
-        SplitCase{"OnlyBlanksGiveNoFields", " \r\n ", '^', {}},
-        SplitCase{"LoneDelimiter", "^", '^', {"", ""}},
-        SplitCase{"SpaceSplitsAField", "x y^z", '^', {"x", "y", "z"}},
-        SplitCase{"BlanksAroundDelimiterSkipped", " a ^ b", '^', {"a", "b"}},
-        SplitCase{"QuotedFieldKeepsDelimiterAndSpaces", "\"a^ b\"^c", '^', {"a^ b", "c"}},
-        SplitCase{"DoubledQuoteIsOneQuote", "\"say \"\"hi\"\"\"^x", '^', {"say \"hi\"", "x"}},
-        SplitCase{"UnclosedQuoteTakesTheRest", "a^\"bc", '^', {"a", "bc"}},
-        SplitCase{"TrailBytePipeDoesNotSplit", "\xB1\x7C" "a|b", '|', {"\xB1\x7C" "a", "b"}},
-        SplitCase{"TrailByteCaretDoesNotSplit", "1^\xC8\x5E^2", '^', {"1", "\xC8\x5E", "2"}},
-        SplitCase{"NulEndsTheText", std::string("a^b\0^c", 6), '^', {"a", "b"}}),
+        SplitCase {"EmptyFieldsAndTrailingDelimiter", "a^^b^", '^', {"a", "", "b", ""}},
+        SplitCase {"EmptyTextGivesNoFields", "", '^', {}},
+        SplitCase {"OnlyBlanksGiveNoFields", " \r\n ", '^', {}},
+        SplitCase {"LoneDelimiter", "^", '^', {"", ""}},
+        SplitCase {"SpaceSplitsAField", "x y^z", '^', {"x", "y", "z"}},
+        SplitCase {"BlanksAroundDelimiterSkipped", " a ^ b", '^', {"a", "b"}},
+        SplitCase {"QuotedFieldKeepsDelimiterAndSpaces", "\"a^ b\"^c", '^', {"a^ b", "c"}},
+        SplitCase {"DoubledQuoteIsOneQuote", "\"say \"\"hi\"\"\"^x", '^', {"say \"hi\"", "x"}},
+        SplitCase {"UnclosedQuoteTakesTheRest", "a^\"bc", '^', {"a", "bc"}},
+        SplitCase {"TrailBytePipeDoesNotSplit",
+            "\xB1\x7C"
+            "a|b",
+            '|',
+            {"\xB1\x7C"
+             "a",
+                "b"}},
+        SplitCase {"TrailByteCaretDoesNotSplit", "1^\xC8\x5E^2", '^', {"1", "\xC8\x5E", "2"}},
+        SplitCase {"NulEndsTheText", std::string("a^b\0^c", 6), '^', {"a", "b"}}),
     [](const auto& info) { return info.param.name; });
 
 struct EscapeCase {
@@ -46,30 +51,24 @@ struct EscapeCase {
     std::string expected;
 };
 
-class EscapeReplyTest : public ::testing::TestWithParam<EscapeCase> {};
+class EscapeReplyTest : public ::testing::TestWithParam<EscapeCase> { };
 
-TEST_P(EscapeReplyTest, Escapes)
-{
-    EXPECT_EQ(EscapeReply(GetParam().reply), GetParam().expected);
-}
+TEST_P(EscapeReplyTest, Escapes) { EXPECT_EQ(EscapeReply(GetParam().reply), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EscapeReplyTest,
-    ::testing::Values(
-        EscapeCase{"LeadingAndTrailingBreaksDropped", "\r\nx y\r\n\r\n", "xkongy"},
-        EscapeCase{"BlankLineWithSpacesIsOneBreak", "a\r\n   \r\nb", "ahuicheb"},
-        EscapeCase{"FourBreaksCollapse", "a\r\n\r\n\r\n\r\nb", "ahuicheb"},
-        EscapeCase{"FiveBreaksGiveTwo", "a\r\n\r\n\r\n\r\n\r\nb", "ahuichehuicheb"},
+INSTANTIATE_TEST_SUITE_P(Cases, EscapeReplyTest,
+    ::testing::Values(EscapeCase {"LeadingAndTrailingBreaksDropped", "\r\nx y\r\n\r\n", "xkongy"},
+        EscapeCase {"BlankLineWithSpacesIsOneBreak", "a\r\n   \r\nb", "ahuicheb"},
+        EscapeCase {"FourBreaksCollapse", "a\r\n\r\n\r\n\r\nb", "ahuicheb"},
+        EscapeCase {"FiveBreaksGiveTwo", "a\r\n\r\n\r\n\r\n\r\nb", "ahuichehuicheb"},
         // The blank-line rule runs before the runs of breaks, so it wins where both fit.
-        EscapeCase{"OrderOfReplacements", "a\r\n\r\n \r\nb", "ahuichehuicheb"},
-        EscapeCase{"LoneCrAndLf", "a\rb\nc", "ahuichebhuichec"},
-        EscapeCase{"TabsRemoved", "a\tb", "ab"},
-        EscapeCase{"LeadingSpaceDroppedOnce", "  a", "konga"},
-        EscapeCase{"LeadingSpaceThenBreak", " \r\na", "a"},
-        EscapeCase{"OnlyTrailingHuicheDroppedOnce", "a\r\n\r\n\r\n\r\n\r\n", "ahuiche"},
-        EscapeCase{"SpaceAndBreakIsEmpty", " \r\n\r\n", ""},
-        EscapeCase{"HashCodesIsEmpty", "#13#10", ""},
-        EscapeCase{"Empty", "", ""}),
+        EscapeCase {"OrderOfReplacements", "a\r\n\r\n \r\nb", "ahuichehuicheb"},
+        EscapeCase {"LoneCrAndLf", "a\rb\nc", "ahuichebhuichec"},
+        EscapeCase {"TabsRemoved", "a\tb", "ab"},
+        EscapeCase {"LeadingSpaceDroppedOnce", "  a", "konga"},
+        EscapeCase {"LeadingSpaceThenBreak", " \r\na", "a"},
+        EscapeCase {"OnlyTrailingHuicheDroppedOnce", "a\r\n\r\n\r\n\r\n\r\n", "ahuiche"},
+        EscapeCase {"SpaceAndBreakIsEmpty", " \r\n\r\n", ""},
+        EscapeCase {"HashCodesIsEmpty", "#13#10", ""}, EscapeCase {"Empty", "", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(UnescapeFieldTest, RestoresBreaksThenSpaces)
@@ -87,7 +86,8 @@ TEST(UnescapeFieldTest, RestoresBreaksThenSpaces)
 
 TEST(ReplyTextTest, WholeReplyRoundTrip)
 {
-    const std::string reply = "1^\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2^line one\r\nline two^|2^x^y^\r\n";
+    const std::string reply
+        = "1^\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2^line one\r\nline two^|2^x^y^\r\n";
     auto records = SplitDelimited(EscapeReply(reply), '|');
     ASSERT_EQ(records.size(), 2u);
     auto first = SplitDelimited(records[0], '^');
@@ -95,7 +95,7 @@ TEST(ReplyTextTest, WholeReplyRoundTrip)
     EXPECT_EQ(UnescapeField(first[1]), "\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2");
     EXPECT_EQ(UnescapeField(first[2]), "line one\r\nline two");
     EXPECT_EQ(first[3], "");
-    EXPECT_EQ(SplitDelimited(records[1], '^'), (Fields{"2", "x", "y", ""}));
+    EXPECT_EQ(SplitDelimited(records[1], '^'), (Fields {"2", "x", "y", ""}));
 }
 
 TEST(ReplyIntTest, ReadsDecimalAndRejectsTheRest)
@@ -104,7 +104,8 @@ TEST(ReplyIntTest, ReadsDecimalAndRejectsTheRest)
     EXPECT_EQ(ReplyInt(" -7 "), -7);
     EXPECT_EQ(ReplyInt("+7"), 7);
     EXPECT_EQ(ReplyInt("-2147483648"), -2147483647 - 1);
-    for (const char* bad : {"", "4x", "x", "1.5", "99999999999", "+", "-", "+-7", "-+7", "--7", "++7", "- 7", "2147483648"})
+    for (const char* bad : {"", "4x", "x", "1.5", "99999999999", "+", "-", "+-7", "-+7", "--7",
+             "++7", "- 7", "2147483648"})
         EXPECT_THROW(ReplyInt(bad), ReplyFormatError) << bad;
 }
 
@@ -122,8 +123,8 @@ std::string EscapeReplyReference(std::string text)
         }
         text = out + text.substr(pos);
     };
-    for (const char* p : {"\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n",
-                          "\r\n\r\n", "\r\n", "\r", "\n"})
+    for (const char* p : {"\r\n   \r\n", "\r\n  \r\n", "\r\n \r\n", "\r\n\r\n\r\n\r\n",
+             "\r\n\r\n\r\n", "\r\n\r\n", "\r\n", "\r", "\n"})
         replaceAll(p, "huiche");
     replaceAll("\t", "");
     replaceAll(" ", "kong");
@@ -150,6 +151,7 @@ TEST(EscapeReplyTest, MatchesThePlainRuleOnRandomReplies)
         std::string reply(rng() % 48, ' ');
         for (char& c : reply)
             c = alphabet[rng() % 5];
-        ASSERT_EQ(EscapeReply(reply), EscapeReplyReference(reply)) << ::testing::PrintToString(reply);
+        ASSERT_EQ(EscapeReply(reply), EscapeReplyReference(reply))
+            << ::testing::PrintToString(reply);
     }
 }

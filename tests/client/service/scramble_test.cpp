@@ -31,7 +31,8 @@ TEST(ScrambleTest, RoundTripsArbitraryBytes)
             c = static_cast<char>(rng() & 0xFF);
         ASSERT_EQ(UnscrambleText(ScrambleText(plain)), plain);
     }
-    const std::string gb = "\xD5\xC5\xC8\xFD" "abc\x00\xFF";
+    const std::string gb = "\xD5\xC5\xC8\xFD"
+                           "abc\x00\xFF";
     EXPECT_EQ(UnscrambleText(ScrambleText(gb)), gb);
 }
 

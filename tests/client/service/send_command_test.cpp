@@ -1,5 +1,5 @@
-#include "service/http_client.h"
 #include "recording_server.h"
+#include "service/http_client.h"
 #include "service/send_command.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ TEST_F(SendCommandTest, SendsTheCommandOnAFreshConnectionWithSpacesEncoded)
     auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target,
-              "/balance.php?http=shttp.getinfo_search?uid=5%26word=\xD6\xD0\xB9\xFA%20a%2526b");
+        "/balance.php?http=shttp.getinfo_search?uid=5%26word=\xD6\xD0\xB9\xFA%20a%2526b");
     EXPECT_EQ(requests[1].target, "/balance.php?http=shttp.getinfo_call?uid=5");
     EXPECT_NE(requests[0].connection, requests[1].connection);
 }
@@ -55,8 +55,8 @@ TEST_F(SendCommandTest, BalanceStepMovesToTheLoginScript)
     const Case cases[] = {
         {"  127.0.0.2:10012\r\n", true},
         {"srv.example.cn:10012", true},
-        {"1.2.3.4:80", false},                                 // shorter than 15
-        {"<html>Proxy Error</html>", false},                  // no host and port
+        {"1.2.3.4:80", false}, // shorter than 15
+        {"<html>Proxy Error</html>", false}, // no host and port
         {"evil.example.cn/x?:1001", false},
     };
     for (const Case& c : cases) {

@@ -23,27 +23,31 @@ TEST(ServiceCommandsTest, PlainValuesKeepTheirFormByteForByte)
 {
     EXPECT_EQ(command::Balance().text, "shttp.balance?version=3");
     auto login = command::LoginIn("zhang san", "0", "abc123", "00-1A-2B-3C-4D-5E");
-    EXPECT_EQ(login.text, "shttp.login_in?ua=zhang san%26cpid=0%26pw=abc123%26sn=00-1A-2B-3C-4D-5E"
-                          "%26ip=0%26version=3");
+    EXPECT_EQ(login.text,
+        "shttp.login_in?ua=zhang san%26cpid=0%26pw=abc123%26sn=00-1A-2B-3C-4D-5E"
+        "%26ip=0%26version=3");
     EXPECT_TRUE(login.spacesAsPercent20);
     EXPECT_EQ(command::Search(7, "\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2").text,
-              "shttp.getinfo_search?uid=7%26word=\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2");
+        "shttp.getinfo_search?uid=7%26word=\xD6\xD0\xB9\xFA \xC6\xBD\xB0\xB2");
     EXPECT_EQ(command::EditPassword(7, "new", "13800000000", "a@b.cn").text,
-              "shttp.pw_edit??uid=7%26pw=new%26mobile=13800000000%26mail=a@b.cn");
-    EXPECT_EQ(command::GetNotices(7, "2026-12-13").text, "shttp.getinfo_notice?uid=7%26day=2026-12-13");
+        "shttp.pw_edit??uid=7%26pw=new%26mobile=13800000000%26mail=a@b.cn");
+    EXPECT_EQ(
+        command::GetNotices(7, "2026-12-13").text, "shttp.getinfo_notice?uid=7%26day=2026-12-13");
     EXPECT_FALSE(command::GetNotices(7, "2026-12-13").spacesAsPercent20);
     EXPECT_EQ(command::UpdateUserInfo(7, command::UserInfoFlag::DeleteDone, "1,2").text,
-              "shttp.updateinfo_userinfo?uid=7%26flag=4%26infoid=1,2");
+        "shttp.updateinfo_userinfo?uid=7%26flag=4%26infoid=1,2");
     EXPECT_EQ(command::AddCollect(7, 3, SelectionText(1, "5,6")).text,
-              "shttp.addinfo_collect?uid=7%26cpid=3%26type=1%26infoid=5,6");
+        "shttp.addinfo_collect?uid=7%26cpid=3%26type=1%26infoid=5,6");
     EXPECT_EQ(command::GetSmsNumber(7).text, "shttp.get_smsnum?uid=7%26cpid=3");
-    EXPECT_EQ(command::DeleteCollects(7, "9").text, "shttp.updateinfo_collect?uid=7%26flag=5%26infoid=9");
+    EXPECT_EQ(
+        command::DeleteCollects(7, "9").text, "shttp.updateinfo_collect?uid=7%26flag=5%26infoid=9");
 }
 
 TEST(ServiceCommandsTest, TypedValuesReachTheServiceExactly)
 {
     // Characters that would cut the request or add parameters, and plain ones around them.
-    const std::string typed[] = {"p&w=1", "a#b", "100%", "1+1", "x?y", "\"q\"", "\xD5\xC5 \xC8\xFD&"};
+    const std::string typed[]
+        = {"p&w=1", "a#b", "100%", "1+1", "x?y", "\"q\"", "\xD5\xC5 \xC8\xFD&"};
     for (const std::string& value : typed) {
         auto login = AsServiceReadsIt(command::LoginIn(value, "0", value, "sn"));
         EXPECT_EQ(login.name, "login_in");

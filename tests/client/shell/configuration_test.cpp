@@ -1,9 +1,10 @@
 #include "core/configuration.h"
 #include "service/scramble.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -38,7 +39,7 @@ protected:
     }
     MachineFacts Facts(std::string machineId = "00-11-22-33-44-55") const
     {
-        return MachineFacts{DateFormat{"yyyy/M/d", "H:mm:ss"}, [machineId] { return machineId; }};
+        return MachineFacts {DateFormat {"yyyy/M/d", "H:mm:ss"}, [machineId] { return machineId; }};
     }
 
     QTemporaryDir m_dir;
@@ -62,7 +63,8 @@ TEST_F(ConfigurationTest, EmptySettingsGiveTheDefaults)
     EXPECT_EQ(m_state.commandBase, "http://127.0.0.1:10011/balance.php?http=");
     EXPECT_EQ(m_state.machineId, "");
     EXPECT_EQ(m_state.dateFormat.shortDate, "yyyy/M/d");
-    EXPECT_EQ(m_state.ReplyDate("2010-01-01"), EncodeDateTime(2010, 1, 1)) << "whatever the desktop's order";
+    EXPECT_EQ(m_state.ReplyDate("2010-01-01"), EncodeDateTime(2010, 1, 1))
+        << "whatever the desktop's order";
     EXPECT_TRUE(m_state.switches.wangge);
     EXPECT_TRUE(m_state.switches.jierixianshi);
     EXPECT_FALSE(m_state.switches.suixitong);
@@ -73,11 +75,12 @@ TEST_F(ConfigurationTest, EmptySettingsGiveTheDefaults)
 
 TEST_F(ConfigurationTest, ReadsEveryKey)
 {
-    WriteConfig("[config]\r\ncpid=17\r\nua=" + ScrambleText("\xD5\xC5\xC8\xFD") + "\r\npw="
-                + ScrambleText("p&w") + "\r\nsuixitong=1\r\nwangge=0\r\nproxyType=3\r\n"
-                "proxyserver=10.1.2.3\r\nproxyport=1080\r\nProxyPWCheck=1\r\nproxyusername=bob\r\n"
-                "proxypassword=pw\r\nimageindex=4\r\nbalancehost=127.0.0.9\r\n"
-                "servicehost=127.0.0.8\r\nheadertype=ABCDEF\r\nheaderversion=XY0001\r\n");
+    WriteConfig("[config]\r\ncpid=17\r\nua=" + ScrambleText("\xD5\xC5\xC8\xFD")
+        + "\r\npw=" + ScrambleText("p&w")
+        + "\r\nsuixitong=1\r\nwangge=0\r\nproxyType=3\r\n"
+          "proxyserver=10.1.2.3\r\nproxyport=1080\r\nProxyPWCheck=1\r\nproxyusername=bob\r\n"
+          "proxypassword=pw\r\nimageindex=4\r\nbalancehost=127.0.0.9\r\n"
+          "servicehost=127.0.0.8\r\nheadertype=ABCDEF\r\nheaderversion=XY0001\r\n");
     LoadConfiguration(m_state, Facts());
     EXPECT_EQ(m_state.cpid, "17");
     EXPECT_EQ(m_state.user.userName, "\xD5\xC5\xC8\xFD");
@@ -117,10 +120,11 @@ TEST_F(ConfigurationTest, StartPicturesByNameAndExtension)
     std::vector<std::string> got = m_state.startPictures;
     std::sort(got.begin(), got.end());
     const std::string img = m_state.appDir + "images/";
-    EXPECT_EQ(got, (std::vector<std::string>{img + "deep/er/start2.jpg", img + "mystart.JPG",
-                                             img + "start1.jpg"}));
+    EXPECT_EQ(got,
+        (std::vector<std::string> {
+            img + "deep/er/start2.jpg", img + "mystart.JPG", img + "start1.jpg"}));
 
-    std::vector<std::string> any{"stale"};
+    std::vector<std::string> any {"stale"};
     FindStartPictures(img, ".*", any);
     EXPECT_EQ(any.size(), 5u); // "stale" kept, plus the four names containing "start"
     FindStartPictures(m_state.appDir + "nope", ".jpg", any);

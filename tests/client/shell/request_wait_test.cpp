@@ -80,8 +80,8 @@ private:
 struct Recorder final : LoginObserver {
     std::vector<std::string> messages;
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void Accepted() override {}
-    void Progress(int) override {}
+    void Accepted() override { }
+    void Progress(int) override { }
 };
 
 class RequestWaitTest : public ::testing::Test {
@@ -123,12 +123,14 @@ TEST_F(RequestWaitTest, TrickledLoginGivesUpAtTheDeadlineWhileTheWindowsPaint)
     const int paintsBefore = m_window.paints;
     Probe probe(m_window);
 
-    LoginOutcome outcome{};
-    const auto took = Timed([&] { outcome = RunLogin(state, m_http, LoginInput{"demo", "demo123"}, observer); });
+    LoginOutcome outcome {};
+    const auto took = Timed([&] {
+        outcome = RunLogin(state, m_http, LoginInput {"demo", "demo123"}, observer);
+    });
     SetOnlineOverride(std::nullopt);
 
     EXPECT_EQ(outcome, LoginOutcome::Refused);
-    EXPECT_EQ(observer.messages, std::vector<std::string>{kConnectionTimedOut});
+    EXPECT_EQ(observer.messages, std::vector<std::string> {kConnectionTimedOut});
     EXPECT_GE(took, std::chrono::milliseconds(kCommandTotalTimeoutMs) - 50ms);
     EXPECT_LT(took, 10s);
     // Some 300 ticks in six seconds; a window thread that is held gets none.
@@ -205,10 +207,10 @@ TEST_F(RequestWaitTest, UserInputWaitsForTheReply)
     Probe probe(m_window, [&](int tick) {
         if (tick == 5) {
             using Async = QWindowSystemInterface::AsynchronousDelivery;
-            QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at), Qt::LeftButton,
-                                                            Qt::LeftButton, QEvent::MouseButtonPress);
-            QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at), Qt::NoButton,
-                                                            Qt::LeftButton, QEvent::MouseButtonRelease);
+            QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at),
+                Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+            QWindowSystemInterface::handleMouseEvent<Async>(window, at, window->mapToGlobal(at),
+                Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
             clicked = true;
         }
         if (RequestWaiting())
@@ -266,7 +268,7 @@ TEST_F(RequestWaitTest, WhatRunsInsideAWaitStartsNoSecondTransfer)
 
     EXPECT_TRUE(order.empty()); // queued behind the caller of the request
     QCoreApplication::processEvents();
-    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"first", "second"}));
     // Outside a wait the hooks run and the work runs at once.
     host.registry.RunTimer2(host);
     EXPECT_EQ(timerHooks, 1);

@@ -39,7 +39,7 @@ void Text(std::FILE* f, const char* name, const unsigned char* record, int offse
     const std::int32_t refs = Int(text - 8);
     const bool terminated = text[length] == 0;
     std::fprintf(f, "%s=%.*s\n%s.length=%d\n%s.refs=%d\n%s.terminated=%d\n", name, length,
-                 reinterpret_cast<const char*>(text), name, length, name, refs, name, terminated ? 1 : 0);
+        reinterpret_cast<const char*>(text), name, length, name, refs, name, terminated ? 1 : 0);
 }
 
 void List(std::FILE* f, const char* name, const unsigned char* record, int offset)
@@ -54,9 +54,8 @@ void List(std::FILE* f, const char* name, const unsigned char* record, int offse
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) std::int32_t
-RunSendora(std::uint32_t window, const char* commandBase, std::int32_t uid, SendoraUserRecord user,
-           void* http)
+extern "C" __attribute__((visibility("default"))) std::int32_t RunSendora(std::uint32_t window,
+    const char* commandBase, std::int32_t uid, SendoraUserRecord user, void* http)
 {
     const char* path = std::getenv("KX_SENDORA_RECORD");
     if (!path)
@@ -65,7 +64,7 @@ RunSendora(std::uint32_t window, const char* commandBase, std::int32_t uid, Send
     if (!f)
         return 1;
     std::fprintf(f, "window=%u\ncommandBase=%s\nuid=%d\nhttp=%p\nblock=", window,
-                 commandBase ? commandBase : "(null)", uid, http);
+        commandBase ? commandBase : "(null)", uid, http);
     for (unsigned char b : user.bytes)
         std::fprintf(f, "%02x", b);
     std::fputc('\n', f);

@@ -2,14 +2,14 @@
 // saves a picture of it to OUT_DIR (run under xvfb-run to look at them). Not a test.
 
 #include "account/about_box.h"
-#include "core/client_state.h"
-#include "core/configuration.h"
 #include "account/frm_add_zeph_user.h"
-#include "shell/frm_ini.h"
-#include "shell/frm_login.h"
 #include "account/frm_personal_info.h"
 #include "account/frm_proxy_set.h"
+#include "core/client_state.h"
+#include "core/configuration.h"
 #include "service/http_client.h"
+#include "shell/frm_ini.h"
+#include "shell/frm_login.h"
 #include "shell_test_env.h"
 
 #include <QAbstractButton>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Droid Sans Fallback"),
-                      QStringLiteral("Noto Sans CJK SC")});
+        QStringLiteral("Noto Sans CJK SC")});
     QApplication::setFont(font);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/gallery");
     QDir().mkpath(out);
@@ -74,11 +74,12 @@ int main(int argc, char** argv)
         u.region = Utf8ToGb("北京");
         u.lastLogin = EncodeDateTime(2026, 12, 12, 9, 15, 0);
         TfrmPersonalInfo account(state, http);
-        account.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))->setText(QStringLiteral("demo123"));
+        account.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))
+            ->setText(QStringLiteral("demo123"));
         Save(account, out, "account");
     }
     {
-        state.proxy = ProxySettings{ProxySocks5, "127.0.0.1", 1080, true, "proxyuser", "secret"};
+        state.proxy = ProxySettings {ProxySocks5, "127.0.0.1", 1080, true, "proxyuser", "secret"};
         TFrmProxySet proxy(state, http);
         Save(proxy, out, "proxy_socks5");
         proxy.show();
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
         QTest::qWait(200);
         proxy.grab().save(out + QStringLiteral("/proxy_http.png"));
         proxy.hide();
-        state.proxy = ProxySettings{};
+        state.proxy = ProxySettings {};
         Save(proxy, out, "proxy_none");
     }
     {
@@ -100,12 +101,13 @@ int main(int argc, char** argv)
         Save(partner, out, "signup_partner");
     }
     {
-        TAboutBox about(QStringLiteral("http://127.0.0.1:10009/"), QString::fromStdString(state.appDir));
+        TAboutBox about(
+            QStringLiteral("http://127.0.0.1:10009/"), QString::fromStdString(state.appDir));
         Save(about, out, "about");
     }
     {
-        QMessageBox ask(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("关闭QuorvelVantelo，确认？"),
-                        QMessageBox::Ok | QMessageBox::Cancel);
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("询问"),
+            QStringLiteral("关闭QuorvelVantelo，确认？"), QMessageBox::Ok | QMessageBox::Cancel);
         ask.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         ask.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
         Save(ask, out, "exit_question");

@@ -3,17 +3,17 @@
 // second. The second asks the first to restore itself and ends at once, without reading its
 // settings file (which is a FIFO here: reading it would block the second copy for ever).
 
+#include "account/frm_proxy_set.h"
 #include "core/client_state.h"
+#include "core/sendora_library.h"
+#include "platform/instance_slot.h"
+#include "platform/network_info.h"
+#include "service/http_client.h"
 #include "shell/frm_login.h"
 #include "shell/frm_main.h"
-#include "account/frm_proxy_set.h"
-#include "service/http_client.h"
-#include "platform/instance_slot.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "core/sendora_library.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,8 +34,8 @@ class ShellInstanceTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_tmp;     // the socket folder shared by both copies
-    QTemporaryDir m_second;  // the second copy's program folder
+    QTemporaryDir m_tmp; // the socket folder shared by both copies
+    QTemporaryDir m_second; // the second copy's program folder
     StandInService m_service;
     std::unique_ptr<InstanceSlot> m_slot;
 
@@ -103,10 +103,13 @@ private slots:
         TfrmMain::SetLoginRunner([&](TFrmLogin& login) -> int {
             login.show();
             exitDuringLogin = StartSecondCopy();
-            if (QTest::qWaitFor([&] { return restores == 1; }, 5000) && QApplication::activeWindow())
+            if (QTest::qWaitFor([&] { return restores == 1; }, 5000)
+                && QApplication::activeWindow())
                 activeDuringLogin = QApplication::activeWindow()->objectName();
-            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))->setText(QStringLiteral("demo"));
-            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))->setText(QStringLiteral("demo123"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))
+                ->setText(QStringLiteral("demo"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))
+                ->setText(QStringLiteral("demo123"));
             login.Button1Click();
             return login.result();
         });

@@ -2,14 +2,14 @@
 // text and the SMS assistant library call, without a window or a service.
 
 #include "account/account_checks.h"
-#include "platform/autostart.h"
 #include "core/client_state.h"
-#include "service/http_client.h"
-#include "shell/login_flow.h"
-#include "service/reply_text.h"
 #include "core/sendora_library.h"
-#include "platform/system_proxy.h"
 #include "core/tuser_block.h"
+#include "platform/autostart.h"
+#include "platform/system_proxy.h"
+#include "service/http_client.h"
+#include "service/reply_text.h"
+#include "shell/login_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 fs::path TempDir(const std::string& name)
 {
-    fs::path dir = fs::temp_directory_path() / ("kx_shell_logic_" + name + "_" + std::to_string(::getpid()));
+    fs::path dir
+        = fs::temp_directory_path() / ("kx_shell_logic_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -56,16 +57,16 @@ TEST(LoginStatus, FirstMatchingDigitDecidesTheMessages)
 {
     using V = std::vector<std::string>;
     const std::map<std::string, V> cases = {
-        {"1", V{"用户不存在！"}},
-        {"21", V{"用户不存在！"}},
-        {"2", V{"密码错误！"}},
-        {"3", V{"密码尝试超过次数！", "发送指令5800可以获取新密码！"}},
-        {"5", V{"系统忙，请稍候再试！"}},
-        {"45", V{"系统忙，请稍候再试！"}},
-        {"4", V{"账号暂停使用！"}},
-        {"", V{"连接超时！"}},
-        {"0", V{"连接超时！"}},
-        {"<html>error</html>", V{"连接超时！"}},
+        {"1", V {"用户不存在！"}},
+        {"21", V {"用户不存在！"}},
+        {"2", V {"密码错误！"}},
+        {"3", V {"密码尝试超过次数！", "发送指令5800可以获取新密码！"}},
+        {"5", V {"系统忙，请稍候再试！"}},
+        {"45", V {"系统忙，请稍候再试！"}},
+        {"4", V {"账号暂停使用！"}},
+        {"", V {"连接超时！"}},
+        {"0", V {"连接超时！"}},
+        {"<html>error</html>", V {"连接超时！"}},
     };
     for (const auto& [reply, messages] : cases)
         EXPECT_EQ(LoginStatusMessages(reply), messages) << "reply: " << reply;
@@ -91,7 +92,7 @@ struct LoginReplyFixture : ::testing::Test {
     TDe state;
     void SetUp() override
     {
-        state.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
+        state.dateFormat = DateFormat {"yyyy-MM-dd", "HH:mm:ss"};
         state.commandBase = "http://127.0.0.9:10012/login.php?http=";
     }
     static std::string Reply(const std::vector<std::string>& fields)
@@ -103,9 +104,9 @@ struct LoginReplyFixture : ::testing::Test {
     }
     static std::vector<std::string> Fields()
     {
-        return {"0",          "10001",   "3",      "13800000000", "2010-05-06 12:30:00", "42",
-                "2011-06-01", "2012-01-01 08:00:00", Utf8ToGb("北京"), "A001", "VIP", "100",
-                "\r\n37",     "http://127.0.0.9:10012/s/abc/cmd.php", "extra text"};
+        return {"0", "10001", "3", "13800000000", "2010-05-06 12:30:00", "42", "2011-06-01",
+            "2012-01-01 08:00:00", Utf8ToGb("北京"), "A001", "VIP", "100", "\r\n37",
+            "http://127.0.0.9:10012/s/abc/cmd.php", "extra text"};
     }
 };
 
@@ -177,9 +178,9 @@ TEST(TypeList, TablesAreSizedByTheirFirstRecord)
     StoreTypeList(state, "65535^a@0@65535^x^0^y");
     EXPECT_EQ(state.cpTable.size(), 65536u);
     EXPECT_EQ(state.infoTypes.size(), 65536u);
-    for (const char* bad : {"1^a@0", "x^a@0@0^x^0^y", "1^a@0@0^x^zz^y", "1^a@0@0^x", "-1^a@0@0^x^0^y",
-                            "1000000^a@0@0^x^0^y", "0^a@0@1000000^x^0^y", "0^a|1000000^b@0@0^x^0^y",
-                            "2147483647^a@0@0^x^0^y"}) {
+    for (const char* bad : {"1^a@0", "x^a@0@0^x^0^y", "1^a@0@0^x^zz^y", "1^a@0@0^x",
+             "-1^a@0@0^x^0^y", "1000000^a@0@0^x^0^y", "0^a@0@1000000^x^0^y",
+             "0^a|1000000^b@0@0^x^0^y", "2147483647^a@0@0^x^0^y"}) {
         TDe fresh;
         EXPECT_ANY_THROW(StoreTypeList(fresh, bad)) << bad;
     }
@@ -230,7 +231,8 @@ TEST(ProxyListText, HttpEntryServerAndPort)
         int port;
     } cases[] = {
         {"proxy.example:8080", "proxy.example", 8080},
-        {"ftp=f.example:21;http=web.proxy.example:3128;https=s.example:443", "web.proxy.example", 3128},
+        {"ftp=f.example:21;http=web.proxy.example:3128;https=s.example:443", "web.proxy.example",
+            3128},
         {"http=web.proxy.example:3128", "web.proxy.example", 3128},
         {"ftp=a.example:21;https=b.example:443", "ftp=a.example", 0},
         {"host.example", "", 0},
@@ -409,7 +411,8 @@ TEST(SendoraLibrary, HandsOverTheArgumentsAndEveryByteOfTheUserRecord)
     u.region = Utf8ToGb("北京");
     u.smsQuota = 100;
     u.smsBalance = 37;
-    u.collectList = {TCollect{5, 1, "i", Utf8ToGb("标题"), 0, false}, TCollect{6, 0, "", "t", 0, true}};
+    u.collectList
+        = {TCollect {5, 1, "i", Utf8ToGb("标题"), 0, false}, TCollect {6, 0, "", "t", 0, true}};
     u.favouritesLoaded = true;
     u.collectCount = 2;
 

@@ -45,7 +45,7 @@ void ShellTestEnv::LoadState(TDe& state, const std::string& machineId) const
     state.appDir = AppDir();
     state.configPath = ConfigPath();
     MachineFacts facts;
-    facts.dateFormat = DateFormat{"yyyy-MM-dd", "HH:mm:ss"};
+    facts.dateFormat = DateFormat {"yyyy-MM-dd", "HH:mm:ss"};
     facts.readMachineId = [machineId] { return machineId; };
     LoadConfiguration(state, facts);
     state.loginPending = true;

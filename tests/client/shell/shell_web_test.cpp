@@ -3,23 +3,23 @@
 // content server, and loaded again by Timer1.
 
 #include "core/client_state.h"
-#include "shell/frm_login.h"
-#include "shell/frm_main.h"
-#include "service/http_client.h"
-#include "widgets/message_box.h"
+#include "core/sendora_library.h"
 #include "platform/desktop_actions.h"
 #include "platform/network_info.h"
-#include "core/sendora_library.h"
+#include "service/http_client.h"
+#include "shell/frm_login.h"
+#include "shell/frm_main.h"
 #include "shell/pages_loader.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QLineEdit>
-
-#include <filesystem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <filesystem>
 
 using namespace kx;
 using testsupport::AccessLogLines;
@@ -50,8 +50,10 @@ private slots:
         int timer1Hooks = 0;
         pages.OnTimer1([&](PageHost&) { ++timer1Hooks; });
         TfrmMain::SetLoginRunner([](TFrmLogin& login) {
-            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))->setText(QStringLiteral("demo"));
-            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))->setText(QStringLiteral("demo123"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))
+                ->setText(QStringLiteral("demo"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))
+                ->setText(QStringLiteral("demo123"));
             login.Button1Click();
             return login.result();
         });
@@ -68,7 +70,8 @@ private slots:
         QVERIFY(loaded.wait(30000));
         QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
         QCOMPARE(main.ServicePage()->Url(),
-                 QUrl(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host()))));
+            QUrl(QStringLiteral("http://%1:10021/zxkf.html")
+                     .arg(QString::fromStdString(service.Host()))));
         QCOMPARE(main.ServicePage()->Widget()->size(), QSize(174, 30));
         const std::size_t first = AccessLogLines(service.DataDir(), "GET /zxkf.html").size();
         QVERIFY(first >= 1);
@@ -89,12 +92,12 @@ private slots:
         QCOMPARE(help->windowTitle(), QStringLiteral("使用帮助"));
         const QString app = QString::fromStdString(env.AppDir());
         QCOMPARE(help->property("url").toUrl(),
-                 QUrl::fromLocalFile(app + QStringLiteral("app/help/index.html")));
+            QUrl::fromLocalFile(app + QStringLiteral("app/help/index.html")));
         main.LoadHelp(2);
         QVERIFY(helpLoaded.wait(30000));
         QCOMPARE(main.findChildren<QWidget*>(QStringLiteral("HelpWindow")).size(), 1);
         QCOMPARE(help->property("url").toUrl(),
-                 QUrl::fromLocalFile(app + QStringLiteral("app/help/vtln/ckzx.html")));
+            QUrl::fromLocalFile(app + QStringLiteral("app/help/vtln/ckzx.html")));
         QVERIFY(desktop::Actions().empty());
         help->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(help));

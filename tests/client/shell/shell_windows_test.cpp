@@ -1,28 +1,28 @@
 // The login, progress and main windows against a real kestrix-service on a loopback address
 // of its own, driven as a user would: keys into the fields, clicks on the buttons, menus.
 
-#include "widgets/address_box.h"
-#include "widgets/bitmap_button.h"
+#include "account/frm_add_zeph_user.h"
+#include "account/frm_personal_info.h"
+#include "account/frm_proxy_set.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
+#include "core/page_host.h"
+#include "core/sendora_library.h"
+#include "lunar/day_facts.h"
+#include "lunar/status_pane_texts.h"
 #include "platform/desktop_actions.h"
-#include "account/frm_add_zeph_user.h"
+#include "platform/network_info.h"
+#include "service/http_client.h"
+#include "service/scramble.h"
 #include "shell/frm_ini.h"
 #include "shell/frm_login.h"
 #include "shell/frm_main.h"
-#include "account/frm_personal_info.h"
-#include "account/frm_proxy_set.h"
-#include "service/http_client.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "core/page_host.h"
-#include "lunar/day_facts.h"
-#include "lunar/status_pane_texts.h"
-#include "service/scramble.h"
-#include "core/sendora_library.h"
 #include "shell/pages_loader.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
+#include "widgets/address_box.h"
+#include "widgets/bitmap_button.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,7 +76,10 @@ template <typename T> void WhenModal(std::function<void(T*)> action)
 // A frame that counts how it is made and shown.
 class FakeFrame final : public QWidget, public PageFrame {
 public:
-    explicit FakeFrame(QWidget* parent) : QWidget(parent) {}
+    explicit FakeFrame(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
     void PageShown(const PageRequest& request) override { requests.push_back(request); }
     std::vector<PageRequest> requests;
 };
@@ -84,7 +87,10 @@ public:
 // A service page that counts the addresses it is sent to.
 class CountingServicePage final : public QWidget, public ServicePage {
 public:
-    explicit CountingServicePage(QWidget* parent) : QWidget(parent) {}
+    explicit CountingServicePage(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
     QWidget* Widget() override { return this; }
     void Navigate(const QUrl& url) override
     {
@@ -192,9 +198,9 @@ private slots:
         QCOMPARE(main->size(), QSize(1024, 729));
         const QString images = QString::fromStdString(m_env->AppDir()) + QStringLiteral("images/");
         QCOMPARE(main->findChild<BitmapButton*>(QStringLiteral("BtnCkzx"))->upBitmapPath(),
-                 images + QStringLiteral("参考资讯-按下.bmp"));
+            images + QStringLiteral("参考资讯-按下.bmp"));
         QCOMPARE(main->findChild<BitmapButton*>(QStringLiteral("BtnQzxx"))->upBitmapPath(),
-                 images + QStringLiteral("前瞻信息.bmp"));
+            images + QStringLiteral("前瞻信息.bmp"));
         // The progress window is gone once the main window is ready.
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<TFrm_Ini*>(w));
@@ -213,10 +219,10 @@ private slots:
             login.show();
             [&] {
                 TypeLogin(login, QStringLiteral("demo"), QStringLiteral("not-the-password"));
-                QCOMPARE(Shown(), QStringList{QStringLiteral("密码错误！")});
+                QCOMPARE(Shown(), QStringList {QStringLiteral("密码错误！")});
                 QVERIFY(login.isVisible());
                 TypeLogin(login, QStringLiteral("nobody"), QStringLiteral("x"));
-                QCOMPARE(Shown(), QStringList{QStringLiteral("用户不存在！")});
+                QCOMPARE(Shown(), QStringList {QStringLiteral("用户不存在！")});
             }();
             login.close(); // the close button
             return login.result();
@@ -245,7 +251,7 @@ private slots:
 
                 SetOnlineOverride(false);
                 login.Button1Click();
-                QCOMPARE(Shown(), QStringList{QStringLiteral("网络没有连接!")});
+                QCOMPARE(Shown(), QStringList {QStringLiteral("网络没有连接!")});
                 QVERIFY(login.isVisible());
             }();
             SetOnlineOverride(true);
@@ -264,29 +270,31 @@ private slots:
             auto* name = login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"));
             name->clear();
             login.RzURLLabel2Click();
-            [&] { QCOMPARE(Shown(), QStringList{QStringLiteral("请先输入您的用户名!")}); }();
+            [&] { QCOMPARE(Shown(), QStringList {QStringLiteral("请先输入您的用户名!")}); }();
             name->setText(QStringLiteral("张三&x=1#"));
             login.RzURLLabel2Click();
             [&] {
                 QCOMPARE(desktop::Actions().size(), std::size_t(1));
                 QCOMPARE(desktop::Actions()[0].target,
-                         QStringLiteral("http://%1:10009/forgetPw.jsp?mobile=%D5%C5%C8%FD%26x%3D1%23")
-                             .arg(QString::fromStdString(m_service.Host())));
+                    QStringLiteral("http://%1:10009/forgetPw.jsp?mobile=%D5%C5%C8%FD%26x%3D1%23")
+                        .arg(QString::fromStdString(m_service.Host())));
             }();
             // A desktop without a browser: the address is shown to copy.
             desktop::SetTestOpenResult(false);
             login.RzURLLabel2Click();
             desktop::SetTestOpenResult(true);
             [&] {
-                QCOMPARE(Shown(), QStringList{ui::AddressBox::Text() + QLatin1Char('\n')
-                                              + desktop::Actions()[1].target});
+                QCOMPARE(Shown(),
+                    QStringList {
+                        ui::AddressBox::Text() + QLatin1Char('\n') + desktop::Actions()[1].target});
             }();
             // The banner opens the maker's site through the main window's link.
             desktop::ClearActions();
             login.Image1Click();
             [&] {
                 QCOMPARE(desktop::Actions().size(), std::size_t(1));
-                QCOMPARE(desktop::Actions()[0].target, QString::fromStdString(m_state->settings.website));
+                QCOMPARE(desktop::Actions()[0].target,
+                    QString::fromStdString(m_state->settings.website));
             }();
             // The proxy button shows the one proxy dialog.
             WhenModal<TFrmProxySet>([](TFrmProxySet* d) { d->Button2Click(); });
@@ -307,10 +315,14 @@ private slots:
             login.show();
             WhenModal<TFrmAddZephUser>([user](TFrmAddZephUser* d) {
                 d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(user);
-                d->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("secret99"));
-                d->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("secret99"));
-                d->findChild<QLineEdit*>(QStringLiteral("Edit4"))->setText(QStringLiteral("new@mail.example"));
-                d->findChild<QLineEdit*>(QStringLiteral("Edit5"))->setText(QStringLiteral("13912345678"));
+                d->findChild<QLineEdit*>(QStringLiteral("Edit2"))
+                    ->setText(QStringLiteral("secret99"));
+                d->findChild<QLineEdit*>(QStringLiteral("Edit3"))
+                    ->setText(QStringLiteral("secret99"));
+                d->findChild<QLineEdit*>(QStringLiteral("Edit4"))
+                    ->setText(QStringLiteral("new@mail.example"));
+                d->findChild<QLineEdit*>(QStringLiteral("Edit5"))
+                    ->setText(QStringLiteral("13912345678"));
                 d->findChild<QPushButton*>(QStringLiteral("btnZephSubmit"))->click();
             });
             login.RzURLLabel1Click();
@@ -318,7 +330,7 @@ private slots:
         });
         TfrmMain main(*m_state, *m_http, m_noSendora, m_pages);
         QVERIFY(main.FormCreate());
-        QCOMPARE(Shown(), QStringList{QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("恭喜您，成功注册QuorvelVantelo软件。")});
         QCOMPARE(QString::fromStdString(m_state->user.userName), user);
         QCOMPARE(main.windowTitle(), QStringLiteral("欢迎使用--QuorvelVantelo2.0--参考资讯"));
     }
@@ -375,7 +387,8 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("欢迎使用--QuorvelVantelo2.0--工作日志"));
         QVERIFY(!main->Frame(PageId::GZRZ));
         auto* stack = main->findChild<QStackedWidget*>(QStringLiteral("PgcWorkArea"));
-        auto* placeholder = stack->currentWidget()->findChild<QLabel*>(QStringLiteral("placeholder"));
+        auto* placeholder
+            = stack->currentWidget()->findChild<QLabel*>(QStringLiteral("placeholder"));
         QVERIFY(placeholder && placeholder->text().contains(QStringLiteral("暂无内容")));
 
         // "信息查询" shows the search page without searching; the search button searches, even
@@ -385,7 +398,8 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("欢迎使用--QuorvelVantelo2.0--信息查询"));
         main->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
         QCOMPARE(frames[PageId::Search]->requests.back().trigger, PageTrigger::SearchButton);
-        QCOMPARE(frames[PageId::Search]->requests.back().searchText, QStringLiteral("请输入查询条件"));
+        QCOMPARE(
+            frames[PageId::Search]->requests.back().searchText, QStringLiteral("请输入查询条件"));
         QCOMPARE(made[static_cast<int>(PageId::Search)], 1);
 
         // The search box: the hint goes on entering and comes back on leaving it empty; Enter
@@ -406,10 +420,12 @@ private slots:
         main->findChild<BitmapButton*>(QStringLiteral("BtnTzrl"))->click();
         QCOMPARE(main->CurrentPage(), PageId::TZRL);
         QCOMPARE(main->windowTitle(), QStringLiteral("欢迎使用--QuorvelVantelo2.0--投资日历"));
-        QVERIFY(main->findChild<BitmapButton*>(QStringLiteral("BtnTzrl"))->upBitmapPath().endsWith(
-            QStringLiteral("投资日历-按下.bmp")));
-        QVERIFY(main->findChild<BitmapButton*>(QStringLiteral("BtnCkzx"))->upBitmapPath().endsWith(
-            QStringLiteral("参考资讯.bmp")));
+        QVERIFY(main->findChild<BitmapButton*>(QStringLiteral("BtnTzrl"))
+                    ->upBitmapPath()
+                    .endsWith(QStringLiteral("投资日历-按下.bmp")));
+        QVERIFY(main->findChild<BitmapButton*>(QStringLiteral("BtnCkzx"))
+                    ->upBitmapPath()
+                    .endsWith(QStringLiteral("参考资讯.bmp")));
         std::filesystem::remove(m_env->AppDir() + "images/精彩回顾-按下.bmp");
         main->btnJCHGClick();
         QCOMPARE(main->CurrentPage(), PageId::TZRL);
@@ -442,7 +458,7 @@ private slots:
 
         ui::QueueAnswer(ui::Answer::Cancel);
         main->TrayExitClick();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("关闭QuorvelVantelo，确认？")});
         QVERIFY(main->isVisible());
         QVERIFY(!main->QuitRequested());
         QCOMPARE(exits.count(), 0);
@@ -458,7 +474,7 @@ private slots:
 
         ui::QueueAnswer(ui::Answer::Ok);
         main->TrayExitClick();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("关闭QuorvelVantelo，确认？")});
         QCOMPARE(exits.count(), 1);
         QVERIFY(m_state->loginPending);
         QVERIFY(!main->Timer1()->isActive());
@@ -479,7 +495,7 @@ private slots:
 
         ui::QueueAnswer(ui::Answer::Cancel);
         QVERIFY(!main->close());
-        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("关闭QuorvelVantelo，确认？")});
         QVERIFY(main->isVisible() && !main->isMinimized());
         QCOMPARE(exits.count(), 0);
 
@@ -498,7 +514,7 @@ private slots:
         QCOMPARE(exit->text(), QStringLiteral("退出"));
         ui::QueueAnswer(ui::Answer::Ok);
         exit->trigger();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("关闭QuorvelVantelo，确认？")});
         QCOMPARE(exits.count(), 1);
     }
 
@@ -507,13 +523,14 @@ private slots:
     {
         TfrmMain::SetPagesLoader(nullptr);
         const auto restore = qScopeGuard([] {
-            TfrmMain::SetPagesLoader([](const std::string&, PageRegistry&, QString*) { return true; });
+            TfrmMain::SetPagesLoader(
+                [](const std::string&, PageRegistry&, QString*) { return true; });
         });
         struct Case {
             bool broken;
             const char* says;
         };
-        for (const Case c : {Case{false, "找不到页面模块"}, Case{true, "无法加载"}}) {
+        for (const Case c : {Case {false, "找不到页面模块"}, Case {true, "无法加载"}}) {
             Fresh();
             const std::string module = PagesModulePath(m_env->AppDir());
             if (c.broken) {
@@ -527,9 +544,9 @@ private slots:
             QStringList said;
             QTRY_VERIFY((said << Shown()).size() == 1);
             QVERIFY2(said[0].contains(QString::fromUtf8(c.says))
-                         && said[0].contains(QString::fromStdString(module))
-                         && said[0].contains(QStringLiteral("提醒")),
-                     qPrintable(said[0]));
+                    && said[0].contains(QString::fromStdString(module))
+                    && said[0].contains(QStringLiteral("提醒")),
+                qPrintable(said[0]));
             main->hide();
             main->show();
             QTest::qWait(50);
@@ -549,26 +566,26 @@ private slots:
         const struct {
             const char* name;
             std::string (*text)(const DayFacts&);
-        } panes[] = {{"Mq11", &StatusPaneTexts::Mq11},
-                     {"Mq12", &StatusPaneTexts::Mq12},
-                     {"Mq13", &StatusPaneTexts::Mq13},
-                     {"Mq14", &StatusPaneTexts::Mq14}};
+        } panes[] = {{"Mq11", &StatusPaneTexts::Mq11}, {"Mq12", &StatusPaneTexts::Mq12},
+            {"Mq13", &StatusPaneTexts::Mq13}, {"Mq14", &StatusPaneTexts::Mq14}};
         for (const auto& pane : panes) {
             auto* label = main->findChild<QLabel*>(QString::fromLatin1(pane.name));
             QVERIFY(label);
             QString widest;
-            for (CivilDate day{2026, 1, 1}; day.year < 2028; day = day.AddDays(1)) {
-                const QString text = QString::fromStdString(pane.text(*DayFacts::For(day))).trimmed();
+            for (CivilDate day {2026, 1, 1}; day.year < 2028; day = day.AddDays(1)) {
+                const QString text
+                    = QString::fromStdString(pane.text(*DayFacts::For(day))).trimmed();
                 if (label->fontMetrics().horizontalAdvance(text)
                     > label->fontMetrics().horizontalAdvance(widest))
                     widest = text;
             }
-            QVERIFY2(label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
-                     qPrintable(widest));
+            QVERIFY2(
+                label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
+                qPrintable(widest));
         }
         main->SetStatusText(StatusPane::Mq15, QStringLiteral("元旦 世界和平日     "));
         QCOMPARE(main->findChild<QWidget*>(QStringLiteral("Mq15"))->toolTip(),
-                 QStringLiteral("元旦 世界和平日"));
+            QStringLiteral("元旦 世界和平日"));
     }
 
     void servicePageReloadWaitsUntilTheWindowCanBeSeen()
@@ -631,7 +648,7 @@ private slots:
 
         ui::QueueAnswer(ui::Answer::Cancel);
         actions[1]->trigger();
-        QCOMPARE(Shown(), QStringList{QStringLiteral("关闭QuorvelVantelo，确认？")});
+        QCOMPARE(Shown(), QStringList {QStringLiteral("关闭QuorvelVantelo，确认？")});
         QVERIFY(main->isVisible());
     }
 
@@ -652,17 +669,18 @@ private slots:
         } cases[] = {
             {[&] { main->HelpClick(); }, app + QStringLiteral("app/help/index.html")},
             {[&] { main->ChannelHelpMenu(PageId::TZRL)->actions()[0]->trigger(); },
-             app + QStringLiteral("app/help/vtln/tzrl.html")},
+                app + QStringLiteral("app/help/vtln/tzrl.html")},
             {[&] { main->WebsiteClick(); }, QString::fromStdString(m_state->settings.website)},
             {[&] { service->trigger(); }, main->ServicePageUrl().toString()},
         };
         for (const auto& c : cases) {
             c.act();
-            QCOMPARE(Shown(), QStringList{ui::AddressBox::Text() + QLatin1Char('\n') + c.address});
+            QCOMPARE(Shown(), QStringList {ui::AddressBox::Text() + QLatin1Char('\n') + c.address});
         }
 
         // The box: the whole address, selectable; "复制地址" puts it on the clipboard.
-        const QString address = cases[2].address + QStringLiteral("/很长的路径/") + QString(60, 'x');
+        const QString address
+            = cases[2].address + QStringLiteral("/很长的路径/") + QString(60, 'x');
         ui::AddressBox box(address, main.get());
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -706,14 +724,15 @@ private slots:
         QCOMPARE(help->actions()[0]->text(), QStringLiteral("帮助"));
         help->actions()[0]->trigger();
         QCOMPARE(desktop::Actions().back().target,
-                 QUrl::fromLocalFile(app + QStringLiteral("app/help/vtln/jchg.html")).toString());
+            QUrl::fromLocalFile(app + QStringLiteral("app/help/vtln/jchg.html")).toString());
 
         std::filesystem::create_directories(m_env->AppDir() + "app");
         {
             std::ofstream script(m_env->AppDir() + "app/Pendrix");
             script << "#!/bin/sh\n";
         }
-        std::filesystem::permissions(m_env->AppDir() + "app/Pendrix", std::filesystem::perms::owner_all);
+        std::filesystem::permissions(
+            m_env->AppDir() + "app/Pendrix", std::filesystem::perms::owner_all);
         desktop::ClearActions();
         main->ToolsProgramClick();
         QCOMPARE(desktop::Actions().size(), std::size_t(1));
@@ -740,7 +759,7 @@ private slots:
         WhenModal<QDialog>([](QDialog* d) {
             QVERIFY(d->findChild<QLabel*>(QStringLiteral("lblProduct")));
             QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lblProduct"))->text(),
-                     QStringLiteral("QuorvelVantelo软件 Ver2.0"));
+                QStringLiteral("QuorvelVantelo软件 Ver2.0"));
             d->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
         });
         main->AboutClick();
@@ -769,8 +788,10 @@ private slots:
         qunsetenv("KX_SENDORA_RECORD");
         std::ifstream in(record);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        QVERIFY2(text.find("window=" + std::to_string(static_cast<std::uint32_t>(main->winId())) + "\n")
-                     != std::string::npos, text.c_str());
+        QVERIFY2(
+            text.find("window=" + std::to_string(static_cast<std::uint32_t>(main->winId())) + "\n")
+                != std::string::npos,
+            text.c_str());
         QVERIFY(text.find("commandBase=" + m_state->commandBase + "\n") != std::string::npos);
         QVERIFY(text.find("uid=" + std::to_string(m_state->user.uid) + "\n") != std::string::npos);
         QVERIFY(text.find("userName=demo\n") != std::string::npos);

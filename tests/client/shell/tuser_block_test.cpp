@@ -15,7 +15,10 @@ template <typename T> T At(const unsigned char* p, std::size_t offset)
     return v;
 }
 
-const unsigned char* Ptr(std::uint32_t ref) { return reinterpret_cast<const unsigned char*>(std::uintptr_t(ref)); }
+const unsigned char* Ptr(std::uint32_t ref)
+{
+    return reinterpret_cast<const unsigned char*>(std::uintptr_t(ref));
+}
 
 // Checks a text reference: -1 count, length, bytes and the NUL after them.
 void ExpectText(const unsigned char* p, std::size_t offset, const std::string& text)
@@ -161,7 +164,7 @@ TEST(TUserBlockTest, EveryOffsetAndHeader)
 
 TEST(TUserBlockTest, EmptyUserIsZeroesWithOrgId)
 {
-    TUserBlock block{TUser{}};
+    TUserBlock block {TUser {}};
     ASSERT_TRUE(block.Valid());
     for (std::size_t i = 0; i < TUserBlock::kSize; ++i)
         EXPECT_EQ(block.Data()[i], i == 12 ? 3 : 0) << i;

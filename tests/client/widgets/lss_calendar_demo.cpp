@@ -1,8 +1,8 @@
 // A window with one LssCalendar and the status-pane texts of its day, for looking at the
 // control by eye: lss_calendar_demo [yyyy-mm-dd] [WIDTHxHEIGHT] [--back-month]
 
-#include "widgets/lss_calendar.h"
 #include "lunar/status_pane_texts.h"
+#include "widgets/lss_calendar.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -20,11 +20,11 @@ private:
     {
         for (int y = 0; y < calendar.height(); y += 3) {
             for (int x = 0; x < calendar.width(); x += 3) {
-                if (calendar.DayAt({ x, y }) == date)
-                    return { x + 8, y + 8 };
+                if (calendar.DayAt({x, y}) == date)
+                    return {x + 8, y + 8};
             }
         }
-        return { -1, -1 };
+        return {-1, -1};
     }
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
         });
         calendar.SetDate(QDate(2009, 12, 1));
         QCOMPARE(
-            seen, (QList<QDate> { QDate(2009, 12, 1), QDate(2009, 12, 31), QDate(2010, 1, 30) }));
+            seen, (QList<QDate> {QDate(2009, 12, 1), QDate(2009, 12, 31), QDate(2010, 1, 30)}));
         QCOMPARE(calendar.Date(), QDate(2010, 1, 30));
     }
 
@@ -168,9 +168,9 @@ private slots:
     void festivalTextFollowsTheCalendarsOwnLists()
     {
         LssCalendar calendar;
-        calendar.SetSolarFestivals({ QStringLiteral("0322=水日") });
-        calendar.SetLunarFestivals({ QStringLiteral("0201=二月朔") });
-        calendar.SetWeekFestivals({ QStringLiteral("0343=第四个星期三") });
+        calendar.SetSolarFestivals({QStringLiteral("0322=水日")});
+        calendar.SetLunarFestivals({QStringLiteral("0201=二月朔")});
+        calendar.SetWeekFestivals({QStringLiteral("0343=第四个星期三")});
         QCOMPARE(calendar.FestivalText(QDate(2023, 3, 22)), QStringLiteral("水日 第四个星期三"));
         QCOMPARE(calendar.FestivalText(QDate(2023, 2, 20)), QStringLiteral("二月朔"));
         QCOMPARE(calendar.FestivalText(QDate(2023, 1, 22)), QString());
@@ -256,10 +256,9 @@ private slots:
         LssCalendar calendar;
         calendar.SetShowBackMonth(true);
         for (const QSize& size :
-            { QSize(420, 120), QSize(420, 260), QSize(120, 60), QSize(900, 700) }) {
+            {QSize(420, 120), QSize(420, 260), QSize(120, 60), QSize(900, 700)}) {
             calendar.resize(size);
-            for (const QDate& date :
-                { QDate(1900, 1, 1), QDate(2023, 3, 22), QDate(2100, 12, 31) }) {
+            for (const QDate& date : {QDate(1900, 1, 1), QDate(2023, 3, 22), QDate(2100, 12, 31)}) {
                 calendar.SetDate(date);
                 const QImage image = calendar.grab().toImage();
                 QCOMPARE(image.size(), size);
@@ -280,7 +279,7 @@ private slots:
                 const QDate last(date.year(), date.month(), date.daysInMonth());
                 const QRect cell = calendar.DayRect(last);
                 const QByteArray what = date.toString(Qt::ISODate).toLatin1() + " at "
-                                        + QByteArray::number(size.height());
+                    + QByteArray::number(size.height());
                 QVERIFY2(!cell.isEmpty() && cell.bottom() < calendar.height(), what);
                 QVERIFY2(calendar.DayTextHeight() <= cell.height() + 1, what);
                 QCOMPARE(calendar.DayAt(cell.center()), last);

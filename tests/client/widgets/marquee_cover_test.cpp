@@ -8,14 +8,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <string>
 
 using kx::MarqueeLabel;
 
@@ -36,7 +35,7 @@ public:
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
             execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -72,7 +71,8 @@ bool HasXvfb()
     size_t start = 0;
     while (start <= dirs.size()) {
         const size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string dir
+            = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0)
             return true;
         if (end == std::string::npos)

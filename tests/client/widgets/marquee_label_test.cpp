@@ -47,7 +47,8 @@ private slots:
         strip.resize(400, 30);
         auto* marquee = new MarqueeLabel(&strip);
         marquee->setGeometry(120, 6, 200, 18);
-        marquee->setText(QStringLiteral("国内首款前瞻资讯平台")); // enters from the right: not in yet
+        marquee->setText(
+            QStringLiteral("国内首款前瞻资讯平台")); // enters from the right: not in yet
         const QImage with = strip.grab().toImage();
         marquee->hide();
         const QImage without = strip.grab().toImage();

@@ -1,14 +1,13 @@
 // Calendar files read back by an independent parser (Python's icalendar): a real stand-in's
 // investment-calendar month, exported twice, and a set of repeating reminders with titles that
 // need escaping and folding.
-#include "logged_in_frames.h"
-
 #include "channels/channel_feed.h"
 #include "channels/channel_lists.h"
 #include "channels/frame_tzrl.h"
 #include "core/calendar_export.h"
 #include "core/client_state.h"
 #include "grid/string_grid.h"
+#include "logged_in_frames.h"
 #include "service/channel_addresses.h"
 #include "widgets/lss_calendar.h"
 #include "workspace/frame_my_notice.h"
@@ -109,12 +108,12 @@ TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
             const QString uid = QStringLiteral("tzrl-%1@kestrix").arg(item.id);
             ASSERT_TRUE(events.count(uid)) << uid.toStdString();
             const QJsonObject& event = events.at(uid);
-            EXPECT_EQ(event[QStringLiteral("summary")].toString().toStdString(),
-                      GbToUtf8(item.title));
+            EXPECT_EQ(
+                event[QStringLiteral("summary")].toString().toStdString(), GbToUtf8(item.title));
             EXPECT_EQ(event[QStringLiteral("start")].toString(),
-                      QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')));
+                QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(event[QStringLiteral("url")].toString().toStdString(),
-                      ContentPageUrl(host, ChannelKind::tzrl, item.id));
+                ContentPageUrl(host, ChannelKind::tzrl, item.id));
             EXPECT_TRUE(event[QStringLiteral("description")].toString().startsWith(
                 QStringLiteral("股票：")));
         }
@@ -132,9 +131,9 @@ TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
 
 TEST_F(CalendarExport, RemindersKeepTheirTimeRepeatAndAlarm)
 {
-    const std::string longTitle =
-        "关于召开二〇二六年第一次临时股东大会的通知，审议利润分配方案、董事会换届选举、"
-        "独立董事津贴调整以及修订公司章程部分条款等重要事项，请各位股东准时参加并行使表决权";
+    const std::string longTitle
+        = "关于召开二〇二六年第一次临时股东大会的通知，审议利润分配方案、董事会换届选举、"
+          "独立董事津贴调整以及修订公司章程部分条款等重要事项，请各位股东准时参加并行使表决权";
     struct Case {
         int per, every;
         std::string title;
@@ -177,7 +176,7 @@ TEST_F(CalendarExport, RemindersKeepTheirTimeRepeatAndAlarm)
         EXPECT_EQ(event[QStringLiteral("summary")].toString().toStdString(), cases[i].title);
         EXPECT_EQ(event[QStringLiteral("tzid")].toString(), "Asia/Shanghai");
         EXPECT_EQ(event[QStringLiteral("start")].toString(), "2026-12-14T01:30:00Z");
-        EXPECT_EQ(event[QStringLiteral("alarms")].toArray(), QJsonArray{"DISPLAY 0:00:00"});
+        EXPECT_EQ(event[QStringLiteral("alarms")].toArray(), QJsonArray {"DISPLAY 0:00:00"});
         const QJsonObject rule = event[QStringLiteral("rrule")].toObject();
         if (!cases[i].freq) {
             EXPECT_TRUE(rule.isEmpty());

@@ -1,16 +1,16 @@
 // Collecting, the one-tick rule, deleting ticked entries and the reminder dialog, against a
 // recording server on loopback, with message boxes answered by the test mode.
-#include "grid/check_column.h"
 #include "core/client_state.h"
+#include "core/qt_dates.h"
+#include "grid/check_column.h"
 #include "grid/frm_notice.h"
 #include "grid/grid_actions.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "core/qt_dates.h"
-#include "recording_server.h"
 #include "grid/string_grid.h"
+#include "platform/network_info.h"
+#include "recording_server.h"
 #include "service/request_wait.h"
 #include "test_session.h"
+#include "widgets/message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +28,8 @@
 namespace kx {
 namespace {
 
-const std::vector<TCollect> kList = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false},
-                                     {33, 9, "", "c", 0, false}};
+const std::vector<TCollect> kList
+    = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false}, {33, 9, "", "c", 0, false}};
 
 QStringList Texts(const std::vector<ui::ShownMessage>& messages)
 {
@@ -54,7 +54,7 @@ protected:
         state.user.smsBalance = 5;
         SetOnlineOverride(true);
         ui::TakeShownMessages();
-        test::TestSession().workspace = WorkspaceState{};
+        test::TestSession().workspace = WorkspaceState {};
         grid.SetRowCount(3);
     }
     void TearDown() override
@@ -77,25 +77,26 @@ protected:
     }
 
     test::RecordingServer server;
-    StringGrid grid{5, 0};
+    StringGrid grid {5, 0};
 };
 
 TEST_F(GridActions, CollectSendsTheTickedItemsAndMarksFavouritesStale)
 {
     Tick({0, 2});
     CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
-    EXPECT_EQ(Targets(), std::vector<std::string>{
-                             "/u/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=3%26type=1"
-                             "%26infoid=11,33"});
+    EXPECT_EQ(Targets(),
+        std::vector<std::string> {"/u/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=3%26type=1"
+                                  "%26infoid=11,33"});
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
-    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("您的信息已经收藏成功!")});
+    EXPECT_EQ(
+        Texts(ui::TakeShownMessages()), QStringList {QStringLiteral("您的信息已经收藏成功!")});
     EXPECT_EQ(test::TestSession().workspace.pendingSelection, "type=1%26infoid=11,33");
 }
 
 TEST_F(GridActions, CollectWithNothingTickedOrOffline)
 {
     CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
-    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList {NothingTickedMessage()});
     EXPECT_TRUE(ClientState().user.favouritesLoaded);
 
     Tick({1});
@@ -128,38 +129,40 @@ TEST_F(GridActions, SingleTickRule)
     ToggleCheck(1, 3, list);
     EXPECT_EQ(SingleTickRule(test::TestSession(), nullptr, list), std::nullopt);
     EXPECT_EQ(Texts(ui::TakeShownMessages()),
-              (QStringList{QStringLiteral("需要选择一条进行编辑!"),
-                           QStringLiteral("不能对多条进行编辑，请选择一条进行编辑!")}));
+        (QStringList {QStringLiteral("需要选择一条进行编辑!"),
+            QStringLiteral("不能对多条进行编辑，请选择一条进行编辑!")}));
 }
 
 TEST_F(GridActions, DeleteTicked)
 {
-    const auto command = [](std::string_view ids) {
-        return command::DeleteNotices(42, ids);
-    };
+    const auto command = [](std::string_view ids) { return command::DeleteNotices(42, ids); };
     Tick({0, 1});
     ui::QueueAnswer(ui::Answer::Cancel);
-    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-              DeleteOutcome::Cancelled);
+    EXPECT_EQ(
+        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
+        DeleteOutcome::Cancelled);
     EXPECT_TRUE(server.Requests().empty());
     const auto asked = ui::TakeShownMessages();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, QStringLiteral("询问"));
     EXPECT_EQ(asked[0].text, QStringLiteral("删除信息，确认？"));
 
-    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-              DeleteOutcome::Sent);
+    EXPECT_EQ(
+        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
+        DeleteOutcome::Sent);
     EXPECT_EQ(Targets().back(),
-              "/u/t/cmd.php?http=shttp.updateinfo_userinfo?uid=42%26flag=6%26infoid=11,22");
+        "/u/t/cmd.php?http=shttp.updateinfo_userinfo?uid=42%26flag=6%26infoid=11,22");
 
     StringGrid none(5, 0);
-    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, none, CollectListLookup(kList, 7), command),
-              DeleteOutcome::NothingTicked);
+    EXPECT_EQ(
+        DeleteTicked(test::TestSession(), nullptr, none, CollectListLookup(kList, 7), command),
+        DeleteOutcome::NothingTicked);
 
     server.SetReply({500, "Internal Server Error", "", {}});
     ui::TakeShownMessages();
-    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-              DeleteOutcome::Failed);
+    EXPECT_EQ(
+        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
+        DeleteOutcome::Failed);
     EXPECT_EQ(ui::TakeShownMessages().back().icon, ui::Icon::Error);
 }
 
@@ -221,19 +224,20 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
     EXPECT_EQ(targets[0], "/u/t/cmd.php?http=shttp.get_smsnum?uid=42%26cpid=3");
     EXPECT_EQ(targets[1].rfind("/u/t/cmd.php?http=shttp.notice_add?uid=42%26type=0%26infoid=22"
                                "%26date=",
-                               0),
-              0u)
+                  0),
+        0u)
         << targets[1];
     EXPECT_NE(targets[1].find("%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4%26btime="),
-              std::string::npos);
+        std::string::npos);
     EXPECT_FALSE(ClientState().user.remindersLoaded);
-    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("您的提醒已经设置成功!")});
+    EXPECT_EQ(
+        Texts(ui::TakeShownMessages()), QStringList {QStringLiteral("您的提醒已经设置成功!")});
 }
 
 TEST_F(GridActions, RemindCheckedItemsWithNothingTickedOrCancelled)
 {
     RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
-    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{NothingTickedMessage()});
+    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList {NothingTickedMessage()});
     EXPECT_FALSE(frmNotice(test::TestSession()).isVisible());
 
     Tick({0});
@@ -277,13 +281,13 @@ TEST_F(GridActions, ReminderDialogRefusals)
     });
     RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[0], QStringList{QStringLiteral("请选择一种提醒方式!")});
+    EXPECT_EQ(messages[0], QStringList {QStringLiteral("请选择一种提醒方式!")});
     EXPECT_EQ(messages[1].size(), 1);
     EXPECT_EQ(requestsSeen[0], 1u) << "only the balance query";
     EXPECT_EQ(requestsSeen[1], 1u);
-    EXPECT_EQ(messages[2], QStringList{QStringLiteral("您的短信余额已经用完，请及时充值!")});
+    EXPECT_EQ(messages[2], QStringList {QStringLiteral("您的短信余额已经用完，请及时充值!")});
     EXPECT_EQ(requestsSeen[2], 0u);
-    EXPECT_EQ(messages[3], QStringList{QStringLiteral("开始时间")});
+    EXPECT_EQ(messages[3], QStringList {QStringLiteral("开始时间")});
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_NE(server.Requests()[1].target.find("%26lv=0%26"), std::string::npos);
     EXPECT_FALSE(ClientState().user.remindersLoaded);
@@ -325,7 +329,8 @@ TEST_F(GridActions, ReminderWithoutAConnectionSaysItWasNotSetAndKeepsTheValues)
     RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(std::tie(kept.hour, kept.minute, kept.periodic), std::make_tuple(21, 45, true));
-    EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList{QStringLiteral("网络没有连接，提醒没有设置!")});
+    EXPECT_EQ(Texts(ui::TakeShownMessages()),
+        QStringList {QStringLiteral("网络没有连接，提醒没有设置!")});
     for (const auto& target : Targets())
         EXPECT_EQ(target.find("notice_add"), std::string::npos) << "nothing was sent";
     EXPECT_TRUE(ClientState().user.remindersLoaded);

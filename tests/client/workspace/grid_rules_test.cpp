@@ -20,9 +20,9 @@ TEST(TickColumn, ToggleOnlyItemRowsOfColumnOne)
     };
     const Click clicks[] = {
         {1, 1, "是"}, {1, 1, "否"}, {1, 1, "是"}, // ticks, unticks, ticks again
-        {2, 2, ""},                              // another column
-        {1, 0, "提醒"},                          // the header
-        {1, 3, ""},                              // past the last row
+        {2, 2, ""}, // another column
+        {1, 0, "提醒"}, // the header
+        {1, 3, ""}, // past the last row
     };
     for (const Click& c : clicks) {
         ToggleCheck(c.col, c.row, grid);
@@ -30,13 +30,13 @@ TEST(TickColumn, ToggleOnlyItemRowsOfColumnOne)
     }
     EXPECT_TRUE(IsTicked(grid, 1));
     EXPECT_FALSE(IsTicked(grid, 0));
-    EXPECT_EQ(TickedRows(grid), std::vector<int>{1});
+    EXPECT_EQ(TickedRows(grid), std::vector<int> {1});
 }
 
 TEST(TickedSelection, RowsMapToItemsByTheGridsHeaderRule)
 {
-    const std::vector<TCollect> list = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false},
-                                        {33, 9, "", "c", 0, false}};
+    const std::vector<TCollect> list
+        = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false}, {33, 9, "", "c", 0, false}};
     struct Case {
         int fixedRows;
         std::vector<int> tickedRows;

@@ -1,11 +1,10 @@
 #pragma once
 // Test fixture: a real kestrix-service with the demo user logged in and a page host for the
 // frames a test makes.
+#include "channels/channel_links.h"
+#include "channels/channel_lists.h"
 #include "fake_page_host.h"
 #include "stand_in_login.h"
-
-#include "channels/channel_lists.h"
-#include "channels/channel_links.h"
 #include "widgets/message_box.h"
 
 #include <QTemporaryDir>

@@ -25,12 +25,12 @@ TEST(NoticeForm, NewRemindersStartOnceOnlyByPopupEveryDayForAWeek)
 TEST(NoticeForm, OnceOnlyPlanStillCarriesTheRepeatFields)
 {
     NoticeForm form = NoticeForm::ForNewReminder(EncodeDateTime(2012, 3, 5, 9, 7, 30));
-    const ServiceCommand command =
-        command::AddNotice(42, "type=1%26infoid=7,8", BuildNoticePlan(form));
+    const ServiceCommand command
+        = command::AddNotice(42, "type=1%26infoid=7,8", BuildNoticePlan(form));
     EXPECT_EQ(command.text,
-              "shttp.notice_add?uid=42%26type=1%26infoid=7,8%26date=2012-03-05 09:07:00"
-              "%26time=9:7:00%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4"
-              "%26btime=2012-03-05 09:07:00%26etime=2012-03-12");
+        "shttp.notice_add?uid=42%26type=1%26infoid=7,8%26date=2012-03-05 09:07:00"
+        "%26time=9:7:00%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4"
+        "%26btime=2012-03-05 09:07:00%26etime=2012-03-12");
     EXPECT_TRUE(command.spacesAsPercent20);
 
     form.periodic = true;

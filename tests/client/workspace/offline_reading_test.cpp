@@ -3,14 +3,13 @@
 // investment-calendar list and an opened page, and the workspace lists, that stay readable,
 // marked as offline, while the stand-in is stopped, and are replaced once it answers again;
 // changes are refused meanwhile.
-#include "logged_in_frames.h"
-
 #include "channels/channel_lists.h"
 #include "channels/frame_tzrl.h"
 #include "core/client_state.h"
 #include "core/offline_cache.h"
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
+#include "logged_in_frames.h"
 #include "service/channel_addresses.h"
 #include "web/web_pane.h"
 #include "widgets/offline_bar.h"
@@ -28,16 +27,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <set>
+#include <sys/stat.h>
 
 namespace kx {
 namespace {
 
 int Mode(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : -1;
 }
 
@@ -51,11 +49,11 @@ TEST(OfflineCopies, AreNamedWithoutCredentialsOrSessionKeys)
     const std::vector<Case> cases = {
         {base + "?uid=7%26date=2026-12-13", base + "?uid=8%26date=2026-12-13", true},
         {"http://u:secret@h:10021/content/xml/tzrl/20261213.xml",
-         "http://h:10021/content/xml/tzrl/20261213.xml", true},
+            "http://h:10021/content/xml/tzrl/20261213.xml", true},
         {"http://h/a.php?ua=demo&pw=demo123&sn=abc&day=1", "http://h/a.php?day=1", true},
         {"http://h/a.php?session=1&token=2&day=1", "http://h/a.php?day=1&sid=9", true},
         {"http://h:10021/content/xml/tzrl/20261213.xml",
-         "http://h:10021/content/xml/tzrl/20261214.xml", false},
+            "http://h:10021/content/xml/tzrl/20261214.xml", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a + " | " + c.b);
@@ -71,9 +69,9 @@ TEST(OfflineCopies, StayPrivateAndBoundedOldestFirst)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("kestrix"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(folder,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadOther | QFileDevice::ExeOther));
     OfflineCache cache(folder, 3500);
     const std::string body(1000, 'x');
     for (int i = 0; i < 5; ++i) {
@@ -87,8 +85,8 @@ TEST(OfflineCopies, StayPrivateAndBoundedOldestFirst)
         EXPECT_EQ(copy.has_value(), i >= 2) << i;
         if (copy) {
             EXPECT_EQ(copy->body, body + std::to_string(i));
-            EXPECT_TRUE(QDateTime::fromString(copy->fetched, QStringLiteral("yyyy-MM-dd HH:mm"))
-                            .isValid());
+            EXPECT_TRUE(
+                QDateTime::fromString(copy->fetched, QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
         }
     }
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
@@ -146,13 +144,13 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
         const QRect cell = frame.sgDB->visualRect(grid.IndexOf(kTitleColumn, 0));
         QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
         return QTest::qWaitFor([&] { return frame.Swb1->Address() == page; }, 15000)
-               && (loaded.count() > 0 || loaded.wait(15000));
+            && (loaded.count() > 0 || loaded.wait(15000));
     };
     ASSERT_TRUE(openFirstRow());
     const QString onlineText = PageText(*frame.Swb1->View());
     ASSERT_TRUE(onlineText.contains(QString::fromStdString(GbToUtf8(title))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ContentCache().Find(page.toStdString()).has_value(); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ContentCache().Find(page.toStdString()).has_value(); }, 10000));
 
     ASSERT_TRUE(service.Stop());
     frame.btnRefClick();
@@ -217,9 +215,9 @@ TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
         EXPECT_TRUE(line->text().startsWith(QStringLiteral("离线内容，获取于 ")));
     }
     ui::TakeShownMessages();
-    for (const auto& change : std::vector<std::function<void()>>{
-             [&] { zxg.btnDeleteClick(); }, [&] { zxg.btnAddClick(); },
-             [&] { gzrz.btnDbDoneClick(); }, [&] { gzrz.btnYbDeleteClick(); }}) {
+    for (const auto& change : std::vector<std::function<void()>> {[&] { zxg.btnDeleteClick(); },
+             [&] { zxg.btnAddClick(); }, [&] { gzrz.btnDbDoneClick(); },
+             [&] { gzrz.btnYbDeleteClick(); }}) {
         change();
         const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
         ASSERT_EQ(shown.size(), 1u) << "refused with one message, nothing asked or queued";

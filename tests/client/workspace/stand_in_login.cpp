@@ -14,8 +14,8 @@ namespace {
 class Quiet : public LoginObserver {
 public:
     void ShowMessage(const std::string& text) override { messages += text + "\n"; }
-    void Accepted() override {}
-    void Progress(int) override {}
+    void Accepted() override { }
+    void Progress(int) override { }
     std::string messages;
 };
 
@@ -29,18 +29,18 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     state.settings.serviceHost = service.Host();
     state.settings.balanceHost = service.Host();
     state.commandBase = service.BalanceBase();
-    state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
+    state.dateFormat = DateFormat {"yyyy-M-d", "H:mm:ss"};
     state.loginPending = true;
-    state.user = TUser{};
+    state.user = TUser {};
     state.shownRow = -1;
     state.selectedDayText = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
     state.currentCallKind = CallKind::None;
     state.updaterTick = 0;
     state.callQueue.Clear();
-    CreateHttpClient(ProxySettings{}, state.settings.headers);
+    CreateHttpClient(ProxySettings {}, state.settings.headers);
     Quiet observer;
-    const LoginOutcome outcome =
-        RunLogin(state, Http(), LoginInput{"demo", "demo123", false, false}, observer);
+    const LoginOutcome outcome
+        = RunLogin(state, Http(), LoginInput {"demo", "demo123", false, false}, observer);
     if (outcome != LoginOutcome::Completed)
         return "login failed: " + observer.messages;
     return {};

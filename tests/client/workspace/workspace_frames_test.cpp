@@ -2,37 +2,36 @@
 // editor, their information list and pages; reminders set on a channel item, changed and
 // deleted; favourites collected, opened and deleted; work-log entries moved both ways; and
 // what a failed write leaves on screen.
-#include "fake_page_host.h"
-#include "test_session.h"
-#include "modal_driver.h"
-#include "stand_in_login.h"
-
-#include "service/channel_addresses.h"
+#include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
-#include "grid/check_column.h"
-#include "core/client_state.h"
 #include "channels/frame_ckzx.h"
 #include "channels/frame_search.h"
+#include "core/client_state.h"
+#include "core/workspace_request.h"
+#include "fake_page_host.h"
+#include "grid/check_column.h"
+#include "grid/frm_notice.h"
+#include "grid/item_grid_view.h"
 #include "grid/search_results.h"
+#include "grid/string_grid.h"
+#include "modal_driver.h"
+#include "platform/network_info.h"
+#include "platform/system_formats.h"
+#include "recording_server.h"
+#include "service/channel_addresses.h"
+#include "service/date_text.h"
+#include "service/gb_qstring.h"
+#include "stand_in_login.h"
+#include "test_session.h"
+#include "web/link_click_filter.h"
+#include "web/web_pane.h"
+#include "widgets/message_box.h"
 #include "workspace/frame_gzrz.h"
 #include "workspace/frame_my_notice.h"
 #include "workspace/frame_scj.h"
 #include "workspace/frame_zxg.h"
-#include "grid/item_grid_view.h"
 #include "workspace/frm_note_add.h"
-#include "grid/frm_notice.h"
-#include "service/gb_qstring.h"
-#include "channels/channel_links.h"
-#include "web/link_click_filter.h"
-#include "widgets/message_box.h"
-#include "platform/network_info.h"
-#include "platform/system_formats.h"
-#include "service/date_text.h"
-#include "core/workspace_request.h"
-#include "recording_server.h"
-#include "grid/string_grid.h"
-#include "web/web_pane.h"
 #include "workspace/workspace_frames_registration.h"
 #include "workspace/workspace_pages.h"
 
@@ -52,7 +51,10 @@
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kx {
 namespace {
@@ -156,12 +158,14 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     test::WhenModal([&caption](QWidget* modal) { caption = modal->windowTitle(); });
     AddNoteWhenOpen(QStringLiteral("  中国人寿  "), QStringLiteral("第一行\n第二行"));
     zxg->btnAddClick();
-    EXPECT_EQ(caption, QStringLiteral("信息添加(添加股票名称或股票代码,不能同时输入股票名称+代码)"));
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+    EXPECT_EQ(
+        caption, QStringLiteral("信息添加(添加股票名称或股票代码,不能同时输入股票名称+代码)"));
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的笔记已经编辑成功!")});
     ASSERT_EQ(stocks.RowCount(), 5);
     EXPECT_EQ(Text(stocks, 2, 4), QStringLiteral("中国人寿"));
     EXPECT_EQ(GbToUtf8(ClientState().user.stockList[3].info), "第一行\r\n第二行");
-    EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty()) << "a posted note empties the editor";
+    EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty())
+        << "a posted note empties the editor";
 
     // A click on the tick cell both ticks the stock and lists its information.
     zxg->sgZxgClickCell(kCheckColumn, 4);
@@ -171,17 +175,19 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     for (int row = 1; row + 1 < info.RowCount(); ++row)
         EXPECT_TRUE(Text(info, 1, row).contains(QStringLiteral("中国人寿"))) << row;
     const TCollect first = zxg->StockItems().front();
-    const std::optional<ChannelKind> channel = first.type == 0   ? ChannelKind::tzrl
-                                               : first.type == 1 ? ChannelKind::ckzx
-                                                                 : ChannelKind::qzxx;
-    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, first.id));
+    const std::optional<ChannelKind> channel = first.type == 0 ? ChannelKind::tzrl
+        : first.type == 1                                      ? ChannelKind::ckzx
+                                                               : ChannelKind::qzxx;
+    const QString page = QString::fromStdString(
+        ContentPageUrl(ClientState().settings.serviceHost, *channel, first.id));
 
     ClientState().currentCallKind = CallKind::Ckzx;
     zxg->AdsgClickCell(1, 1);
     EXPECT_EQ(ClientState().currentCallKind, CallKind::None);
     EXPECT_EQ(zxg->Swb3->Address(), page);
     // the same row again opens nothing; after a reload it opens again
-    zxg->Swb3->Navigate(QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
+    zxg->Swb3->Navigate(
+        QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
     zxg->AdsgClickCell(1, 1);
     EXPECT_NE(zxg->Swb3->Address(), page);
     zxg->sgZxgClickCell(2, 4);
@@ -211,7 +217,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     TframeSearch search(host);
     auto stockRowOne = [&] {
         zxg->sgZxgClickCell(2, 2);
-        return zxg->StockItems().empty() ? TCollect{} : zxg->StockItems().front();
+        return zxg->StockItems().empty() ? TCollect {} : zxg->StockItems().front();
     };
     const TCollect stockItem = stockRowOne();
     search.SearchByInput(QStringLiteral("宁德时代"));
@@ -225,17 +231,18 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     const std::optional<ChannelKind> channel = SearchPageChannel(Text(*zxg->InfoGrid(), 2, 1));
     ASSERT_TRUE(channel);
     EXPECT_EQ(zxg->Swb3->Address(),
-              QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, *channel, stockItem.id)));
+        QString::fromStdString(
+            ContentPageUrl(ClientState().settings.serviceHost, *channel, stockItem.id)));
 
     // ... and row 1 of the search collects the search's item after a stock was listed.
     ASSERT_EQ(stockRowOne().id, stockItem.id);
     search.AdGridClickCell(kCheckColumn, 1);
     search.bsSkinSpeedButton2Click();
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的信息已经收藏成功!")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的信息已经收藏成功!")});
     const std::string log = test::AccessLog(service);
     EXPECT_NE(log.find("addinfo_collect?uid=10001&cpid=1&type=" + std::to_string(found.type)
-                       + "&infoid=" + std::to_string(found.id) + " "),
-              std::string::npos)
+                  + "&infoid=" + std::to_string(found.id) + " "),
+        std::string::npos)
         << log;
 }
 
@@ -279,9 +286,11 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     notices->btnSetNoticeClick();
     EXPECT_TRUE(presetPopup);
     ASSERT_EQ(grid.RowCount(), 2);
-    EXPECT_TRUE(Text(grid, 5, 1).endsWith(QStringLiteral("期间,每2天以弹出方式进行提醒"))) << Text(grid, 5, 1).toStdString();
-    EXPECT_NE(test::AccessLog(service).find("notice_add?uid=10001&type=7&infoid="), std::string::npos);
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的提醒已经设置成功!")});
+    EXPECT_TRUE(Text(grid, 5, 1).endsWith(QStringLiteral("期间,每2天以弹出方式进行提醒")))
+        << Text(grid, 5, 1).toStdString();
+    EXPECT_NE(
+        test::AccessLog(service).find("notice_add?uid=10001&type=7&infoid="), std::string::npos);
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的提醒已经设置成功!")});
 
     // Every use of the page shows the list; a stale list is fetched again.
     const int fetches = Count(test::AccessLog(service), "getinfo_notice");
@@ -293,12 +302,12 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
 
     // Editing needs exactly one tick.
     notices->btnSetNoticeClick();
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("需要选择一条进行编辑!")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("需要选择一条进行编辑!")});
 
     ToggleCheck(kCheckColumn, 1, grid);
     ui::QueueAnswer(ui::Answer::Ok);
     notices->btnDeleteClick();
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("删除信息，确认？")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("删除信息，确认？")});
     EXPECT_TRUE(grid.Cell(2, 1).empty());
     EXPECT_TRUE(ClientState().user.noticeList.empty());
 }
@@ -328,7 +337,8 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     ASSERT_GT(itemRow, 0);
     EXPECT_EQ(Text(grid, 3, itemRow), QStringLiteral("参考资讯"));
 
-    const QString page = QString::fromStdString(ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
+    const QString page = QString::fromStdString(
+        ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     scj->sgSCJListDblClick(itemRow);
     EXPECT_EQ(scj->Swb3->Address(), page);
     EXPECT_EQ(ClientState().shownRow, itemRow);
@@ -347,7 +357,8 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
     EXPECT_EQ(ClientState().shownRow, -1);
     Show<TframeSCJ>(PageId::SCJ);
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1) << "fetched when next shown";
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1)
+        << "fetched when next shown";
     EXPECT_EQ(grid.RowCount(), 3);
 }
 
@@ -376,7 +387,8 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
 
     // With nothing ticked the move is still sent, without ids.
     gzrz->btnDbDoneClick();
-    EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"), std::string::npos);
+    EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"),
+        std::string::npos);
 
     // The done list asks through the standard confirmation dialog.
     gzrz->sgYbsxClickCell(kCheckColumn, 1);
@@ -393,11 +405,11 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     gzrz->btnDbAddClick();
     EXPECT_EQ(todo.RowCount(), 3);
     EXPECT_EQ(Text(todo, 2, 2), QStringLiteral("复盘"));
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的笔记已经编辑成功!")});
     // an empty title is refused and nothing is sent
     AddNoteWhenOpen(QStringLiteral("   "));
     gzrz->btnYbAddClick();
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("请输入标题!")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("请输入标题!")});
     EXPECT_EQ(done.RowCount(), 2);
 }
 
@@ -420,15 +432,15 @@ TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
             editor->reject();
     });
     gzrz->btnDbAddClick();
-    EXPECT_EQ(Messages(), std::vector<QString>{QStringLiteral("您的笔记已经编辑成功!")});
+    EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的笔记已经编辑成功!")});
 
     // The service keeps the time typed ...
-    const GbString kept = WorkspaceRequest(test::TestSession(), command::GetTodo(ClientState().user.uid, ""),
-                                           {.checkOnline = false})
+    const GbString kept = WorkspaceRequest(
+        test::TestSession(), command::GetTodo(ClientState().user.uid, ""), {.checkOnline = false})
                               .value_or(GbString());
-    EXPECT_NE(kept.find(Utf8ToGb("美股开盘") + "^3^" + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString()
-                        + "kong10:30:00^"),
-              GbString::npos)
+    EXPECT_NE(kept.find(Utf8ToGb("美股开盘") + "^3^"
+                  + day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "kong10:30:00^"),
+        GbString::npos)
         << GbToUtf8(kept);
     // ... and the list shows it the desktop's way.
     const StringGrid& todo = *gzrz->TodoGrid();
@@ -440,7 +452,8 @@ TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
     ASSERT_GT(row, 0);
     const DateTime due = EncodeDateTime(day.year(), day.month(), day.day(), 10, 30, 0);
     EXPECT_EQ(Text(todo, 4, row), FromGb(StandardDateTimeText(due, ClientState().dateFormat)));
-    EXPECT_TRUE(Text(todo, 4, row).startsWith(QStringLiteral("%1/%2/").arg(day.month()).arg(day.day())));
+    EXPECT_TRUE(
+        Text(todo, 4, row).startsWith(QStringLiteral("%1/%2/").arg(day.month()).arg(day.day())));
 }
 
 TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
@@ -527,7 +540,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
         dialog->xpCheckBox2->setChecked(true);
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
         dialogKept = dialog->isVisible() && dialog->RzSpinEdit1->value() == 21
-                     && dialog->xpCheckBox2->isChecked();
+            && dialog->xpCheckBox2->isChecked();
         dialog->reject();
     });
     notices->btnSetNoticeClick();
@@ -564,9 +577,9 @@ protected:
         server.Start();
         TDe& state = ClientState();
         state.commandBase = server.BaseUrl() + "/s/t/cmd.php?http=";
-        state.user = TUser{};
+        state.user = TUser {};
         state.user.uid = 7;
-        state.dateFormat = DateFormat{"yyyy-M-d", "H:mm:ss"};
+        state.dateFormat = DateFormat {"yyyy-M-d", "H:mm:ss"};
         SetOnlineOverride(true);
         ui::TakeShownMessages();
     }
@@ -577,7 +590,8 @@ protected:
     }
     void Reply(const char* utf8, int status = 200)
     {
-        server.SetReply({status, status == 200 ? "OK" : "Internal Server Error", Utf8ToGb(utf8), {}});
+        server.SetReply(
+            {status, status == 200 ? "OK" : "Internal Server Error", Utf8ToGb(utf8), {}});
     }
     // The icons of the boxes shown since the last call.
     std::vector<ui::Icon> Boxes()
@@ -600,14 +614,14 @@ TEST_F(CannedReplies, StockIdsThatAreNotNumbersStopTheLoad)
     ASSERT_EQ(Text(*zxg.StockGrid(), 2, 1), QStringLiteral("A股"));
     Reply("<id>1x</id><stockcode>B股</stockcode>|");
     zxg.UserStockList();
-    EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
+    EXPECT_EQ(Boxes(), std::vector<ui::Icon> {ui::Icon::Error});
     EXPECT_EQ(Text(*zxg.StockGrid(), 2, 1), QStringLiteral("A股")) << "the grid keeps its rows";
 
     Reply("<id>1</id><stockcode>A股</stockcode>|");
     zxg.UserStockList();
     Reply("1^abc^标题^2026-1-1|1^2^x^y||");
     zxg.sgZxgClickCell(2, 1);
-    EXPECT_EQ(Boxes(), std::vector<ui::Icon>{ui::Icon::Error});
+    EXPECT_EQ(Boxes(), std::vector<ui::Icon> {ui::Icon::Error});
     EXPECT_TRUE(zxg.InfoGrid()->Cell(1, 1).empty());
     // a failed fetch: an empty stock list and no message
     Reply("oops", 500);
@@ -633,19 +647,20 @@ TEST_F(CannedReplies, ListsOfTheOtherFrames)
     const Case cases[] = {
         // a reminder record of fewer than six fields empties the list, without a message
         {"1^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|2^1^2026-1-1|",
-         [&] { notices.NoticeList(); }, [&]() -> const StringGrid& { return *notices.Grid(); },
-         &user.remindersLoaded, false},
-        {"x^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|",
-         [&] { notices.NoticeList(); }, [&]() -> const StringGrid& { return *notices.Grid(); },
-         &user.remindersLoaded, true},
+            [&] { notices.NoticeList(); }, [&]() -> const StringGrid& { return *notices.Grid(); },
+            &user.remindersLoaded, false},
+        {"x^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", [&] { notices.NoticeList(); },
+            [&]() -> const StringGrid& { return *notices.Grid(); }, &user.remindersLoaded, true},
         {"2080051^one^中国人寿^2026-1-1|", [&] { favourites.CollectList(); },
-         [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded, true},
+            [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded,
+            true},
         {"2080051^1^中国人寿|", [&] { favourites.CollectList(); },
-         [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded, true},
+            [&]() -> const StringGrid& { return *favourites.Grid(); }, &user.favouritesLoaded,
+            true},
         {"1^a^3|", [&] { worklog.DaiBanList(); },
-         [&]() -> const StringGrid& { return *worklog.TodoGrid(); }, &user.daibanLoaded, true},
+            [&]() -> const StringGrid& { return *worklog.TodoGrid(); }, &user.daibanLoaded, true},
         {"1^a^x^2026-1-1^2026-1-1||", [&] { worklog.YiBanList(); },
-         [&]() -> const StringGrid& { return *worklog.DoneGrid(); }, &user.yibanLoaded, true},
+            [&]() -> const StringGrid& { return *worklog.DoneGrid(); }, &user.yibanLoaded, true},
     };
     for (const Case& c : cases) {
         *c.loaded = false;
@@ -675,7 +690,8 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
     const Case cases[] = {
         {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
         {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(2, 1); }},
-        {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四", [&] { notices.NoticeList(); }},
+        {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四",
+            [&] { notices.NoticeList(); }},
         {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},
         {"1^待办^三类^2026-1-1^2026-1-1||", "三类", [&] { worklog.DaiBanList(); }},
     };
@@ -688,8 +704,10 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
         const std::vector<ui::ShownMessage> shown = ui::TakeShownMessages();
         ASSERT_EQ(shown.size(), 1u) << c.reply;
         EXPECT_EQ(shown[0].icon, ui::Icon::Error);
-        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.quoted))) << shown[0].text.toStdString();
-        EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter)) << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.quoted)))
+            << shown[0].text.toStdString();
+        EXPECT_FALSE(shown[0].text.contains(QChar::ReplacementCharacter))
+            << shown[0].text.toStdString();
     }
 }
 
@@ -706,7 +724,8 @@ TEST_F(CannedReplies, CutOffCellTextsShowWholeInToolTips)
     QTableView* view = notices.sgMyNoticeList;
     auto tipAt = [view](int col) {
         const QRect cell = view->visualRect(view->model()->index(0, col));
-        QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+        QHelpEvent help(
+            QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(view->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };

@@ -1,14 +1,14 @@
 // The workspace list readers against hand-made replies (tag case, trailing separators, short
 // records, numbers that are not numbers), the grids they fill and the plan texts.
-#include "workspace/collect_list.h"
 #include "core/configuration.h"
 #include "grid/search_results.h"
-#include "workspace/note_post.h"
-#include "service/date_text.h"
-#include "workspace/notice_list.h"
-#include "service/reply_text.h"
-#include "workspace/stock_list.h"
 #include "grid/string_grid.h"
+#include "service/date_text.h"
+#include "service/reply_text.h"
+#include "workspace/collect_list.h"
+#include "workspace/note_post.h"
+#include "workspace/notice_list.h"
+#include "workspace/stock_list.h"
 #include "workspace/work_log_list.h"
 
 #include <QLocale>
@@ -18,12 +18,9 @@
 namespace kx {
 namespace {
 
-const DateFormat kDashes{"yyyy-M-d", "H:mm:ss"};
+const DateFormat kDashes {"yyyy-M-d", "H:mm:ss"};
 
-DateTime ReadDate(std::string_view field)
-{
-    return ParseReplyDate(field, 0);
-}
+DateTime ReadDate(std::string_view field) { return ParseReplyDate(field, 0); }
 
 GbString Gb(const char* utf8) { return Utf8ToGb(utf8); }
 std::string Utf8(const GbString& gb) { return GbToUtf8(gb); }
@@ -41,7 +38,7 @@ TEST(StockList, TagsPiecesAndRows)
         // and the grid shows exactly the two
         {"<id>1</id><stockcode>贵州茅台</stockcode><info>长期kong关注</info>|"
          "<id>2</id><stockcode>600036</stockcode><info></info>|",
-         {1, 2, 0}, {"贵州茅台", "600036", ""}, 3},
+            {1, 2, 0}, {"贵州茅台", "600036", ""}, 3},
         // tags in any letter case, text trimmed
         {"<ID> 7 </ID><StockCode> 000001 </STOCKCODE>|", {7, 0}, {"000001", ""}, 2},
         // a piece without tags: id 0, empty texts
@@ -72,7 +69,8 @@ TEST(StockList, TagsPiecesAndRows)
         }
     }
     // the remark loses its escapes, spaces included
-    const std::vector<TUserStock> remark = ReadUserStocks(Gb("<id>1</id><info>a kongb huichec</info>"));
+    const std::vector<TUserStock> remark
+        = ReadUserStocks(Gb("<id>1</id><info>a kongb huichec</info>"));
     EXPECT_EQ(remark[0].info, "a  b \r\nc");
 }
 
@@ -104,8 +102,8 @@ TEST(StockInfo, ElementsRowsAndEarlyStop)
     EXPECT_EQ(grid.Cell(3, 2), "2026-12-17 11:00:00");
 
     // an element shorter than 8 bytes ends the reading; later ones stay unread
-    const StockInfoRead shortOne =
-        ReadStockInfo("1^22^abc^2026-1-1|1^2^x|1^33^def^2026-1-2||", ReadDate);
+    const StockInfoRead shortOne
+        = ReadStockInfo("1^22^abc^2026-1-1|1^2^x|1^33^def^2026-1-2||", ReadDate);
     EXPECT_EQ(shortOne.elements, 4);
     EXPECT_EQ(shortOne.parsed, 1);
     // one character or nothing: no elements
@@ -137,7 +135,9 @@ TEST(NoticeList, ReadsRecordsAndRefusesShortOnes)
         bool malformed;
     };
     const Case cases[] = {
-        {"1^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|2^0^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^b^2026-1-1|", 2, false},
+        {"1^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|2^0^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^"
+         "b^2026-1-1|",
+            2, false},
         // a record of six fields is read, the missing ones empty
         {"1^1^2026-1-1^1^0^2026-1-1|", 1, false},
         // fewer than six fields in any record empties the whole list
@@ -235,8 +235,9 @@ TEST(CollectList, ReadsUntilTheFirstEmptyRecord)
 TEST(WorkLog, RowsFollowTheElements)
 {
     // records each followed by "|", then one more "|": the grid shows every record once
-    const GbString reply = Gb("1^整理kong资讯^3^2026-12-13kong17:00:00^2026-12-13kong09:38:50|"
-                              "2^关注数据huiche发布^3^2026-12-15kong09:30:00^2026-12-13kong09:38:50||");
+    const GbString reply
+        = Gb("1^整理kong资讯^3^2026-12-13kong17:00:00^2026-12-13kong09:38:50|"
+             "2^关注数据huiche发布^3^2026-12-15kong09:30:00^2026-12-13kong09:38:50||");
     WorkLogRead read = ReadWorkLog(reply, ReadDate);
     ASSERT_EQ(read.list.size(), 2u);
     EXPECT_EQ(read.elements, 3);
@@ -291,7 +292,8 @@ TEST(WorkspaceGrids, LongTitlesWrapInTallerRows)
 TEST(WorkspaceDates, MidnightShowsTheDateAlone)
 {
     EXPECT_EQ(StandardDateTimeText(EncodeDateTime(2026, 1, 2), kDashes), "2026-1-2");
-    EXPECT_EQ(StandardDateTimeText(EncodeDateTime(2026, 1, 2, 0, 0, 1), kDashes), "2026-1-2 0:00:01");
+    EXPECT_EQ(
+        StandardDateTimeText(EncodeDateTime(2026, 1, 2, 0, 0, 1), kDashes), "2026-1-2 0:00:01");
 }
 
 // The same replies read under the date formats of several desktops: the service's dates are
@@ -306,7 +308,8 @@ TEST(WorkspaceDates, ServiceDatesReadTheSameUnderEveryDesktopLocale)
         TDe state;
         state.appDir = "/nonexistent/";
         state.configPath = "/nonexistent/config/config.ini";
-        LoadConfiguration(state, MachineFacts{DateFormatOf(QLocale(QString::fromLatin1(name))), {}});
+        LoadConfiguration(
+            state, MachineFacts {DateFormatOf(QLocale(QString::fromLatin1(name))), {}});
         const auto read = [&state](std::string_view field) { return state.ReplyDate(field); };
 
         std::vector<TCollect> found;
@@ -322,20 +325,23 @@ TEST(WorkspaceDates, ServiceDatesReadTheSameUnderEveryDesktopLocale)
         StringGrid grid(4, 1);
         FillStockInfoGrid(grid, info.list, info.elements, info.parsed, state.dateFormat);
         EXPECT_EQ(Utf8(grid.Cell(3, 1)),
-                  FormatDateTime(remind, state.dateFormat.shortDate + " " + state.dateFormat.longTime));
+            FormatDateTime(remind, state.dateFormat.shortDate + " " + state.dateFormat.longTime));
 
-        const std::vector<TCollect> favourites = ReadCollects("1021^0^abc^2026-11-04kong08:05:09|", read);
+        const std::vector<TCollect> favourites
+            = ReadCollects("1021^0^abc^2026-11-04kong08:05:09|", read);
         ASSERT_EQ(favourites.size(), 1u);
         EXPECT_EQ(favourites[0].time, made);
 
-        const NoticeRead notices = ReadNotices(
-            "5^1^2026-12-03kong10:30:00^1^0^2026-12-03kong10:30:00^2026-12-10^4^2^t^2026-11-04kong08:05:09|", read);
+        const NoticeRead notices = ReadNotices("5^1^2026-12-03kong10:30:00^1^0^2026-12-03kong10:30:"
+                                               "00^2026-12-10^4^2^t^2026-11-04kong08:05:09|",
+            read);
         ASSERT_EQ(notices.list.size(), 1u);
         EXPECT_EQ(notices.list[0].remindTime, remind);
         EXPECT_EQ(notices.list[0].beginTime, remind);
         EXPECT_EQ(notices.list[0].endTime, endDay);
 
-        const WorkLogRead todo = ReadWorkLog("7^t^3^2026-12-03kong10:30:00^2026-11-04kong08:05:09||", read);
+        const WorkLogRead todo
+            = ReadWorkLog("7^t^3^2026-12-03kong10:30:00^2026-11-04kong08:05:09||", read);
         ASSERT_EQ(todo.list.size(), 1u);
         EXPECT_EQ(todo.list[0].dueTime, remind);
         EXPECT_EQ(todo.list[0].madeTime, made);

@@ -1,11 +1,11 @@
 // Workspace requests and the SMS balance query against a recording server on loopback.
 #include "core/client_state.h"
-#include "test_session.h"
-#include "service/http_client.h"
-#include "platform/network_info.h"
-#include "recording_server.h"
 #include "core/sms_balance.h"
 #include "core/workspace_request.h"
+#include "platform/network_info.h"
+#include "recording_server.h"
+#include "service/http_client.h"
+#include "test_session.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(WorkspaceRequests, SendsWithSpacesEscapedAndAnswersTheTrimmedReply)
     EXPECT_EQ(*reply, "done");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].target,
-              "/u/abc/cmd.php?http=shttp.getinfo_search?uid=42%26word=a%20b");
+        "/u/abc/cmd.php?http=shttp.getinfo_search?uid=42%26word=a%20b");
     EXPECT_EQ(Http().ReadTimeout(), 6000);
 }
 
@@ -49,7 +49,8 @@ TEST_F(WorkspaceRequests, OfflineSendsNothingUnlessTold)
     Reply("x");
     EXPECT_FALSE(WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42)));
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_TRUE(WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42), {.checkOnline = false}));
+    EXPECT_TRUE(
+        WorkspaceRequest(test::TestSession(), command::GetSmsNumber(42), {.checkOnline = false}));
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -71,11 +72,10 @@ TEST_F(WorkspaceRequests, SmsBalance)
         int balance;
     };
     const Case cases[] = {
-        {"100^37", true, 100, 37},
-        {"\r\n20^0\r\n", true, 20, 0},
-        {"0", false, 20, 0},        // a status without "^" keeps the numbers
-        {"x^y", false, 20, 0},      // not numbers
-        {"7^", false, 20, 0},       // an empty balance field
+        {"100^37", true, 100, 37}, {"\r\n20^0\r\n", true, 20, 0},
+        {"0", false, 20, 0}, // a status without "^" keeps the numbers
+        {"x^y", false, 20, 0}, // not numbers
+        {"7^", false, 20, 0}, // an empty balance field
     };
     for (const Case& c : cases) {
         Reply(c.reply);
@@ -83,8 +83,8 @@ TEST_F(WorkspaceRequests, SmsBalance)
         EXPECT_EQ(user.smsQuota, c.quota) << c.reply;
         EXPECT_EQ(user.smsBalance, c.balance) << c.reply;
     }
-    EXPECT_EQ(server.Requests().back().target,
-              "/u/abc/cmd.php?http=shttp.get_smsnum?uid=42%26cpid=3");
+    EXPECT_EQ(
+        server.Requests().back().target, "/u/abc/cmd.php?http=shttp.get_smsnum?uid=42%26cpid=3");
 
     // failures and no connection keep the numbers
     server.SetReply({404, "Not Found", "", {}});

@@ -1,22 +1,21 @@
 // The workspace list readers and the note post against a real kestrix-service: the demo
 // user's lists as the service sends them, a note that lands in its list, and what the note
 // post leaves on the shared client.
-#include "stand_in_login.h"
-#include "test_session.h"
-
 #include "core/client_state.h"
-#include "workspace/collect_list.h"
-#include "service/http_client.h"
+#include "core/workspace_request.h"
+#include "grid/string_grid.h"
 #include "platform/network_info.h"
 #include "platform/system_formats.h"
+#include "recording_server.h"
+#include "service/http_client.h"
+#include "stand_in_login.h"
+#include "test_session.h"
+#include "text/url_codec.h"
+#include "workspace/collect_list.h"
 #include "workspace/note_post.h"
 #include "workspace/notice_list.h"
-#include "recording_server.h"
 #include "workspace/stock_list.h"
-#include "grid/string_grid.h"
-#include "text/url_codec.h"
 #include "workspace/work_log_list.h"
-#include "core/workspace_request.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -46,7 +45,8 @@ protected:
 
     GbString Fetch(const ServiceCommand& command)
     {
-        return WorkspaceRequest(test::TestSession(), command, {.checkOnline = false}).value_or(GbString());
+        return WorkspaceRequest(test::TestSession(), command, {.checkOnline = false})
+            .value_or(GbString());
     }
     std::function<DateTime(std::string_view)> Dates()
     {
@@ -74,14 +74,17 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     ASSERT_GT(info.parsed, 0);
     EXPECT_EQ(info.parsed, info.elements - 1) << "every hit is read, the closing element is not";
     for (int i = 0; i < info.parsed; ++i)
-        EXPECT_NE(GbToUtf8(info.list[static_cast<std::size_t>(i)].title).find("招商银行"), std::string::npos);
+        EXPECT_NE(GbToUtf8(info.list[static_cast<std::size_t>(i)].title).find("招商银行"),
+            std::string::npos);
 
-    const std::vector<TCollect> favourites =
-        ReadCollects(Fetch(command::GetCollects(uid, state.selectedDayText)), Dates());
+    const std::vector<TCollect> favourites
+        = ReadCollects(Fetch(command::GetCollects(uid, state.selectedDayText)), Dates());
     EXPECT_EQ(favourites.size(), 2u);
 
-    const WorkLogRead todo = ReadWorkLog(Fetch(command::GetTodo(uid, state.selectedDayText)), Dates());
-    const WorkLogRead done = ReadWorkLog(Fetch(command::GetDone(uid, state.selectedDayText)), Dates());
+    const WorkLogRead todo
+        = ReadWorkLog(Fetch(command::GetTodo(uid, state.selectedDayText)), Dates());
+    const WorkLogRead done
+        = ReadWorkLog(Fetch(command::GetDone(uid, state.selectedDayText)), Dates());
     StringGrid todoGrid(5, 1), doneGrid(5, 1);
     FillWorkLogGrid(todoGrid, todo.list, todo.elements, state.dateFormat, kTodoGridLook);
     FillWorkLogGrid(doneGrid, done.list, done.elements, state.dateFormat, kDoneGridLook);
@@ -99,26 +102,29 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     plan.pernum = "2";
     plan.per = 4;
     plan.etime = "2030-01-09";
-    ASSERT_TRUE(WorkspaceRequest(test::TestSession(), command::AddNotice(uid, SelectionText(item.type, std::to_string(item.id)), plan)));
-    const NoticeRead notices = ReadNotices(Fetch(command::GetNotices(uid, state.selectedDayText)), Dates());
+    ASSERT_TRUE(WorkspaceRequest(test::TestSession(),
+        command::AddNotice(uid, SelectionText(item.type, std::to_string(item.id)), plan)));
+    const NoticeRead notices
+        = ReadNotices(Fetch(command::GetNotices(uid, state.selectedDayText)), Dates());
     ASSERT_EQ(notices.list.size(), 1u);
     EXPECT_EQ(notices.list[0].title, item.title);
     EXPECT_EQ(GbToUtf8(PlanText(notices.list[0], state.dateFormat)),
-              "2030-1-2 8:30:00至2030-1-9期间,每2天以弹出和短信方式进行提醒");
+        "2030-1-2 8:30:00至2030-1-9期间,每2天以弹出和短信方式进行提醒");
 }
 
 TEST_F(WorkspaceStandIn, NotesLandInTheirListAndLeaveTheirHeaders)
 {
     TDe& state = ClientState();
-    NoteEntry stock{5, NowDateTime(), Utf8ToGb("中信 证券&A"), NoteRemark("first\r\nsecond line\r\n ")};
+    NoteEntry stock {
+        5, NowDateTime(), Utf8ToGb("中信 证券&A"), NoteRemark("first\r\nsecond line\r\n ")};
     PostNote(Http(), state, stock);
-    const std::vector<TUserStock> stocks =
-        ReadUserStocks(Fetch(command::GetUserStocks(state.user.uid)));
+    const std::vector<TUserStock> stocks
+        = ReadUserStocks(Fetch(command::GetUserStocks(state.user.uid)));
     ASSERT_EQ(stocks.size(), 5u);
     EXPECT_EQ(GbToUtf8(stocks[3].stockcode), "中信 证券&A");
     EXPECT_EQ(stocks[3].info, "first\r\nsecond line");
 
-    NoteEntry todo{3, EncodeDateTime(2030, 5, 6, 7, 8, 0), "plan", ""};
+    NoteEntry todo {3, EncodeDateTime(2030, 5, 6, 7, 8, 0), "plan", ""};
     PostNote(Http(), state, todo);
     const WorkLogRead list = ReadWorkLog(Fetch(command::GetTodo(state.user.uid, "")), Dates());
     ASSERT_EQ(list.list.size(), 3u);
@@ -138,8 +144,9 @@ TEST_F(WorkspaceStandIn, NotesLandInTheirListAndLeaveTheirHeaders)
 
     // Without the session field the service cannot tell whose list it is and refuses.
     const GbString command = command::AddInfo(state.user.uid, 5, "2030-1-1", "x", "");
-    EXPECT_THROW(Http().PostForm(NoteScriptUrl(state.settings.serviceHost), "http=" + FormEncode(command)),
-                 HttpError);
+    EXPECT_THROW(
+        Http().PostForm(NoteScriptUrl(state.settings.serviceHost), "http=" + FormEncode(command)),
+        HttpError);
 }
 
 TEST_F(WorkspaceStandIn, NotesKeepTheirTimeUnderEveryDesktopLocale)
@@ -148,10 +155,11 @@ TEST_F(WorkspaceStandIn, NotesKeepTheirTimeUnderEveryDesktopLocale)
     const DateTime due = EncodeDateTime(2030, 5, 6, 7, 8, 0);
     for (const char* name : {"C", "zh_CN", "en_US", "en_GB", "de_DE", "ja_JP"}) {
         state.dateFormat = DateFormatOf(QLocale(QString::fromLatin1(name)));
-        PostNote(Http(), state, NoteEntry{3, due, std::string("note-") + name, ""});
+        PostNote(Http(), state, NoteEntry {3, due, std::string("note-") + name, ""});
         // the service's own list, as it keeps the entry
         const GbString reply = Fetch(command::GetTodo(state.user.uid, ""));
-        EXPECT_NE(reply.find(std::string("note-") + name + "^3^2030-05-06kong07:08:00^"), GbString::npos)
+        EXPECT_NE(
+            reply.find(std::string("note-") + name + "^3^2030-05-06kong07:08:00^"), GbString::npos)
             << name << ": " << reply;
     }
 }
@@ -160,9 +168,10 @@ TEST(NoteForm, BodyEncodingAndSession)
 {
     // letters and digits as they are, space as "+", everything else as %XX upper case
     EXPECT_EQ(NoteFormBody("shttp.addinfo?uid=7&title=a b\xD6\xD0", "http://h:10012/s/ab/cmd.php"),
-              "http=shttp%2Eaddinfo%3Fuid%3D7%26title%3Da+b%D6%D0"
-              "&session=http%3A%2F%2Fh%3A10012%2Fs%2Fab%2Fcmd%2Ephp");
-    EXPECT_EQ(NoteSessionAddress("http://h:10012/s/ab/cmd.php?http="), "http://h:10012/s/ab/cmd.php");
+        "http=shttp%2Eaddinfo%3Fuid%3D7%26title%3Da+b%D6%D0"
+        "&session=http%3A%2F%2Fh%3A10012%2Fs%2Fab%2Fcmd%2Ephp");
+    EXPECT_EQ(
+        NoteSessionAddress("http://h:10012/s/ab/cmd.php?http="), "http://h:10012/s/ab/cmd.php");
     EXPECT_EQ(NoteSessionAddress("http://h/x"), "http://h/x");
     EXPECT_EQ(NoteRemark("  line one\r\nline two\r\n"), "line onehuicheline two");
     EXPECT_EQ(NoteScriptUrl("10.1.2.3"), "http://10.1.2.3:10011/info.php");

@@ -11,13 +11,17 @@ DantedLauncher::DantedLauncher()
 
 std::vector<std::string> DantedLauncher::Arguments(int port)
 {
-    std::string config = "logoutput: " + Folder() + "/danted.log\n"
-                         "debug: 1\n"
-                         "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
-                         "external: 127.0.0.1\n"
-                         "clientmethod: none\n"
-                         "socksmethod: none\n";
-    if (RunningAsRoot()) config += "user.privileged: root\nuser.unprivileged: " + UnprivilegedUser() + "\n";
+    std::string config = "logoutput: " + Folder()
+        + "/danted.log\n"
+          "debug: 1\n"
+          "internal: 127.0.0.1 port = "
+        + std::to_string(port)
+        + "\n"
+          "external: 127.0.0.1\n"
+          "clientmethod: none\n"
+          "socksmethod: none\n";
+    if (RunningAsRoot())
+        config += "user.privileged: root\nuser.unprivileged: " + UnprivilegedUser() + "\n";
     config += "client pass {\n"
               "  from: 127.0.0.0/8 to: 0.0.0.0/0\n"
               "  log: connect disconnect error\n"
@@ -38,7 +42,8 @@ std::vector<std::string> DantedLauncher::Socks4UserIds() const
     for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at)) {
         at += marker.size();
         size_t end = log.find("\"\n", at);
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         ids.push_back(log.substr(at, end - at));
     }
     return ids;

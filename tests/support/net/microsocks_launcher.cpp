@@ -11,7 +11,7 @@ MicrosocksLauncher::MicrosocksLauncher(std::string userName, std::string passwor
 
 std::vector<std::string> MicrosocksLauncher::Arguments(int port)
 {
-    std::vector<std::string> args{"-i", "127.0.0.1", "-p", std::to_string(port)};
+    std::vector<std::string> args {"-i", "127.0.0.1", "-p", std::to_string(port)};
     if (!m_userName.empty()) {
         args.insert(args.end(), {"-u", m_userName, "-P", m_password});
     }

@@ -2,19 +2,18 @@
 
 #include "loopback.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
+#include <sstream>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace kx::test {
 namespace {
@@ -27,10 +26,13 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        siginfo_t info{};
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
-        if (info.si_pid == pid) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        siginfo_t info {};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return true;
+        if (info.si_pid == pid)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -40,12 +42,15 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
 std::string FindProgram(const std::string& name)
 {
     std::string dirs = "/usr/sbin:/usr/bin:/sbin:/bin";
-    if (const char* path = std::getenv("PATH")) dirs = std::string(path) + ":" + dirs;
+    if (const char* path = std::getenv("PATH"))
+        dirs = std::string(path) + ":" + dirs;
     std::stringstream list(dirs);
     for (std::string dir; std::getline(list, dir, ':');) {
-        if (dir.empty()) continue;
+        if (dir.empty())
+            continue;
         std::string candidate = dir + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
     return {};
 }
@@ -62,18 +67,22 @@ std::string ProxyProcess::WriteFile(const std::string& name, const std::string& 
     std::string path = m_folder + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
     return path;
 }
 
 void ProxyProcess::Start(std::chrono::milliseconds timeout)
 {
-    if (Running()) return;
+    if (Running())
+        return;
     const std::string path = FindProgram(m_program);
-    if (path.empty()) throw std::runtime_error(m_program + " is not installed");
+    if (path.empty())
+        throw std::runtime_error(m_program + " is not installed");
 
     char pattern[] = "/tmp/kx-proxy-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot create a temporary folder");
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("cannot create a temporary folder");
     m_folder = pattern;
     // Servers that drop their privileges still read their files here.
     ::chmod(m_folder.c_str(), 0755);
@@ -81,7 +90,8 @@ void ProxyProcess::Start(std::chrono::milliseconds timeout)
     // A port picked free can be taken by someone else before the server binds it: try again.
     std::string failure;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (Launch(UnusedLoopbackPort(), timeout, failure)) return;
+        if (Launch(UnusedLoopbackPort(), timeout, failure))
+            return;
     }
     std::string log = Log();
     Stop();
@@ -93,11 +103,13 @@ bool ProxyProcess::Launch(int port, std::chrono::milliseconds timeout, std::stri
     std::vector<std::string> args = Arguments(port);
     args.insert(args.begin(), FindProgram(m_program));
     std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
+    for (auto& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string output = m_folder + "/" + kOutputFile;
     int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (out < 0) throw std::runtime_error("cannot open " + output);
+    if (out < 0)
+        throw std::runtime_error("cannot open " + output);
     int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
     pid_t pid = ::fork();
@@ -111,7 +123,8 @@ bool ProxyProcess::Launch(int port, std::chrono::milliseconds timeout, std::stri
         // with the test if the test dies first.
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (devnull >= 0) ::dup2(devnull, STDIN_FILENO);
+        if (devnull >= 0)
+            ::dup2(devnull, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
         ::execv(argv[0], argv.data());
@@ -128,10 +141,12 @@ bool ProxyProcess::Launch(int port, std::chrono::milliseconds timeout, std::stri
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             m_pid = -1;
-            failure = "exited with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            failure = "exited with status "
+                + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
             return false;
         }
-        if (WaitForListening(m_host, port, std::chrono::milliseconds(50))) return true;
+        if (WaitForListening(m_host, port, std::chrono::milliseconds(50)))
+            return true;
     }
     failure = "not listening on port " + std::to_string(port);
     Kill();
@@ -140,7 +155,8 @@ bool ProxyProcess::Launch(int port, std::chrono::milliseconds timeout, std::stri
 
 void ProxyProcess::Kill()
 {
-    if (m_pid <= 0) return;
+    if (m_pid <= 0)
+        return;
     ::kill(-m_pid, SIGTERM);
     if (!WaitForExit(m_pid, std::chrono::seconds(3))) {
         ::kill(-m_pid, SIGKILL);
@@ -165,10 +181,12 @@ void ProxyProcess::Stop()
 std::string ProxyProcess::Log() const
 {
     std::string text;
-    if (m_folder.empty()) return text;
+    if (m_folder.empty())
+        return text;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
-        if (entry.path().extension() != ".log") continue;
+        if (entry.path().extension() != ".log")
+            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream content;
         content << in.rdbuf();

@@ -4,10 +4,9 @@
 // on Stop() (or destruction) the whole group ended and the folder removed. The concrete kinds
 // (tinyproxy, danted, microsocks) only write their configuration and command line.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kx::test {

@@ -1,15 +1,14 @@
 #include "recording_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kx::test {
 namespace {
@@ -18,16 +17,18 @@ constexpr int kPollMs = 20;
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x))
+            == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 std::string TrimSpaces(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return std::string(text);
 }
 
@@ -35,8 +36,10 @@ bool SendAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
         ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
@@ -49,18 +52,23 @@ bool ParseHead(std::string_view head, RecordedRequest& out)
     std::string_view line = head.substr(0, eol);
     size_t first = line.find(' ');
     size_t last = line.rfind(' ');
-    if (first == std::string_view::npos || last == first) return false;
+    if (first == std::string_view::npos || last == first)
+        return false;
     out.method = std::string(line.substr(0, first));
     out.target = std::string(line.substr(first + 1, last - first - 1));
     out.version = std::string(line.substr(last + 1));
     while (eol != std::string_view::npos) {
         size_t start = eol + 2;
         eol = head.find("\r\n", start);
-        std::string_view header = head.substr(start, eol == std::string_view::npos ? std::string_view::npos : eol - start);
-        if (header.empty()) continue;
+        std::string_view header = head.substr(
+            start, eol == std::string_view::npos ? std::string_view::npos : eol - start);
+        if (header.empty())
+            continue;
         size_t colon = header.find(':');
-        if (colon == std::string_view::npos) return false;
-        out.headers.emplace_back(std::string(header.substr(0, colon)), TrimSpaces(header.substr(colon + 1)));
+        if (colon == std::string_view::npos)
+            return false;
+        out.headers.emplace_back(
+            std::string(header.substr(0, colon)), TrimSpaces(header.substr(colon + 1)));
     }
     return true;
 }
@@ -70,14 +78,16 @@ bool ParseHead(std::string_view head, RecordedRequest& out)
 std::string RecordedRequest::Header(std::string_view name) const
 {
     for (const auto& [key, value] : headers) {
-        if (SameName(key, name)) return value;
+        if (SameName(key, name))
+            return value;
     }
     return {};
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const
 {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); });
+    return std::any_of(
+        headers.begin(), headers.end(), [&](const auto& h) { return SameName(h.first, name); });
 }
 
 RecordingServer::RecordingServer(std::string address)
@@ -87,17 +97,22 @@ RecordingServer::RecordingServer(std::string address)
 
 RecordingServer::~RecordingServer() { Stop(); }
 
-std::string RecordingServer::BaseUrl() const { return "http://" + m_address + ":" + std::to_string(m_port); }
+std::string RecordingServer::BaseUrl() const
+{
+    return "http://" + m_address + ":" + std::to_string(m_port);
+}
 
 void RecordingServer::Start()
 {
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0) throw std::runtime_error("socket() failed");
+    if (m_listenFd < 0)
+        throw std::runtime_error("socket() failed");
     int yes = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
-    if (::inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr) != 1) throw std::runtime_error("bad address " + m_address);
+    if (::inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr) != 1)
+        throw std::runtime_error("bad address " + m_address);
     socklen_t len = sizeof addr;
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
         || ::listen(m_listenFd, 16) != 0
@@ -114,14 +129,18 @@ void RecordingServer::Stop()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping || m_listenFd < 0) return;
+        if (m_stopping || m_listenFd < 0)
+            return;
         m_stopping = true;
-        for (int fd : m_connections) ::shutdown(fd, SHUT_RDWR);
+        for (int fd : m_connections)
+            ::shutdown(fd, SHUT_RDWR);
     }
     m_arrived.notify_all();
-    if (m_acceptThread.joinable()) m_acceptThread.join();
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
     for (auto& worker : m_workers) {
-        if (worker.joinable()) worker.join();
+        if (worker.joinable())
+            worker.join();
     }
     ::close(m_listenFd);
     m_listenFd = -1;
@@ -167,10 +186,12 @@ bool RecordingServer::WaitForRequests(std::size_t count, std::chrono::millisecon
 void RecordingServer::AcceptLoop()
 {
     while (!Stopping()) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, kPollMs) <= 0) continue;
+        pollfd p {m_listenFd, POLLIN, 0};
+        if (::poll(&p, 1, kPollMs) <= 0)
+            continue;
         int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         std::lock_guard lock(m_mutex);
         if (m_stopping) {
             ::close(fd);
@@ -188,14 +209,18 @@ void RecordingServer::Serve(int fd, int connection)
     // Reads more bytes into the buffer; false when the peer closed or the server stops.
     auto readMore = [&]() {
         while (!Stopping()) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p {fd, POLLIN, 0};
             int ready = ::poll(&p, 1, kPollMs);
-            if (ready < 0 && errno != EINTR) return false;
-            if (ready <= 0) continue;
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (ready <= 0)
+                continue;
             char chunk[4096];
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             buffer.append(chunk, static_cast<size_t>(n));
             return true;
         }
@@ -203,12 +228,14 @@ void RecordingServer::Serve(int fd, int connection)
     };
     // Waits without answering until the peer closes or the server stops.
     auto stall = [&]() {
-        while (readMore()) buffer.clear();
+        while (readMore())
+            buffer.clear();
     };
     auto sleepUnlessStopping = [&](std::chrono::milliseconds interval) {
         const auto until = std::chrono::steady_clock::now() + interval;
         while (std::chrono::steady_clock::now() < until) {
-            if (Stopping()) return false;
+            if (Stopping())
+                return false;
             std::this_thread::sleep_for(std::min(interval, std::chrono::milliseconds(10)));
         }
         return true;
@@ -222,21 +249,25 @@ void RecordingServer::Serve(int fd, int connection)
                 break;
             }
         }
-        if (!open) break;
+        if (!open)
+            break;
 
         RecordedRequest request;
         request.connection = connection;
-        if (!ParseHead(std::string_view(buffer).substr(0, headEnd), request)) break;
+        if (!ParseHead(std::string_view(buffer).substr(0, headEnd), request))
+            break;
         buffer.erase(0, headEnd + 4);
         size_t length = 0;
-        if (std::string value = request.Header("Content-Length"); !value.empty()) length = std::stoul(value);
+        if (std::string value = request.Header("Content-Length"); !value.empty())
+            length = std::stoul(value);
         while (buffer.size() < length) {
             if (!readMore()) {
                 open = false;
                 break;
             }
         }
-        if (!open) break;
+        if (!open)
+            break;
         request.body = buffer.substr(0, length);
         buffer.erase(0, length);
         const bool closeAfter = SameName(request.Header("Connection"), "close");
@@ -254,7 +285,8 @@ void RecordingServer::Serve(int fd, int connection)
         m_arrived.notify_all();
 
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
-        for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+        for (const auto& [name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
         if (mode == Mode::Endless) {
             head += "Connection: close\r\n\r\n"; // the body ends when the connection does
         } else {
@@ -271,7 +303,8 @@ void RecordingServer::Serve(int fd, int connection)
             open = false;
             break;
         case Mode::StallMidBody:
-            if (SendAll(fd, head + reply.body)) stall();
+            if (SendAll(fd, head + reply.body))
+                stall();
             open = false;
             break;
         case Mode::Trickle:
@@ -288,9 +321,9 @@ void RecordingServer::Serve(int fd, int connection)
             break;
         case Mode::Endless:
             if (SendAll(fd, head)) {
-                const std::string_view unit = reply.body.empty() ? std::string_view("x") : std::string_view(reply.body);
-                while (!Stopping() && SendAll(fd, unit)) {
-                }
+                const std::string_view unit
+                    = reply.body.empty() ? std::string_view("x") : std::string_view(reply.body);
+                while (!Stopping() && SendAll(fd, unit)) { }
             }
             open = false;
             break;
@@ -299,7 +332,7 @@ void RecordingServer::Serve(int fd, int connection)
                 // Give the peer a moment to read what was sent, then reset: SO_LINGER with no
                 // time makes close() send RST instead of FIN.
                 sleepUnlessStopping(std::chrono::milliseconds(100));
-                linger reset{1, 0};
+                linger reset {1, 0};
                 ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             }
             open = false;

@@ -6,7 +6,7 @@
 namespace kx::test {
 
 bool RunningAsRoot();
-std::string UnprivilegedUser();  // "nobody"
+std::string UnprivilegedUser(); // "nobody"
 std::string UnprivilegedGroup(); // "nogroup" where it exists, else "nobody"
 
 } // namespace kx::test

@@ -10,7 +10,7 @@ namespace kx::test {
 
 inline ClientSession& TestSession()
 {
-    static ClientSession session{ClientState(), Http(), {}};
+    static ClientSession session {ClientState(), Http(), {}};
     return session;
 }
 

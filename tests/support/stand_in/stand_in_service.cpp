@@ -1,36 +1,35 @@
 #include "stand_in_service.h"
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace kx::testsupport {
 namespace {
 
-constexpr int kPorts[] = {StandInService::kBalancePort, StandInService::kLoginPort, StandInService::kContentPort,
-                          StandInService::kWebPort};
+constexpr int kPorts[] = {StandInService::kBalancePort, StandInService::kLoginPort,
+    StandInService::kContentPort, StandInService::kWebPort};
 constexpr int kBindFailed = 3; // kestrix-service's exit code when a port is taken
 
-std::atomic<unsigned> g_instances{0};
+std::atomic<unsigned> g_instances {0};
 
 // 127.b.c.d with b >= 2, so never 127.0.0.x or 127.1.x.x where a developer's own service runs.
 std::string PickAddress(unsigned instance, unsigned attempt)
 {
-    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761ULL + instance * 40503ULL +
-                         attempt * 2246822519ULL;
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) * 2654435761ULL
+        + instance * 40503ULL + attempt * 2246822519ULL;
     seed ^= seed >> 17;
     const unsigned b = 2 + seed % 250;
     const unsigned c = (seed / 250) % 256;
@@ -44,7 +43,7 @@ bool PortsFree(const std::string& host)
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(port));
         ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
@@ -66,9 +65,15 @@ std::string ReadFile(const std::filesystem::path& file)
 
 } // namespace
 
-StandInService::StandInService() : StandInService(Options{}) {}
+StandInService::StandInService()
+    : StandInService(Options {})
+{
+}
 
-StandInService::StandInService(Options options) : m_options(std::move(options)) {}
+StandInService::StandInService(Options options)
+    : m_options(std::move(options))
+{
+}
 
 StandInService::~StandInService()
 {
@@ -190,8 +195,8 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            m_error = "kestrix-service ended during start (" + std::to_string(exitCode) + "): " +
-                      (out.size() > outStart ? out.substr(outStart) : std::string());
+            m_error = "kestrix-service ended during start (" + std::to_string(exitCode)
+                + "): " + (out.size() > outStart ? out.substr(outStart) : std::string());
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

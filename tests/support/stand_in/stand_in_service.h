@@ -5,18 +5,18 @@
 //
 //   kx::testsupport::StandInService service;
 //   ASSERT_TRUE(service.Start()) << service.Error();
-//   std::string balance = service.Url(StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3");
+//   std::string balance = service.Url(StandInService::kBalancePort,
+//   "/balance.php?http=shttp.balance?version=3");
 //
 // The program is taken from the environment variable KX_SERVICE_BIN when set, else from the
 // build tree. The service gets SIGTERM when the thread that started it ends, so a test program
 // killed by a time-out leaves no service behind; start it from the thread that owns the object.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace kx::testsupport {
@@ -24,19 +24,19 @@ namespace kx::testsupport {
 class StandInService {
 public:
     static constexpr int kBalancePort = 10011; // /balance.php, /info.php
-    static constexpr int kLoginPort = 10012;   // /login.php, command scripts, sign-up scripts
+    static constexpr int kLoginPort = 10012; // /login.php, command scripts, sign-up scripts
     static constexpr int kContentPort = 10021; // feeds, content pages, /zxkf.html
-    static constexpr int kWebPort = 10009;     // /forgetPw.jsp, the site
+    static constexpr int kWebPort = 10009; // /forgetPw.jsp, the site
     static constexpr const char* kDemoUser = "demo";
     static constexpr const char* kDemoPassword = "demo123";
     static constexpr const char* kContentType = "QVCLNT";
     static constexpr const char* kContentVersion = "QV0200";
 
     struct Options {
-        std::vector<std::string> extraArgs;          // more kestrix-service arguments
-        std::filesystem::path dataDir;               // empty: a temporary folder, removed at the end
-        std::chrono::milliseconds startTimeout{15000};
-        std::chrono::milliseconds stopTimeout{10000};
+        std::vector<std::string> extraArgs; // more kestrix-service arguments
+        std::filesystem::path dataDir; // empty: a temporary folder, removed at the end
+        std::chrono::milliseconds startTimeout {15000};
+        std::chrono::milliseconds stopTimeout {10000};
     };
 
     StandInService();

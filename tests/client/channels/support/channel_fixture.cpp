@@ -42,14 +42,12 @@ void ChannelTest::SetUp()
     state.shownRow = -1;
     state.lastRefresh = 0;
     Channels().Reset();
-    Channels().Reader().SetTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(3000));
-    SharedChannelState() = ChannelState{};
-    test::TestSession().workspace = WorkspaceState{};
+    Channels().Reader().SetTimeouts(
+        std::chrono::milliseconds(2000), std::chrono::milliseconds(3000));
+    SharedChannelState() = ChannelState {};
+    test::TestSession().workspace = WorkspaceState {};
 }
 
-void ChannelTest::TearDown()
-{
-    server.Stop();
-}
+void ChannelTest::TearDown() { server.Stop(); }
 
 } // namespace kx::test

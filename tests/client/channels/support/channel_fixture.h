@@ -3,9 +3,9 @@
 // day chosen as the calendars choose it, and a progress indicator that remembers its values.
 
 #include "channels/channel_lists.h"
+#include "channels/progress_indicator.h"
 #include "core/client_state.h"
 #include "feed_server.h"
-#include "channels/progress_indicator.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,7 @@ FakePageHost::FakePageHost()
     m_window.resize(1024, 700);
 }
 
-FakePageHost::~FakePageHost()
-{
-    qDeleteAll(m_frames);
-}
+FakePageHost::~FakePageHost() { qDeleteAll(m_frames); }
 
 void FakePageHost::ShowPage(PageId page)
 {

@@ -32,7 +32,7 @@ public:
     QString SiteLink() const override { return siteLink; }
     void OpenSiteLink() override { openedSiteLinks << siteLink; }
     QTimer* Timer2() override { return &m_timer; }
-    void SetQuitRequested(bool) override {}
+    void SetQuitRequested(bool) override { }
 
     PageRegistry registry;
     QMap<StatusPane, QString> panes;

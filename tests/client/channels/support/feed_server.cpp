@@ -1,12 +1,11 @@
 #include "feed_server.h"
 
-#include <httplib.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
+#include <httplib.h>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace kx::test {
 
@@ -19,8 +18,8 @@ void FeedServer::Start()
     const unsigned seed = static_cast<unsigned>(getpid()) * 7919u;
     for (unsigned attempt = 0; attempt < 200; ++attempt) {
         const unsigned n = (seed + attempt * 104729u) % 65000u + 1;
-        const std::string host =
-            "127.42." + std::to_string(n / 254) + "." + std::to_string(n % 254 + 1);
+        const std::string host
+            = "127.42." + std::to_string(n / 254) + "." + std::to_string(n % 254 + 1);
         auto server = std::make_unique<httplib::Server>();
         // One request per connection, so that stopping never waits for an idle keep-alive.
         server->set_keep_alive_max_count(1);
@@ -29,7 +28,8 @@ void FeedServer::Start()
             ++m_requests[request.path];
             ++m_total;
             if (m_stall) {
-                m_release.wait_for(lock, std::chrono::seconds(30), [this] { return m_stopping || !m_stall; });
+                m_release.wait_for(
+                    lock, std::chrono::seconds(30), [this] { return m_stopping || !m_stall; });
                 if (m_stopping)
                     return;
             }
@@ -72,7 +72,7 @@ void FeedServer::Stop()
 void FeedServer::Set(const std::string& path, std::string body, std::string contentType)
 {
     std::lock_guard lock(m_mutex);
-    m_files[path] = Entry{std::move(body), std::move(contentType)};
+    m_files[path] = Entry {std::move(body), std::move(contentType)};
 }
 
 void FeedServer::Remove(const std::string& path)
