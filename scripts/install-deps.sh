@@ -18,6 +18,8 @@ packages=(
   libical-dev python3-icalendar
   # fuzzing (scripts/fuzz.sh): clang with its libFuzzer, ASan and UBSan runtimes
   clang libclang-rt-14-dev
+  # the code style check (scripts/ci/format-check.sh)
+  clang-format
   libfontconfig-dev libxcb1-dev
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth
