@@ -26,8 +26,11 @@ function(kx_add_gtest name label)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_options)
   _kx_test_setup(${name} ${label})
+  # Parameterised cases carry their own names; their values (raw bytes, pointers included)
+  # stay out of the test names so the names are the same from build to build.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
 endfunction()
 
