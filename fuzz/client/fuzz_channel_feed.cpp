@@ -8,6 +8,7 @@
 
 #include "channels/channel_feed.h"
 #include "check.h"
+#include "markup.h"
 #include "text/gb_text.h"
 
 #include <cstdint>
@@ -21,30 +22,6 @@ namespace {
 constexpr const char* kPieces[] = {"a", "Z", "0", " ", "&", "<", ">", "\"", "'", "-", "央行",
     "碳酸锂", "价格", "企稳", "；", "（", "）", "：", "百分点", "9"};
 
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void RoundTrip(FuzzedDataProvider& provider)
 {
     const auto kind = static_cast<kx::ChannelKind>(provider.ConsumeIntegralInRange(0, 3));
@@ -56,9 +33,9 @@ void RoundTrip(FuzzedDataProvider& provider)
         for (int p = provider.ConsumeIntegralInRange(0, 12); p > 0; --p)
             title += provider.PickValueInArray(kPieces);
         const int number = provider.ConsumeIntegral<std::int32_t>();
-        xml += "  <item id=\"" + std::to_string(id) + "\" a=\"x\" title=\"" + Escaped(title)
-            + "\" b=\"" + std::to_string(number) + "\" c=\"\" d=\"+"
-            + std::to_string(number & 0xFFFF) + "\" e=\"y\" f=\"-0\"/>\n";
+        xml += "  <item id=\"" + std::to_string(id) + "\" a=\"x\" title=\""
+            + kx::standin::MarkupEscaped(title, false) + "\" b=\"" + std::to_string(number)
+            + "\" c=\"\" d=\"+" + std::to_string(number & 0xFFFF) + "\" e=\"y\" f=\"-0\"/>\n";
         written.push_back({id, kx::Utf8ToGb(title)});
     }
     xml += "</list>";
