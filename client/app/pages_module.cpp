@@ -7,6 +7,7 @@
 #include "core/pages_plugin.h"
 #include "reminders/reminder_delivery.h"
 #include "web/help_window.h"
+#include "web/program_scheme.h"
 #include "web/service_page_view.h"
 #include "web/web_view_rendering.h"
 #include "workspace/workspace_frames_registration.h"
@@ -25,6 +26,7 @@ public:
     void RegisterPages(PageRegistry& pages) override
     {
         ChooseWebViewRendering();
+        RegisterProgramScheme();
         pages.SetServicePageFactory(
             [](QWidget* parent) -> ServicePage* { return new ServicePageView(parent); });
         pages.SetHelpWindowFactory(

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace kx {
@@ -18,6 +19,8 @@ HelpWindow::HelpWindow(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(760, 560);
     m_view->setPage(new OutsideLinksPage(true, m_view));
+    // The help is the program's own, and needs no script.
+    m_view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -16,28 +16,6 @@ constexpr std::string_view kSongTi = "\xCB\xCE\xCC\xE5";
 // "无标题文档" in GB2312.
 constexpr std::string_view kUntitled = "\xCE\xDE\xB1\xEA\xCC\xE2\xCE\xC4\xB5\xB5";
 
-// A local file's address as a browser reads it whatever the page's encoding: "file://" and
-// the path with every byte outside the plain URL characters percent-encoded (a program folder
-// may hold Chinese or spaces; its UTF-8 bytes written raw into a GB2312 page name another
-// path).
-std::string LocalFileUrl(std::string_view path)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-            || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0x0F];
-        }
-    }
-    return url;
-}
-
 class Lines {
 public:
     Lines& Line(std::initializer_list<std::string_view> parts)
@@ -56,9 +34,8 @@ private:
 
 } // namespace
 
-GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view appDir)
+GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view pictures)
 {
-    const std::string pictures = LocalFileUrl(std::string(appDir) + "images/");
     Lines page;
     page.Line(kDocType)
         .Line("<html>")

@@ -10,9 +10,9 @@
 
 namespace kx {
 
-// `appDir` is the program folder, ending in '/'; the pictures below it are addressed as
-// percent-encoded file URLs.
-GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view appDir);
+// `pictures` is the address of the folder of the page's pictures, ending in '/' (the program
+// scheme's "images/"); it goes in before each picture's name as it is.
+GbString BuildInfoPage(std::string_view title, std::string_view body, std::string_view pictures);
 GbString BuildNotePage(std::string_view title, std::string_view body);
 
 } // namespace kx

@@ -1,8 +1,11 @@
 #include "web/service_page_view.h"
 
-#include "web/outside_links_page.h"
+#include "web/content_page.h"
+#include "web/program_scheme.h"
+#include "web/user_press_watch.h"
 
 #include <QVBoxLayout>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace kx {
@@ -21,14 +24,17 @@ ServicePageView::ServicePageView(QWidget* parent)
     , m_view(new QWebEngineView(this))
 {
     setObjectName(QStringLiteral("wbkf"));
-    m_view->setPage(new OutsideLinksPage(false, m_view));
+    RegisterProgramScheme();
+    m_view->setPage(new ContentPage(ContentPage::Links::OutsideBrowser, m_view));
+    UserPressWatch::Of(m_view);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
-            m_view->page()->runJavaScript(QString::fromLatin1(kFinishPage));
+            m_view->page()->runJavaScript(
+                QString::fromLatin1(kFinishPage), QWebEngineScript::ApplicationWorld);
         emit pageFinished(ok);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The small service page `wbkf` in the main window's top band: a web view without scroll bars,
-// border or context menu. Links clicked in it open in the default browser (http and https
-// only) instead of inside the tiny view.
+// border or context menu. Links the user clicks in it open in the default browser (http and
+// https only) instead of inside the tiny view; the page itself runs no script and opens
+// nothing on its own (web/content_page.h).
 
 #include "core/page_host.h"
 

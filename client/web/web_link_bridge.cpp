@@ -1,5 +1,7 @@
 #include "web/web_link_bridge.h"
 
+#include "web/user_press_watch.h"
+
 #include <QFile>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -21,15 +23,21 @@ constexpr char kFilterScript[] = R"JS(
   var waiting = [];
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.kxLinkBridge;
-    waiting.forEach(function (href) { bridge.linkPressed(href); });
+    waiting.forEach(function (press) { bridge.linkPressed(press[0], press[1], press[2]); });
     waiting = [];
   });
-  function report(href) {
-    if (bridge) bridge.linkPressed(href); else waiting.push(href);
+  function report(href, x, y) {
+    if (bridge) bridge.linkPressed(href, x, y); else waiting.push([href, x, y]);
   }
   function stop(e) { e.preventDefault(); e.stopImmediatePropagation(); }
+  function insideLink(t) {
+    for (; t && t.nodeType === 1; t = t.parentNode)
+      if (String(t.tagName).toUpperCase() === 'A') return true;
+    return false;
+  }
   var consumed = null;
   window.addEventListener('mousedown', function (e) {
+    if (!e.isTrusted) return;
     if (e.button === 2) { stop(e); return; }
     if (e.button !== 0) return;
     var t = e.target;
@@ -38,13 +46,17 @@ constexpr char kFilterScript[] = R"JS(
       consumed = t;
       var href = t.getAttribute('href');
       if (href !== null && t.href) href = t.href;
-      report(String(href === null ? '' : href).trim());
+      report(String(href === null ? '' : href).trim(), e.clientX, e.clientY);
     } else {
       consumed = null;
     }
   }, true);
   ['mouseup', 'click', 'auxclick', 'dblclick'].forEach(function (type) {
     window.addEventListener(type, function (e) {
+      if (!e.isTrusted) {
+        if (insideLink(e.target)) stop(e);
+        return;
+      }
       if (e.button === 2) { stop(e); return; }
       if (consumed && e.button === 0 && (e.target === consumed || consumed.contains(e.target))) {
         stop(e);
@@ -68,8 +80,10 @@ QString WebChannelLibrary()
 
 WebLinkBridge::WebLinkBridge(QWebEngineView* view)
     : QObject(view)
+    , m_view(view)
     , m_channel(new QWebChannel(this))
 {
+    UserPressWatch::Of(view);
     setObjectName(QStringLiteral("kxLinkBridge"));
     m_channel->registerObject(QStringLiteral("kxLinkBridge"), this);
     QWebEnginePage* page = view->page();
@@ -102,6 +116,14 @@ WebLinkBridge* WebLinkBridge::Of(QWebEngineView* view)
     return qobject_cast<WebLinkBridge*>(view->property(kBridgeProperty).value<QObject*>());
 }
 
-void WebLinkBridge::linkPressed(const QString& href) { emit LinkPressed(href.trimmed()); }
+void WebLinkBridge::linkPressed(const QString& href, double x, double y)
+{
+    // The page reports where the press was; it counts only when Qt delivered a left press
+    // there from the window system just before.
+    UserPressWatch* watch = UserPressWatch::Of(m_view);
+    if (!watch || !watch->TakePressAt(QPointF(x, y)))
+        return;
+    emit LinkPressed(href.trimmed());
+}
 
 } // namespace kx

@@ -8,12 +8,13 @@ class QWebEngineView;
 
 namespace kx {
 
-// Settings every embedded browser of the client gets: no context menu, and no local file
-// outside the program folder can be loaded into or from its pages.
+// What every embedded browser that shows service content gets: a ContentPage (no page script,
+// no local files, no windows, links only after the user's own press), no context menu, and
+// the watch on the user's presses. Call it before the view's page is first used.
 void PrepareWebView(QWebEngineView* view);
 
 // Loads GB2312 page bytes into the browser, replacing what it showed; relative addresses
-// resolve against the program folder.
+// resolve against the program scheme (its pictures in "images/").
 void LoadBuiltPage(QWebEngineView* view, const GbString& page);
 
 // The information page (BuildInfoPage) and the note page (BuildNotePage) loaded into `view`.

@@ -13,7 +13,7 @@ GbString Expected(std::string utf8) { return ReplaceAll(Utf8ToGb(utf8), "\n", "\
 TEST(PageBuilders, InfoPageLines)
 {
     const GbString page
-        = BuildInfoPage(Utf8ToGb("投资日历"), Utf8ToGb("正文<b>粗</b>"), "/opt/kx/");
+        = BuildInfoPage(Utf8ToGb("投资日历"), Utf8ToGb("正文<b>粗</b>"), "kxapp://program/images/");
     const std::string expected
         = R"(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
 <html>
@@ -55,7 +55,7 @@ body {
 </style>
 </head>
 <body>
-<div id="top"><img src="file:///opt/kx/images/022.jpg" width="100%" height="60"  /></div>
+<div id="top"><img src="kxapp://program/images/022.jpg" width="100%" height="60"  /></div>
 <div id="left">
 <div id="info">
 <h3 align="center">投资日历</h3>
@@ -64,9 +64,9 @@ body {
 </div>
 </div>
 <div id="bottom">
-<div><img src="file:///opt/kx/images/011_01.jpg" width="100%" height="67"  /></div>
-<div><img src="file:///opt/kx/images/011_02.jpg" width="100%" height="74" /></div>
-<div><img src="file:///opt/kx/images/011_03.jpg" width="100%" height="85"  /></div>
+<div><img src="kxapp://program/images/011_01.jpg" width="100%" height="67"  /></div>
+<div><img src="kxapp://program/images/011_02.jpg" width="100%" height="74" /></div>
+<div><img src="kxapp://program/images/011_03.jpg" width="100%" height="85"  /></div>
 </div>
 <!--
 <div style="width:100px; height:100px; background:url(images/222.jpg);"></div>
@@ -79,21 +79,10 @@ body {
 
 TEST(PageBuilders, InfoPageWithAnEmptyBodyKeepsBannerAndBand)
 {
-    const GbString page = BuildInfoPage("t", "", "/a/");
+    const GbString page = BuildInfoPage("t", "", "pictures/");
     EXPECT_NE(page.find("\r\n&nbsp;&nbsp;\r\n\r\n</div>\r\n"), GbString::npos);
-    EXPECT_NE(page.find("/a/images/022.jpg"), GbString::npos);
-    EXPECT_NE(page.find("/a/images/011_03.jpg"), GbString::npos);
-}
-
-TEST(PageBuilders, PicturesOfAProgramFolderWithChineseOrSpacesAreFileUrls)
-{
-    // the folder's UTF-8 bytes must not stand raw in a GB2312 page
-    const GbString page = BuildInfoPage("t", "", "/home/\xE7\x94\xA8\xE6\x88\xB7/my kx/");
-    EXPECT_NE(page.find("<img src=\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/022.jpg\""),
-        GbString::npos);
-    EXPECT_NE(
-        page.find("\"file:///home/%E7%94%A8%E6%88%B7/my%20kx/images/011_01.jpg\""), GbString::npos);
-    EXPECT_EQ(page.find("\xE7\x94\xA8"), GbString::npos);
+    EXPECT_NE(page.find("\"pictures/022.jpg\""), GbString::npos);
+    EXPECT_NE(page.find("\"pictures/011_03.jpg\""), GbString::npos);
 }
 
 TEST(PageBuilders, NotePageLines)

@@ -1,5 +1,6 @@
 // GoogleTest main for the frame and browser tests: an offscreen QApplication that can host Qt
 // WebEngine, and message boxes in test mode.
+#include "web/program_scheme.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    kx::RegisterProgramScheme();
     kx::ui::SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "core/app_title.h"
 #include "platform/desktop_actions.h"
 #include "private_session_bus.h"
+#include "web/program_scheme.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // no desktop bus: no notifications
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    kx::RegisterProgramScheme();
     // named as kestrix names itself: notifications carry the application name
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     kx::ui::SetTestMode(true);
