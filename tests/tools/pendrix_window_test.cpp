@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -58,6 +59,7 @@ private slots:
     void resultBoxShowsItsTextBoldAtSixteenPixels();
     void zeroBaseNamesItsInputAndClearsResult_data();
     void zeroBaseNamesItsInputAndClearsResult();
+    void numberOutOfRangeSaysSoInChinese();
     void errorBoxButtonSaysQueDing();
     void keyboardAloneComputesBothExamples_data();
     void keyboardAloneComputesBothExamples();
@@ -452,6 +454,22 @@ void PendrixWindowTest::zeroBaseNamesItsInputAndClearsResult()
     // The price of the earlier inputs is gone; the input at fault has the focus.
     QCOMPARE(Result(), QString());
     QCOMPARE(QApplication::focusWidget()->objectName(), base);
+}
+
+void PendrixWindowTest::numberOutOfRangeSaysSoInChinese()
+{
+    // Only a paste brings an exponent; this one is beyond extended range.
+    Compute();
+    QApplication::clipboard()->setText(QStringLiteral("1E5000"));
+    TypeInto(Field("FlatFloat1"), QString());
+    QTest::keyClick(Field("FlatFloat1"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Field("FlatFloat1")->text(), QStringLiteral("1E5000"));
+    Compute();
+    QCOMPARE(m_errorBoxes.size(), std::size_t(1));
+    QCOMPARE(m_errorBoxes[0].text,
+        QStringLiteral(
+            "输入的数值太大，无法计算除权后价格。\n请检查收盘价、派现金、配股价和股本。"));
+    QCOMPARE(Result(), QString());
 }
 
 void PendrixWindowTest::errorBoxButtonSaysQueDing()
