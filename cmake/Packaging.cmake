@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME kestrix)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION misc)
 # libcurl is opened at run time by its soname; without a platform plugin Qt shows no window.
 # QtKeychain opens libsecret by name to reach the desktop's secret store; without it the
-# passwords stay in the settings file.
-set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "libcurl4, qt6-qpa-plugins")
+# passwords stay in the settings file. Both programs load Qt's Chinese catalogues by name
+# (qt6-translations-l10n); without them Qt's own dialogs and menus would be English.
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "libcurl4, qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "fonts-noto-cjk, libsecret-1-0")
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION
 "desktop client of the QuorvelVantelo stock market information service

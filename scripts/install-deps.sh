@@ -21,6 +21,8 @@ packages=(
   # the code style check (scripts/ci/format-check.sh)
   clang-format
   libfontconfig-dev libxcb1-dev
+  # Qt's own dialogs and menus in Chinese (qt_zh_CN, qtbase_zh_CN), loaded by both programs
+  qt6-translations-l10n
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth
   fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core imagemagick

@@ -10,6 +10,7 @@
 #include "platform/font_warmup.h"
 #include "platform/instance_slot.h"
 #include "platform/secret_store.h"
+#include "qt_l10n/qt_translations.h"
 #include "service/http_client.h"
 #include "shell/busy_cursor.h"
 #include "shell/frm_main.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     kx::PicturePreload::SetCurrent(&pictures);
     // The title of the default error box.
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
+    kx::InstallQtChineseTranslations(); // Qt's own menus and dialogs speak Chinese too
     QApplication::setQuitOnLastWindowClosed(false);
     kx::ShowBusyCursorWhileRequestsWait();
     fonts.Wait();

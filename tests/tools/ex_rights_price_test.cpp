@@ -105,6 +105,31 @@ const PriceCase kPriceCases[] = {
                 in.floatingShares = 50;
             }),
         "9.00"},
+    // A part of the scheme not counted is none at all, whatever its inputs hold.
+    {"BonusNotCountedIgnoresZeroBase", Market::Shanghai,
+        With(MemoScheme(),
+            [](ExRightsInput& in) {
+                in.bonusCounted = false;
+                in.bonusBase = 0;
+                in.bonusShares = 0;
+            }),
+        "10.67"}, // (12 + 1 − 0.2) / 1.2
+    {"RightsNotCountedDividendPerTen", Market::Shanghai,
+        With(MemoScheme(),
+            [](ExRightsInput& in) {
+                in.rightsCounted = false;
+                in.rightsBase = 0;
+            }),
+        "9.08"}, // (12 − 0.2) / 1.3
+    {"ShenzhenNotCounted", Market::Shenzhen,
+        With(MemoSchemeShenzhen(),
+            [](ExRightsInput& in) {
+                in.bonusCounted = false;
+                in.rightsCounted = false;
+                in.bonusBase = 0;
+                in.rightsBase = 0;
+            }),
+        "9.80"}, // (10 × 10000 − 2000) / 10000
     {"HalfCentRoundsUp", Market::Shanghai,
         With({}, [](ExRightsInput& in) { in.closePrice = 10.005L; }), "10.01"},
     {"DividendAbovePriceIsNegative", Market::Shanghai,
@@ -132,6 +157,7 @@ struct ErrorCase {
     ExRightsInput input;
     FloatingPointError::Kind kind;
     const char* text;
+    ExRightsField field;
 };
 
 class ExRightsErrorTest : public testing::TestWithParam<ErrorCase> { };
@@ -145,25 +171,29 @@ TEST_P(ExRightsErrorTest, ReportsFirstFailingOperation)
     } catch (const FloatingPointError& e) {
         EXPECT_EQ(e.kind(), c.kind);
         EXPECT_STREQ(e.what(), c.text);
+        const auto* named = dynamic_cast<const ExRightsError*>(&e);
+        EXPECT_EQ(named ? named->field() : ExRightsField::None, c.field);
     }
 }
 
 constexpr auto kZeroDivide = FloatingPointError::Kind::DivisionByZero;
 constexpr auto kInvalid = FloatingPointError::Kind::InvalidOperation;
 constexpr auto kOverflow = FloatingPointError::Kind::Overflow;
-constexpr const char* kZeroDivideText = "Floating point division by zero";
-constexpr const char* kInvalidText = "Invalid floating point operation";
+constexpr const char* kZeroDivideText = "除数为零";
+constexpr const char* kInvalidText = "无效的浮点运算";
+constexpr auto kBonus = ExRightsField::BonusBase;
+constexpr auto kRights = ExRightsField::RightsBase;
 
 const ErrorCase kErrorCases[] = {
     {"BonusBaseZeroOverZero", Market::Shanghai,
-        With({}, [](ExRightsInput& in) { in.bonusBase = 0; }), kInvalid, kInvalidText},
+        With({}, [](ExRightsInput& in) { in.bonusBase = 0; }), kInvalid, kInvalidText, kBonus},
     {"BonusBaseZeroWithBonus", Market::Shanghai,
         With({},
             [](ExRightsInput& in) {
                 in.bonusBase = 0;
                 in.bonusShares = 3;
             }),
-        kZeroDivide, kZeroDivideText},
+        kZeroDivide, kZeroDivideText, kBonus},
     // r2 / r1 is the first division, before the dividend is divided.
     {"RightsBaseZeroOverZero", Market::Shanghai,
         With(MemoScheme(),
@@ -171,10 +201,10 @@ const ErrorCase kErrorCases[] = {
                 in.rightsBase = 0;
                 in.rightsShares = 0;
             }),
-        kInvalid, kInvalidText},
+        kInvalid, kInvalidText, kRights},
     {"RightsBaseZeroWithRights", Market::Shanghai,
         With(MemoScheme(), [](ExRightsInput& in) { in.rightsBase = 0; }), kZeroDivide,
-        kZeroDivideText},
+        kZeroDivideText, kRights},
     // (r2 × F) / r1 comes first: 0 / 0 although T / r1 would divide a non-zero number.
     {"ShenzhenRightsBaseZeroNoFloating", Market::Shenzhen,
         With(MemoSchemeShenzhen(),
@@ -182,17 +212,17 @@ const ErrorCase kErrorCases[] = {
                 in.rightsBase = 0;
                 in.floatingShares = 0;
             }),
-        kInvalid, kInvalidText},
+        kInvalid, kInvalidText, kRights},
     {"ShenzhenBonusBaseZero", Market::Shenzhen,
         With(MemoSchemeShenzhen(), [](ExRightsInput& in) { in.bonusBase = 0; }), kZeroDivide,
-        kZeroDivideText},
+        kZeroDivideText, kBonus},
     {"ShenzhenMarketValueOverflows", Market::Shenzhen,
         With({},
             [](ExRightsInput& in) {
                 in.closePrice = 1e4000L;
                 in.totalShares = 1e4000L;
             }),
-        kOverflow, "Floating point overflow"},
+        kOverflow, "数值超出范围", ExRightsField::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExRightsErrorTest, testing::ValuesIn(kErrorCases),

@@ -12,13 +12,13 @@ const char* FloatingPointError::Text(Kind kind)
 {
     switch (kind) {
     case Kind::DivisionByZero:
-        return "Floating point division by zero";
+        return "除数为零";
     case Kind::InvalidOperation:
-        return "Invalid floating point operation";
+        return "无效的浮点运算";
     case Kind::Overflow:
-        return "Floating point overflow";
+        return "数值超出范围";
     }
-    return "Invalid floating point operation";
+    return "无效的浮点运算";
 }
 
 } // namespace kx

@@ -1,6 +1,6 @@
 #pragma once
-// The floating-point faults of the price computation. The calculator reports them through the
-// application's error box with these texts.
+// The floating-point faults of the price computation. The calculator tells the user which input
+// is at fault (ex_rights_price.h); these texts only say what went wrong.
 
 #include <stdexcept>
 

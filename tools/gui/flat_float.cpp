@@ -1,5 +1,6 @@
 #include "flat_float.h"
 
+#include "ascii_forms.h"
 #include "decimal_format.h"
 
 #include <QApplication>
@@ -19,12 +20,14 @@ constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 60;
 
 // Besides what can be typed, the field may show the exponent of general format ("1.5E20");
-// an edit (a paste, say) that leaves anything else is refused.
+// an edit (a paste, say) that leaves anything else is refused. Full-width forms, typed or
+// committed by an input method, are taken as their ASCII forms.
 class DecimalTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
+        input = AsciiForms(input);
         return IsDecimalFieldText(input.toStdString()) ? Acceptable : Invalid;
     }
 };
@@ -91,8 +94,9 @@ int TFlatFloat::ButtonAt(const QPoint& pos) const
     return 0;
 }
 
-bool TFlatFloat::Accepts(QChar c) const
+bool TFlatFloat::Accepts(QChar typed) const
 {
+    const QChar c = AsciiForms(QString(typed)).front();
     const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!digit && c != QLatin1Char('.'))
         return false;

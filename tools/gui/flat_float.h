@@ -1,9 +1,10 @@
 #pragma once
 // TFlatFloat: a flat entry field for a non-negative decimal number, with small up/down buttons
 // drawn at its right end. Typed characters are limited to digits and one decimal point (others
-// are refused with a beep); the buttons (held down, they repeat) and the arrow keys step the
-// value by 0.01; on leaving, the value is shown again in general format with at most 9
-// significant digits. Text that holds no number reads as 0.
+// are refused with a beep; full-width forms count as their ASCII forms); the buttons (held
+// down, they repeat) and the arrow keys step the value by 0.01; on leaving, the value is shown
+// again in general format with at most 9 significant digits. Text that holds no number reads
+// as 0.
 
 #include <QLineEdit>
 #include <QTimer>

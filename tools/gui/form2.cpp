@@ -3,6 +3,7 @@
 #include "pendrix_font.h"
 
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -26,7 +27,6 @@ const char* const kMemoLines[] = {
     "盘价为12元，则该股除权",
     "参考价为：（12＋0．2×5－0．2）／（1＋0．3＋0．2）＝8．53（元） ",
     "",
-    "(price+pei2/pei1*peiPrice-paiPrice/pei1)/(1+song2/song1+pei2/pei1)",
     "  深市： ",
     "",
     "  与沪市有所不同，其计算方式以市值为依据，其公式为： ",
@@ -64,19 +64,18 @@ const char* const kMemoLines[] = {
 
 } // namespace
 
-TForm2::TForm2(QWidget* mainForm)
-    : QWidget(nullptr)
-    , m_mainForm(mainForm)
-    , Memo1(new QPlainTextEdit(this))
+TForm2::TForm2()
+    : Memo1(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("  除权除息价格的计算"));
     setFont(PendrixFont());
-    resize(720, 541);
+    resize(kWidth, kHeight);
     // Closing this window only hides it; the program ends with the main window.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("除权除息价格的计算方法"));
     QPalette pal = Memo1->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, Qt::black);
@@ -104,13 +103,15 @@ void TForm2::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     // Hidden by the program or by the close box, not minimised by the window system.
     if (!event->spontaneous())
-        FormHide();
+        emit hidden();
 }
 
-void TForm2::FormHide()
+void TForm2::keyPressEvent(QKeyEvent* event)
 {
-    if (m_mainForm)
-        m_mainForm->move(m_mainForm->x() * 2, m_mainForm->y());
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        hide();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace kx

@@ -1,7 +1,7 @@
 #pragma once
 // TForm2: the formula window, a memo that explains how both markets compute the reference
-// price. It is created hidden with the main window and shown beside it on request; every time
-// it is hidden, the main window's left edge is doubled (undoing the halving done on showing).
+// price with a worked example for each. It is created hidden and shown beside the calculator on
+// request; Esc or its close box hides it again.
 
 #include <QWidget>
 
@@ -13,21 +13,25 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* mainForm);
+    static constexpr int kWidth = 720;
+    static constexpr int kHeight = 541;
+    // Narrower than this the memo's lines wrap too often to read.
+    static constexpr int kMinimumWidth = 360;
 
-    // The form whose left edge FormHide moves; nullptr stops it.
-    void SetMainForm(QWidget* mainForm) { m_mainForm = mainForm; }
+    TForm2();
 
     // The memo's fixed text, one entry a line.
     static QStringList MemoLines();
 
+signals:
+    // Hidden by the program, by Esc or by the close box (not minimised by the window system).
+    void hidden();
+
 protected:
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormHide();
-
-    QWidget* m_mainForm;
     QPlainTextEdit* Memo1;
 };
 

@@ -1,5 +1,6 @@
 #include "main_frm.h"
 
+#include "ascii_forms.h"
 #include "decimal_format.h"
 #include "error_box.h"
 #include "ex_rights_price.h"
@@ -11,13 +12,18 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace kx {
 
@@ -43,12 +49,30 @@ FramedGroup* MakeGroup(QWidget* page, const char* name, const QString& caption, 
 {
     auto* group = Named(new FramedGroup(caption, frame, page), name);
     group->setGeometry(kGroupLeft, top, kGroupWidth, height);
+    group->setAccessibleName(caption); // the caption is painted, so nothing else tells it
     return group;
 }
 
+// A spinner of whole numbers that reads full-width digits as their ASCII forms.
+class TRzSpinner : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        input = AsciiForms(input);
+        return QSpinBox::validate(input, pos);
+    }
+    int valueFromText(const QString& text) const override
+    {
+        return QSpinBox::valueFromText(AsciiForms(text));
+    }
+};
+
 QSpinBox* MakeSpinner(QWidget* group, const char* name, int value, int left, int top)
 {
-    auto* spinner = Named(new QSpinBox(group), name);
+    auto* spinner = Named(new TRzSpinner(group), name);
     spinner->setRange(0, 100);
     spinner->setSingleStep(1);
     spinner->setValue(value);
@@ -92,14 +116,16 @@ TMainFrm::TMainFrm(QWidget* parent)
 TMainFrm::~TMainFrm()
 {
     if (m_form2)
-        m_form2->SetMainForm(nullptr);
+        m_form2->disconnect(this); // its hiding as it goes moves nothing
 }
 
 TForm2* TMainFrm::Form2()
 {
     // Made on first use rather than with the calculator, so that it costs nothing at start.
-    if (!m_form2)
-        m_form2 = std::make_unique<TForm2>(this);
+    if (!m_form2) {
+        m_form2 = std::make_unique<TForm2>();
+        connect(m_form2.get(), &TForm2::hidden, this, &TMainFrm::Form2Hide);
+    }
     return m_form2.get();
 }
 
@@ -113,6 +139,8 @@ void TMainFrm::BuildControls()
     pagePalette.setColor(QPalette::Window, kPageBackground);
     TabSheet1->setPalette(pagePalette);
     RzPageControl1->addTab(TabSheet1, QStringLiteral("复权计算"));
+    // The only tab: a stop on its tab would lead nowhere.
+    RzPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     RzRadioGroup1 = MakeGroup(TabSheet1, "RzRadioGroup1", QStringLiteral("股票属性"), 8, 44);
     RzRadioButton4
@@ -122,7 +150,8 @@ void TMainFrm::BuildControls()
         = Placed(new QRadioButton(QStringLiteral("深市"), RzRadioGroup1), "RzRadioButton3", 90, 17);
     SpeedButton2 = Named(new QToolButton(RzRadioGroup1), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("计算方法"));
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus where it was.
+    SpeedButton2->setFocusPolicy(Qt::TabFocus);
     SpeedButton2->setGeometry(218, 15, 84, 24);
 
     RzRadioGroup6
@@ -172,8 +201,28 @@ void TMainFrm::BuildControls()
     RzEdit3->setGeometry(16, 14, 150, 30);
     SpeedButton1 = Named(new QToolButton(RzRadioGroup5), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("计算除权后价格"));
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setFocusPolicy(Qt::TabFocus);
     SpeedButton1->setGeometry(182, 14, 120, 30);
+
+    // What a screen reader says for the controls whose caption is elsewhere or split in two.
+    const struct {
+        QWidget* control;
+        const char* name;
+    } accessibleNames[] = {
+        {FlatFloat1, "股权登记日收盘价（元）"},
+        {FlatFloat2, "每10股派现金（元）"},
+        {RzSpinner2, "送股：每多少股"},
+        {RzSpinner3, "送股：送多少股"},
+        {RzSpinner4, "配股：每多少股"},
+        {RzSpinner5, "配股：配多少股"},
+        {FlatFloat3, "配股价（元）"},
+        {FlatFloat4, "总股本（万股）"},
+        {FlatFloat5, "流通股（万股）"},
+        {RzEdit3, "除权后价格（元）"},
+    };
+    for (const auto& entry : accessibleNames)
+        entry.control->setAccessibleName(QString::fromUtf8(entry.name));
+    SetTabOrder();
 
     connect(RzRadioButton4, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton4Click);
     connect(RzRadioButton3, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton3Click);
@@ -187,6 +236,17 @@ void TMainFrm::BuildControls()
     xpCheckBox1Click();
     xpCheckBox2Click();
     xpCheckBox3Click();
+}
+
+// Top to bottom, and left to right within a row; the price button before the result it writes.
+// Disabled and hidden controls are passed over.
+void TMainFrm::SetTabOrder()
+{
+    QWidget* const order[] = {RzRadioButton4, RzRadioButton3, SpeedButton2, FlatFloat1, xpCheckBox1,
+        FlatFloat2, xpCheckBox2, RzSpinner2, RzSpinner3, xpCheckBox3, RzSpinner4, RzSpinner5,
+        FlatFloat3, FlatFloat4, FlatFloat5, SpeedButton1, RzEdit3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TMainFrm::FormCreate() { RzPageControl1->setCurrentIndex(0); }
@@ -206,6 +266,21 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
     if (watched == RzEdit3 && event->type() == QEvent::FocusIn)
         UseResultFont();
     return QWidget::eventFilter(watched, event);
+}
+
+void TMainFrm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in any field computes; on the formula button it presses that button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        (focusWidget() == SpeedButton2 ? SpeedButton2 : SpeedButton1)->click();
+        return;
+    }
+    // Esc closes the formula window from here too, where the keys stay when it shows.
+    if (event->key() == Qt::Key_Escape && m_form2 && m_form2->isVisible()) {
+        m_form2->hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TMainFrm::RzRadioButton4Click() { RzRadioGroup9->hide(); }
@@ -242,37 +317,94 @@ void TMainFrm::xpCheckBox3Click()
 
 void TMainFrm::SpeedButton1Click()
 {
-    // Every input counts, whatever the check boxes say.
+    // A part of the scheme whose box is not ticked counts as none, whatever its inputs hold.
     ExRightsInput in;
     in.closePrice = FlatFloat1->Value();
-    in.dividend = FlatFloat2->Value();
+    in.dividend = xpCheckBox1->isChecked() ? FlatFloat2->Value() : 0;
+    in.bonusCounted = xpCheckBox2->isChecked();
+    in.bonusBase = RzSpinner2->value();
+    in.bonusShares = RzSpinner3->value();
+    in.rightsCounted = xpCheckBox3->isChecked();
+    in.rightsBase = RzSpinner4->value();
+    in.rightsShares = RzSpinner5->value();
     in.rightsPrice = FlatFloat3->Value();
     in.totalShares = FlatFloat4->Value();
     in.floatingShares = FlatFloat5->Value();
-    in.bonusBase = RzSpinner2->value();
-    in.bonusShares = RzSpinner3->value();
-    in.rightsBase = RzSpinner4->value();
-    in.rightsShares = RzSpinner5->value();
     const Market market = RzRadioButton4->isChecked() ? Market::Shanghai : Market::Shenzhen;
     try {
         RzEdit3->setText(QString::fromStdString(FormatFixed2(ComputeExRightsPrice(market, in))));
     } catch (const FloatingPointError& error) {
-        ErrorBox::Show(this, QString::fromUtf8(error.what()));
+        ReportComputeError(error);
     }
+}
+
+void TMainFrm::ReportComputeError(const FloatingPointError& error)
+{
+    // The last price belongs to other inputs: it goes before the box shows.
+    RzEdit3->clear();
+    const auto* named = dynamic_cast<const ExRightsError*>(&error);
+    const ExRightsField field = named ? named->field() : ExRightsField::None;
+    QSpinBox* base = nullptr;
+    QCheckBox* box = nullptr;
+    if (field == ExRightsField::BonusBase) {
+        base = RzSpinner2;
+        box = xpCheckBox2;
+    } else if (field == ExRightsField::RightsBase) {
+        base = RzSpinner4;
+        box = xpCheckBox3;
+    }
+    if (!base) {
+        ErrorBox::Show(this,
+            QStringLiteral("输入的数值太大，无法计算除权后价格。\n"
+                           "请检查收盘价、派现金、配股价和股本。"));
+        return;
+    }
+    ErrorBox::Show(this,
+        QStringLiteral("“%1”为 0，无法计算除权后价格。\n请填入 1 到 100 的股数，或不勾选“%2”。")
+            .arg(base->accessibleName(), box->text()));
+    // Back to the input at fault, ready for the new number.
+    base->setFocus(Qt::OtherFocusReason);
+    base->selectAll();
 }
 
 void TMainFrm::SpeedButton2Click()
 {
     TForm2* form2 = Form2();
     if (form2->isVisible()) {
-        form2->hide(); // its FormHide doubles our left edge
+        form2->hide(); // Form2Hide moves the calculator back
         return;
     }
-    // Halve the left edge and lay the formula window over the right half of the calculator.
-    const int left = x() / 2;
+    // The formula window goes beside the calculator, never over it, so the button that hides
+    // it stays in sight. Where the screen is too narrow for both, the calculator moves left and
+    // the formula window narrows (its memo wraps), down to a width still worth reading.
+    const QRect screen = this->screen()->availableGeometry();
+    const int frameWidth = frameGeometry().width() - width(); // the window frame, both sides
+    const int frameHeight = frameGeometry().height() - height();
+    const int screenRight = screen.x() + screen.width();
+    const int wanted = TForm2::kWidth + frameWidth;
+    int left = x();
+    if (left + frameGeometry().width() + wanted > screenRight)
+        left = std::max(screen.x(), screenRight - frameGeometry().width() - wanted);
+    m_shiftForForm2 = left - x();
     move(left, y());
-    form2->move(frameGeometry().width() / 2 + left, y());
+
+    const int formLeft = left + frameGeometry().width();
+    const int room = screenRight - formLeft;
+    const int width = std::clamp(room, TForm2::kMinimumWidth + frameWidth, wanted) - frameWidth;
+    const int height = std::min(TForm2::kHeight, screen.height() - frameHeight);
+    form2->resize(width, height);
+    const int formTop
+        = std::max(screen.y(), std::min(y(), screen.y() + screen.height() - height - frameHeight));
+    form2->move(formLeft, formTop);
     form2->show();
+}
+
+void TMainFrm::Form2Hide()
+{
+    move(x() - m_shiftForForm2, y());
+    m_shiftForForm2 = 0;
+    // The keys go back to the calculator, where they went before the window showed.
+    activateWindow();
 }
 
 } // namespace kx

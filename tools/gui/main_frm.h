@@ -2,13 +2,16 @@
 // TMainFrm: the calculator window. One tab holds the market choice, the record-date closing
 // price and the distribution scheme (cash dividend, bonus shares, rights issue, and for
 // Shenzhen the share capital); a button computes the ex-rights reference price, another shows
-// or hides the formula window beside the calculator.
+// or hides the formula window beside the calculator. Everything works from the keyboard: Tab
+// goes through every control top to bottom, Enter computes (on "计算方法" it presses that), Esc
+// closes the formula window.
 
 #include <QWidget>
 
 #include <memory>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -18,6 +21,7 @@ class QToolButton;
 
 namespace kx {
 
+class FloatingPointError;
 class FramedGroup;
 class TFlatFloat;
 class TForm2;
@@ -34,10 +38,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildControls();
+    void SetTabOrder();
     void UseResultFont();
+    // Clears the result and says in an error box what keeps the price from being computed.
+    void ReportComputeError(const FloatingPointError& error);
+    void Form2Hide();
 
     void FormCreate();
     void RzRadioButton4Click();
@@ -88,6 +97,8 @@ private:
     QToolButton* SpeedButton1 = nullptr;
 
     std::unique_ptr<TForm2> m_form2;
+    // How far showing the formula window moved the calculator to the right (negative: left).
+    int m_shiftForForm2 = 0;
 };
 
 } // namespace kx
