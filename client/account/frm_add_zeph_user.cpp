@@ -4,6 +4,7 @@
 #include "core/app_title.h"
 #include "core/client_state.h"
 #include "service/error_text.h"
+#include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "service/send_command.h"
@@ -27,14 +28,11 @@
 namespace kx {
 namespace {
 
-constexpr int kMobileLength = 11;
-constexpr std::size_t kShortestPassword = 6; // GB2312 bytes
-
-// The entry rule of the user name (letters and digits) and the mobile number (digits, at most
-// 11), applied to the text itself: whatever arrives, typed, committed by an input method or
-// pasted, keeps only what the field takes. Full-width letters and digits, as a Chinese input
-// method in full-width mode commits them, count as their ASCII forms; anything else is dropped.
-// A mobile number that would grow beyond 11 digits is refused as a whole.
+// The entry rule of the user name (letters and digits, at most 32) and the mobile number
+// (digits, at most 11), applied to the text itself: whatever arrives, typed, committed by an
+// input method or pasted, keeps only what the field takes. Full-width letters and digits, as a
+// Chinese input method in full-width mode commits them, count as their ASCII forms; anything
+// else is dropped. A text that would grow beyond the field's length is refused as a whole.
 class AsciiEntryFilter final : public QValidator {
 public:
     AsciiEntryFilter(bool digitsOnly, int maxLength, QObject* parent)
@@ -105,8 +103,8 @@ TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
         e.edit->setObjectName(QString::fromLatin1(e.name));
         e.edit->installEventFilter(this);
     }
-    m_Edit1->setValidator(new AsciiEntryFilter(false, 0, m_Edit1));
-    m_Edit5->setValidator(new AsciiEntryFilter(true, kMobileLength, m_Edit5));
+    m_Edit1->setValidator(new AsciiEntryFilter(false, field::kAccountNameMax, m_Edit1));
+    m_Edit5->setValidator(new AsciiEntryFilter(true, field::kMobileLength, m_Edit5));
     ShowPasswordAsStars(m_Edit2); // "*" for each character, whatever the owner's style sheet
     ShowPasswordAsStars(m_Edit3);
     m_CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -213,9 +211,12 @@ bool TFrmAddZephUser::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmAddZephUser::Edit2Exit()
 {
-    // Counted in GB2312 bytes, as the service counts a password: a Chinese character is two.
-    const std::size_t n = ToGb(m_Edit2->text()).size();
-    if (n >= 1 && n < kShortestPassword) {
+    // Counted in GB2312 bytes, as the service counts a password: a Chinese character is two. A
+    // password with characters the service cannot store is refused when it is submitted.
+    QString refusal;
+    const std::optional<GbString> password = ToGbChecked(m_Edit2->text(), refusal);
+    const std::size_t n = password ? password->size() : field::kPasswordMin;
+    if (n >= 1 && n < field::kPasswordMin) {
         ui::Info(this, QStringLiteral("密码不得少于6位"));
         m_Edit2->clear();
         m_Edit2->setFocus(Qt::ActiveWindowFocusReason);
@@ -256,9 +257,28 @@ std::string TFrmAddZephUser::SignUpAddress(const TDe& state, const std::string& 
 void TFrmAddZephUser::btnZephSubmitClick()
 {
     auto refuse = [this](const char* text) { ui::Info(this, QString::fromUtf8(text)); };
+    // A refusal that concerns one field, which keeps what was typed and gets the focus.
+    auto refuseAt = [this](QLineEdit* field, const QString& text) {
+        ui::Info(this, text);
+        field->setFocus();
+    };
     if (!m_CheckBox1->isChecked())
         return refuse("已阅读并同意许可协议才可以提交!");
-    if (Trim(ToGb(m_Edit1->text())).empty())
+    // Each value goes as typed or not at all.
+    GbString values[4]; // user name, password, e-mail address, mobile number
+    QLineEdit* const sent[4] = {m_Edit1, m_Edit2, m_Edit4, m_Edit5};
+    for (int i = 0; i < (PartnerChannel() ? 3 : 4); ++i) {
+        QString refusal;
+        const std::optional<GbString> value = ToGbChecked(sent[i]->text(), refusal);
+        if (!value)
+            return refuseAt(sent[i], refusal);
+        values[i] = *value;
+    }
+    const GbString& user = values[0];
+    const GbString& password = values[1];
+    const GbString& mail = values[2];
+    const GbString& mobile = values[3];
+    if (Trim(user).empty())
         return refuse("用户帐号不允许为空!");
     if (m_Edit2->text().isEmpty())
         return refuse("登录密码不允许为空!");
@@ -266,10 +286,17 @@ void TFrmAddZephUser::btnZephSubmitClick()
         return refuse("确认密码不允许为空!");
     if (m_Edit4->text().isEmpty())
         return refuse("邮箱地址不允许为空!");
-    if (!IsValidMailAddress(ToGb(m_Edit4->text())))
+    if (!IsValidMailAddress(mail))
         return refuse("非法的邮箱地址!");
-    if (!PartnerChannel() && ToGb(m_Edit5->text()).size() != kMobileLength)
-        return refuse("手机号码长度为11位!");
+    if (!PartnerChannel() && mobile.size() != static_cast<std::size_t>(field::kMobileLength))
+        return refuse(field::kMobileRule);
+    // The service's own limits, said in words before anything is sent.
+    if (Trim(user).size() > static_cast<std::size_t>(field::kAccountNameMax))
+        return refuseAt(m_Edit1, QString::fromUtf8(field::kAccountNameRule));
+    if (const char* rule = field::BrokenPasswordRule(password))
+        return refuseAt(m_Edit2, QString::fromUtf8(rule));
+    if (mail.size() > field::kMailMax)
+        return refuseAt(m_Edit4, QString::fromUtf8(field::kMailLengthRule));
 
     try {
         const GbString balance = Trim(
@@ -279,9 +306,8 @@ void TFrmAddZephUser::btnZephSubmitClick()
             return;
         m_state.serverAddress = balance;
 
-        const std::string address
-            = SignUpAddress(m_state, ToGb(m_Edit1->text()), ToGb(m_Edit2->text()),
-                ToGb(m_Edit4->text()), PartnerChannel() ? std::string() : ToGb(m_Edit5->text()));
+        const std::string address = SignUpAddress(
+            m_state, user, password, mail, PartnerChannel() ? std::string() : mobile);
         m_http.Disconnect();
         m_http.SetReadTimeout(kCommandReadTimeoutMs);
         const std::string reply = m_http.Get(address);

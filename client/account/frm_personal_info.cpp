@@ -4,6 +4,7 @@
 #include "core/app_title.h"
 #include "core/client_state.h"
 #include "service/error_text.h"
+#include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "service/send_command.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kx {
 namespace {
@@ -66,6 +69,7 @@ TfrmPersonalInfo::TfrmPersonalInfo(TDe& state, HttpClient& http, QWidget* parent
     setModal(true);
     m_edtEMail->setObjectName(QStringLiteral("edtEMail"));
     m_edtMobile->setObjectName(QStringLiteral("edtMobile"));
+    m_edtMobile->setMaxLength(field::kMobileLength);
     m_RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     m_RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     setStyleSheet(QStringLiteral(
@@ -196,10 +200,37 @@ void TfrmPersonalInfo::RzBitBtn1Click()
         ClearPasswordFields();
         return;
     }
-    const GbString newPassword = ToGb(m_RzMaskEdit1->text());
-    const GbString mobile = u.orgId == 7 ? GbString() : ToGb(m_edtMobile->text());
-    const ServiceCommand request
-        = command::EditPassword(u.uid, newPassword, mobile, ToGb(m_edtEMail->text()));
+    // What goes to the service is checked against its rules first, so that a refusal names the
+    // rule; the fields keep what was typed.
+    QString refusal;
+    auto refuse = [this](QLineEdit* field, const QString& text) {
+        ui::Info(this, text);
+        field->setFocus();
+    };
+    const std::optional<GbString> newPassword = ToGbChecked(m_RzMaskEdit1->text(), refusal);
+    if (!newPassword)
+        return refuse(m_RzMaskEdit1, refusal);
+    if (const char* rule = field::BrokenPasswordRule(*newPassword))
+        return refuse(m_RzMaskEdit1, QString::fromUtf8(rule));
+    GbString mobile;
+    if (u.orgId != 7) {
+        const std::optional<GbString> typed = ToGbChecked(m_edtMobile->text(), refusal);
+        if (!typed)
+            return refuse(m_edtMobile, refusal);
+        mobile = *typed;
+        const std::string digits = Trim(mobile);
+        const bool allDigits = std::all_of(
+            digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits.empty()
+            && (digits.size() != static_cast<std::size_t>(field::kMobileLength) || !allDigits))
+            return refuse(m_edtMobile, QString::fromUtf8(field::kMobileRule));
+    }
+    const std::optional<GbString> mail = ToGbChecked(m_edtEMail->text(), refusal);
+    if (!mail)
+        return refuse(m_edtEMail, refusal);
+    if (Trim(*mail).size() > field::kMailMax)
+        return refuse(m_edtEMail, QString::fromUtf8(field::kMailLengthRule));
+    const ServiceCommand request = command::EditPassword(u.uid, *newPassword, mobile, *mail);
     GbString reply;
     try {
         reply = Trim(SendCommand(m_http, m_state.commandBase, request, {.setReadTimeout = true}));
@@ -210,9 +241,9 @@ void TfrmPersonalInfo::RzBitBtn1Click()
     const PasswordChangeReply answer = ReadPasswordChangeReply(reply);
     switch (answer.outcome) {
     case PasswordChangeOutcome::Changed:
-        u.password = newPassword;
+        u.password = *newPassword;
         // A password the settings file remembers must log in at the next start too.
-        RememberChangedPassword(m_state, newPassword);
+        RememberChangedPassword(m_state, *newPassword);
         ui::Info(this, QStringLiteral("新密码修改成功!"));
         ClearPasswordFields();
         return;

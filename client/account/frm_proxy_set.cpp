@@ -208,8 +208,23 @@ void TFrmProxySet::chkIsCheckClick() { UpdateCredentialFields(); }
 
 void TFrmProxySet::btnOKClick()
 {
-    ProxySettings& p = m_state.proxy;
+    // The address and the credentials go to the proxy and into the settings file as typed or
+    // not at all: nothing is applied or stored while one holds a character GB2312 lacks.
     const int type = m_cbbType->currentIndex();
+    GbString typed[3]; // address, user name, password
+    QLineEdit* const fields[3] = {m_edtAddr, m_edtUserName, m_edtPassword};
+    const int read = type == ProxyNone ? 0 : type == ProxySystem ? 1 : 3; // as taken below
+    for (int i = 0; i < read; ++i) {
+        QString refusal;
+        const std::optional<GbString> value = ToGbChecked(fields[i]->text(), refusal);
+        if (!value) {
+            ui::Info(this, refusal);
+            fields[i]->setFocus();
+            return;
+        }
+        typed[i] = *value;
+    }
+    ProxySettings& p = m_state.proxy;
     p.proxyType = type;
     switch (type) {
     case ProxyNone:
@@ -223,15 +238,15 @@ void TFrmProxySet::btnOKClick()
     case ProxySocks4:
     case ProxySocks5:
         // All five fields, enabled or not.
-        p.proxyServer = ToGb(m_edtAddr->text());
+        p.proxyServer = typed[0];
         p.proxyPort = m_edtPort->text().trimmed().toInt();
-        p.proxyUserName = ToGb(m_edtUserName->text());
-        p.proxyPassword = ToGb(m_edtPassword->text());
+        p.proxyUserName = typed[1];
+        p.proxyPassword = typed[2];
         p.proxyPWCheck = m_chkIsCheck->isChecked();
         break;
     case ProxySystem:
         // The stored user name, password and verification stay as they were.
-        p.proxyServer = ToGb(m_edtAddr->text());
+        p.proxyServer = typed[0];
         p.proxyPort = m_edtPort->text().trimmed().toInt();
         break;
     default:

@@ -14,6 +14,7 @@
 #include "grid/ticked_selection.h"
 #include "service/channel_addresses.h"
 #include "service/error_text.h"
+#include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "service/reply_text.h"
@@ -134,6 +135,14 @@ void TframeSearch::InitGridTitle() { InitSearchGridTitle(*m_grid); }
 void TframeSearch::SearchByInput(const QString& text)
 {
     TDe& state = m_host.Session().state;
+    // The word goes as typed, within the length the service searches for, or not at all: the
+    // results and the search box stay as they are.
+    QString refusal;
+    const std::optional<GbString> word = ToGbChecked(text, refusal);
+    if (!word || word->size() > field::kSearchWordMax) {
+        ui::Info(this, word ? QString::fromUtf8(field::kSearchWordRule) : refusal);
+        return;
+    }
     GbString reply;
     QString failure;
     {
@@ -142,7 +151,7 @@ void TframeSearch::SearchByInput(const QString& text)
         InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
-                command::Search(state.user.uid, ToGb(text)), SendOptions {.setReadTimeout = true}));
+                command::Search(state.user.uid, *word), SendOptions {.setReadTimeout = true}));
         } catch (const std::exception& e) {
             // A search that could not be sent is no empty result: the user is told why.
             failure = ErrorText(e);

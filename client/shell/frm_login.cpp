@@ -3,6 +3,7 @@
 #include "account/frm_add_zeph_user.h"
 #include "core/app_title.h"
 #include "core/configuration.h"
+#include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "shell/frm_ini.h"
@@ -122,6 +123,7 @@ TFrmLogin::TFrmLogin(TDe& state, HttpClient& http, Owner owner, QWidget* parent)
     label3->setObjectName(QStringLiteral("Label3"));
     m_FlatEdit1 = new QLineEdit(bg);
     m_FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
+    m_FlatEdit1->setMaxLength(field::kLoginNameMax);
     m_FlatMaskEdit1 = new QLineEdit(bg);
     m_FlatMaskEdit1->setObjectName(QStringLiteral("FlatMaskEdit1"));
     m_FlatCheckBox1 = new QCheckBox(QStringLiteral("    记住密码"), bg);
@@ -312,11 +314,31 @@ void TFrmLogin::Progress(int percent)
     }
 }
 
+void TFrmLogin::Refuse(QLineEdit* field, const QString& text)
+{
+    ui::Info(this, text);
+    field->setFocus();
+}
+
 void TFrmLogin::Button1Click()
 {
+    // Sent exactly as typed or not at all: a password with a character the service cannot
+    // store is refused here, never sent with something else in its place.
+    m_lastOutcome = LoginOutcome::Refused;
+    QString refusal;
+    const std::optional<GbString> name = ToGbChecked(m_FlatEdit1->text(), refusal);
+    if (!name) {
+        Refuse(m_FlatEdit1, refusal);
+        return;
+    }
+    const std::optional<GbString> password = ToGbChecked(m_FlatMaskEdit1->text(), refusal);
+    if (!password) {
+        Refuse(m_FlatMaskEdit1, refusal);
+        return;
+    }
     LoginInput input;
-    input.userName = ToGb(m_FlatEdit1->text());
-    input.passwordField = ToGb(m_FlatMaskEdit1->text());
+    input.userName = *name;
+    input.passwordField = *password;
     input.rememberPassword = m_FlatCheckBox1->isChecked();
     input.startWithDesktop = m_FlatCheckBox3->isChecked();
     m_lastOutcome = RunLogin(m_state, m_http, input, *this);
@@ -344,9 +366,8 @@ void TFrmLogin::RzURLLabel1Click()
     }
 }
 
-QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName)
+QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const GbString& name)
 {
-    const GbString name = ToGb(userName);
     const QByteArray encoded
         = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
     const QByteArray address = QByteArray("http://") + QByteArray::fromStdString(serviceHost)
@@ -360,7 +381,13 @@ void TFrmLogin::RzURLLabel2Click()
         ui::Info(this, QStringLiteral("请先输入您的用户名!"));
         return;
     }
-    const QUrl url = ForgottenPasswordUrl(m_state.settings.serviceHost, m_FlatEdit1->text());
+    QString refusal;
+    const std::optional<GbString> name = ToGbChecked(m_FlatEdit1->text(), refusal);
+    if (!name) {
+        Refuse(m_FlatEdit1, refusal);
+        return;
+    }
+    const QUrl url = ForgottenPasswordUrl(m_state.settings.serviceHost, *name);
     m_RzURLLabel2->setUrl(url.toString(QUrl::FullyEncoded));
     ui::OpenAddress(this, url);
 }

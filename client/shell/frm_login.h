@@ -47,8 +47,8 @@ public:
     void RzURLLabel2Click(); // forgotten password
     void Image1Click(); // banner
 
-    // The forgotten-password page for a user name (properly URL-encoded, GB2312 bytes).
-    static QUrl ForgottenPasswordUrl(const std::string& serviceHost, const QString& userName);
+    // The forgotten-password page for a user name (GB2312 bytes, properly URL-encoded).
+    static QUrl ForgottenPasswordUrl(const std::string& serviceHost, const GbString& userName);
 
     // The outcome of the last Button1Click.
     LoginOutcome LastOutcome() const { return m_lastOutcome; }
@@ -62,6 +62,8 @@ private:
     void ShowMessage(const std::string& text) override;
     void Accepted() override;
     void Progress(int percent) override;
+    // Shows why a field's text is not sent and puts the focus there.
+    void Refuse(QLineEdit* field, const QString& text);
 
     TDe& m_state;
     HttpClient& m_http;

@@ -4,6 +4,7 @@
 #include "core/qt_dates.h"
 #include "core/session.h"
 #include "service/date_time.h"
+#include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "widgets/message_box.h"
@@ -144,15 +145,32 @@ void TFrmNoteAdd::btnOKClick()
     entry.type = state.noteType;
     entry.time = NoteTime(
         FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(), RzSpinEdit2->value());
-    entry.title = Trim(ToGb(Edit5->text()));
+    // Title and remark go as typed or not at all, within what the note script takes; a refused
+    // entry keeps both fields as they are.
+    auto refuse = [this](QWidget* field, const QString& text) {
+        ui::Info(this, text);
+        field->setFocus();
+    };
+    QString refusal;
+    const std::optional<GbString> title = ToGbChecked(Edit5->text(), refusal);
+    if (!title)
+        return refuse(Edit5, refusal);
+    entry.title = Trim(*title);
     if (entry.title.empty()) {
         ui::Info(this, QStringLiteral("请输入标题!"));
         return;
     }
+    if (entry.title.size() > field::kNoteTitleMax)
+        return refuse(Edit5, QString::fromUtf8(field::kNoteTitleRule));
     // The editor separates lines with LF; the remark goes with CR LF, written "huiche".
-    QString remark = Memo1->toPlainText();
-    remark.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    entry.remark = NoteRemark(ToGb(remark));
+    QString remarkText = Memo1->toPlainText();
+    remarkText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const std::optional<GbString> remark = ToGbChecked(remarkText, refusal);
+    if (!remark)
+        return refuse(Memo1, refusal);
+    entry.remark = NoteRemark(*remark);
+    if (entry.remark.size() > field::kNoteRemarkMax)
+        return refuse(Memo1, QString::fromUtf8(field::kNoteRemarkRule));
     // A failure is reported by the default error box; the dialog stays open with its fields.
     if (!ui::ReportErrors(this, [&] { PostNote(m_session.http, state, entry); }))
         return;

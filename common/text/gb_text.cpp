@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <unordered_set>
 #include <vector>
 
 namespace kx {
@@ -96,6 +97,72 @@ bool IsAssignedPair(unsigned char lead, unsigned char trail)
     return assigned[(lead - 0x81) * 191 + (trail - 0x40)];
 }
 
+// The length of the well-formed UTF-8 character at the start of `rest`, or 0 when it is none
+// (a stray continuation byte, a truncated or overlong sequence, a surrogate, beyond U+10FFFF).
+std::size_t Utf8CharLength(std::string_view rest)
+{
+    const auto b = [rest](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
+    const unsigned char c = b(0);
+    std::size_t n = c < 0x80     ? 1
+        : c >= 0xC2 && c <= 0xDF ? 2
+        : c >= 0xE0 && c <= 0xEF ? 3
+        : c >= 0xF0 && c <= 0xF4 ? 4
+                                 : 0;
+    if (n == 0 || n > rest.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80)
+            return 0;
+    if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) >= 0xA0) || (c == 0xF0 && b(1) < 0x90)
+        || (c == 0xF4 && b(1) >= 0x90))
+        return 0;
+    return n;
+}
+
+// One character through a converter that stops at the first failure: its bytes, or nothing.
+std::optional<std::string> ConvertOne(iconv_t cd, std::string_view in)
+{
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    char out[16];
+    char* src = const_cast<char*>(in.data());
+    char* dst = out;
+    std::size_t srcLeft = in.size(), dstLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0)
+        return std::nullopt;
+    return std::string(out, static_cast<std::size_t>(dst - out));
+}
+
+// Strict converters of one thread (iconv descriptors are not thread-safe).
+struct StrictPair {
+    iconv_t toGb = iconv_open("CP936", "UTF-8");
+    iconv_t fromGb = iconv_open("UTF-8", "CP936");
+    StrictPair() = default;
+    StrictPair(const StrictPair&) = delete;
+    StrictPair& operator=(const StrictPair&) = delete;
+    ~StrictPair()
+    {
+        for (iconv_t cd : {toGb, fromGb})
+            if (cd != reinterpret_cast<iconv_t>(-1))
+                iconv_close(cd);
+    }
+};
+
+// The code of one non-ASCII character, or nothing. The converter's word alone is not enough:
+// it writes some characters as nothing at all (the tag characters U+E0000 to U+E007F), so the
+// code must also read back as the character itself.
+std::optional<std::string> GbCodeOf(StrictPair& pair, std::string_view utf8Char)
+{
+    std::optional<std::string> code = ConvertOne(pair.toGb, utf8Char);
+    if (!code || code->empty() || !IsValidGb(*code))
+        return std::nullopt;
+    const std::optional<std::string> back = ConvertOne(pair.fromGb, *code);
+    if (!back || *back != utf8Char)
+        return std::nullopt;
+    return code;
+}
+
 bool IsPlainAscii(std::string_view text)
 {
     for (unsigned char c : text)
@@ -120,6 +187,40 @@ GbString Utf8ToGb(std::string_view utf8)
         return std::string(utf8);
     thread_local Converter conv("CP936", "UTF-8");
     return conv.Run(utf8, "?", SkipUtf8Char);
+}
+
+std::optional<GbString> Utf8ToGbExact(std::string_view utf8, std::vector<std::string>* unencodable)
+{
+    if (IsPlainAscii(utf8))
+        return GbString(utf8);
+    thread_local StrictPair pair;
+    GbString out;
+    out.reserve(utf8.size());
+    bool lossless = true;
+    std::unordered_set<std::string> named; // the characters put in `unencodable` already
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8CharLength(utf8.substr(i));
+        const std::string_view ch = n ? utf8.substr(i, n) : std::string_view();
+        const std::optional<std::string> code = n ? GbCodeOf(pair, ch) : std::nullopt;
+        if (code) {
+            out += *code;
+        } else {
+            lossless = false;
+            std::string shown = n ? std::string(ch) : std::string("\xEF\xBF\xBD");
+            if (unencodable && named.insert(shown).second)
+                unencodable->push_back(std::move(shown));
+        }
+        i += n ? n : SkipUtf8Char(utf8.substr(i));
+    }
+    if (!lossless)
+        return std::nullopt;
+    return out;
 }
 
 bool IsValidGb(std::string_view gb)

@@ -5,8 +5,10 @@
 // widget boundary (gb_qstring.h).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kx {
 
@@ -25,8 +27,17 @@ inline std::size_t GbCharLength(std::string_view text, std::size_t pos)
 // Code page 936 → UTF-8. Bytes that are not valid GBK become U+FFFD.
 std::string GbToUtf8(std::string_view gb);
 
-// UTF-8 → code page 936. Characters GBK cannot hold become '?'.
+// UTF-8 → code page 936. Characters GBK cannot hold become '?'. For texts of our own making
+// only: what a user typed goes through Utf8ToGbExact.
 GbString Utf8ToGb(std::string_view utf8);
+
+// UTF-8 → code page 936 without loss: every character must have a code there that reads back
+// as the same character (so the bytes pass IsValidGb and GbToUtf8 gives the text back).
+// Otherwise nothing, and `unencodable` (when given) receives each character that has none,
+// once, in the order of first appearance, as UTF-8; a byte sequence that is no UTF-8 counts as
+// U+FFFD.
+std::optional<GbString> Utf8ToGbExact(
+    std::string_view utf8, std::vector<std::string>* unencodable = nullptr);
 
 // True when every byte sequence of the text is valid GBK and names a character.
 bool IsValidGb(std::string_view gb);

@@ -2,6 +2,7 @@
 
 #include "url_codec.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace kx::standin {
@@ -109,20 +110,77 @@ std::string MaskPasswordValues(std::string_view text)
     return out;
 }
 
-std::string MaskPath(std::string_view path)
+constexpr std::size_t kTokenShown = 8;
+// Session tokens are 32 hexadecimal digits; a run that long is taken for one wherever it stands.
+constexpr std::size_t kTokenLength = 32;
+
+bool IsHex(char c) { return HexDigit(c) >= 0; }
+
+// A token cut to its first eight characters, "..." marking the cut.
+void AppendCut(std::string& out, std::string_view token)
 {
-    constexpr std::string_view prefix = "/s/";
-    if (path.substr(0, prefix.size()) != prefix)
-        return std::string(path);
-    std::string_view rest = path.substr(prefix.size());
-    std::size_t slash = rest.find('/');
-    std::string_view token = rest.substr(0, slash);
-    std::string out(prefix);
-    out.append(token.substr(0, 8));
-    if (token.size() > 8)
+    out.append(token.substr(0, kTokenShown));
+    if (token.size() > kTokenShown)
         out += "...";
-    if (slash != std::string_view::npos)
-        out.append(rest.substr(slash));
+}
+
+// The length of a "session=" key that starts at `i` (any letter case, no letter before it), or
+// 0: the note script's field that names the session by its command script or its token.
+std::size_t SessionKeyAt(std::string_view text, std::size_t i)
+{
+    constexpr std::string_view key = "session=";
+    if ((i > 0 && IsLetter(text[i - 1])) || text.size() - i < key.size())
+        return 0;
+    for (std::size_t k = 0; k < key.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(text[i + k])) != key[k])
+            return 0;
+    return key.size();
+}
+
+// Cuts short every session token in the decoded target, whatever form the request has: the path
+// segment after a "/s/" (a command script, in origin or absolute form, or an address inside a
+// parameter), the value of a "session" parameter that is the token alone, and any other run of
+// 32 or more hexadecimal digits.
+std::string MaskSessionTokens(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.substr(i, 3) == "/s/") {
+            out += "/s/";
+            i += 3;
+            const std::size_t end = std::min(text.find_first_of("/?&#", i), text.size());
+            AppendCut(out, text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (const std::size_t keyLength = SessionKeyAt(text, i)) {
+            out.append(text.substr(i, keyLength));
+            i += keyLength;
+            const std::size_t end = std::min(text.find('&', i), text.size());
+            const std::string_view value = text.substr(i, end - i);
+            // A command script address is cut at its "/s/" as it is read on.
+            if (value.find("/s/") == std::string_view::npos) {
+                AppendCut(out, value);
+                i = end;
+            }
+            continue;
+        }
+        if (IsHex(text[i])) {
+            std::size_t end = i;
+            while (end < text.size() && IsHex(text[end]))
+                ++end;
+            const std::string_view run = text.substr(i, end - i);
+            if (run.size() >= kTokenLength)
+                AppendCut(out, run);
+            else
+                out.append(run);
+            i = end;
+            continue;
+        }
+        out += text[i++];
+    }
     return out;
 }
 
@@ -130,10 +188,11 @@ std::string MaskPath(std::string_view path)
 
 std::string MaskTargetForLog(std::string_view target)
 {
-    // The target decoded once (path and each query pair), with the token cut short; then every
-    // password value masked; then escaped into one line of printable ASCII.
+    // The target decoded once (path and each query pair), as the service reads it; then every
+    // password value masked and every session token cut short; then escaped into one line of
+    // printable ASCII.
     std::size_t q = target.find('?');
-    std::string decoded = MaskPath(PercentDecode(target.substr(0, q), false));
+    std::string decoded = PercentDecode(target.substr(0, q), false);
     if (q != std::string_view::npos) {
         decoded += '?';
         std::string_view query = target.substr(q + 1);
@@ -153,7 +212,7 @@ std::string MaskTargetForLog(std::string_view target)
         }
     }
     std::string out;
-    AppendEscaped(out, MaskPasswordValues(decoded));
+    AppendEscaped(out, MaskSessionTokens(MaskPasswordValues(decoded)));
     return out;
 }
 

@@ -137,6 +137,37 @@ TEST(LogMasker, HidesPasswordsInRequestsOfAnyShape)
     EXPECT_EQ(MaskTargetForLog("/x?xpw=1&newpw=2&pw_edit=3"), "/x?xpw=1&newpw=2&pw_edit=3");
 }
 
+TEST(LogMasker, CutsSessionTokensWhateverFormTheTargetHas)
+{
+    const std::string key = "0123456789abcdef0123456789abcdef";
+    const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+    struct Case {
+        std::string target, expected;
+    } cases[] = {
+        // the command script in absolute form, as a proxy is sent it
+        {"http://127.0.0.1:10012/s/" + key + "/cmd.php?http=shttp.get_type?uid=1",
+            "http://127.0.0.1:10012/s/01234567.../cmd.php?http=shttp.get_type?uid=1"},
+        {"HTTP://h:10012/s/" + key + "/cmd.php", "HTTP://h:10012/s/01234567.../cmd.php"},
+        {"/s%2F" + key + "%2Fcmd.php", "/s/01234567.../cmd.php"}, // slashes encoded
+        // the note script's session: the token alone, or the command script's address
+        {"/info.php?session=" + key, "/info.php?session=01234567..."},
+        {"/info.php?http=shttp.addinfo?uid=1&Session=" + upper + "&x=1",
+            "/info.php?http=shttp.addinfo?uid=1&Session=01234567...&x=1"},
+        {"/info.php?session=http%3A%2F%2Fh%3A10012%2Fs%2F" + key + "%2Fcmd.php",
+            "/info.php?session=http://h:10012/s/01234567.../cmd.php"},
+        {"/info.php?session=" + key.substr(0, 20), "/info.php?session=01234567..."}, // cut off
+        // a token anywhere else, in either letter case, even encoded into a command
+        {"/x?http=shttp.a?t=" + upper + "%26uid=1", "/x?http=shttp.a?t=01234567...&uid=1"},
+        {"/x?q=" + key + key, "/x?q=01234567..."},
+        // what is no token stays
+        {"/x?http=shttp.a?uid=10001%26infoid=123456789012345678%26day=2026-05-01",
+            "/x?http=shttp.a?uid=10001&infoid=123456789012345678&day=2026-05-01"},
+        {"/sessions/x?xsession=abcdefabcdef", "/sessions/x?xsession=abcdefabcdef"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaskTargetForLog(c.target), c.expected) << c.target;
+}
+
 TEST(ReminderPlan, StepsByUnitUntilTheEnd)
 {
     const WallTime first = MakeWallTime({2026, 1, 31}, 9, 0);

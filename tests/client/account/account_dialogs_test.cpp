@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -506,9 +507,9 @@ private slots:
             const char *fresh, *mobile, *mail, *message;
             bool newFieldsCleared;
         } cases[] = {
-            // the service takes passwords of 6 to 64 characters
-            {"abc", "13800000009", "", "新密码未被接受，密码没有修改!", true},
-            {"second2", "12345", "", "手机号码或电子邮箱未被接受，密码没有修改!", false},
+            // the service's rules for a password and a mobile number are said before sending
+            {"abc", "13800000009", "", "密码长度为6到64个字符（一个汉字算2个字符）", false},
+            {"second2", "12345", "", "手机号码长度为11位!", false},
             {"second2", "13800000009", "no-address", "手机号码或电子邮箱未被接受，密码没有修改!",
                 false},
         };
@@ -738,15 +739,15 @@ private slots:
         }
         m_state->cpid = "0";
         auto fill = [&](TFrmAddZephUser& dialog) {
-            // a name longer than the service keeps (32 letters and digits)
-            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName() + QString(32, QLatin1Char('n')));
+            Child<QLineEdit>(&dialog, "Edit1")->setText(NewName());
             Child<QLineEdit>(&dialog, "Edit2")->setText(QStringLiteral("secret1"));
             Child<QLineEdit>(&dialog, "Edit3")->setText(QStringLiteral("secret1"));
-            Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("p@mail.example"));
+            // an address the form's check passes and the service does not keep (a space in it)
+            Child<QLineEdit>(&dialog, "Edit4")->setText(QStringLiteral("p q@mail.example"));
             Child<QLineEdit>(&dialog, "Edit5")->setText(QStringLiteral("13912345678"));
         };
         {
-            // The service refuses the user name: any reply but 1 and 2.
+            // The service refuses the address: any reply but 1 and 2.
             TFrmAddZephUser dialog(*m_state, *m_http);
             fill(dialog);
             dialog.btnZephSubmitClick();
@@ -763,6 +764,97 @@ private slots:
                 qPrintable(shown[0]));
             QVERIFY(!dialog.SignedUp());
         }
+    }
+
+    // What the service cannot store, or more than it takes, is refused before anything is sent,
+    // in words that name the characters or the rule; the field keeps what was typed.
+    void unsendableEntriesAreRefusedAndNothingIsSent()
+    {
+        QVERIFY(!SignUpAndLogin().empty());
+        m_state->proxy = ProxySettings {ProxyHttp, "127.0.0.1", 3128, true, "puser", "secret"};
+        TfrmPersonalInfo account(*m_state, *m_http);
+        TFrmAddZephUser signUp(*m_state, *m_http);
+        TFrmProxySet proxy(*m_state, *m_http);
+        proxy.show();
+        auto set = [](QWidget* window, const char* field, const QString& text) {
+            Child<QLineEdit>(window, field)->setText(text);
+        };
+        // Values each window sends as they are; a case then changes one field.
+        using Values = std::vector<std::pair<const char*, const char*>>;
+        const std::map<QWidget*, Values> valid = {
+            {&account,
+                {{"FlatMaskEdit1", "first1"}, {"RzMaskEdit1", "second2"},
+                    {"RzMaskEdit2", "second2"}, {"edtMobile", "13800000009"}, {"edtEMail", ""}}},
+            {&signUp,
+                {{"Edit2", "secret1"}, {"Edit3", "secret1"}, {"Edit4", "p@mail.example"},
+                    {"Edit5", "13912345678"}}},
+            {&proxy, {{"edtUserName", "puser"}, {"edtPassword", "secret"}}},
+        };
+        const auto fill = [&](QWidget* window) {
+            for (const auto& [f, text] : valid.at(window))
+                set(window, f, QString::fromUtf8(text));
+            if (window == &signUp) {
+                Child<QCheckBox>(window, "CheckBox1")->setChecked(true);
+                set(window, "Edit1", NewName());
+            }
+        };
+        const auto press = [&](QWidget* window) {
+            if (window == &account)
+                account.RzBitBtn1Click();
+            else if (window == &signUp)
+                signUp.btnZephSubmitClick();
+            else
+                proxy.btnOKClick();
+        };
+        const QString lengthRule = QStringLiteral("密码长度为6到64个字符（一个汉字算2个字符）");
+        const QString mailRule = QStringLiteral("邮箱地址不能超过100个字符（一个汉字算2个字符）");
+        const struct {
+            QWidget* window;
+            const char* field; // a new password goes into its confirmation too
+            QString text, message;
+        } cases[] = {
+            {&account, "RzMaskEdit1", QStringLiteral("pass😀word"),
+                QStringLiteral("以下字符无法保存：😀")},
+            {&account, "RzMaskEdit1", QStringLiteral("abc12"), lengthRule},
+            {&account, "RzMaskEdit1", QStringLiteral("密码"), lengthRule}, // four bytes
+            {&account, "RzMaskEdit1", QString(65, QLatin1Char('x')), lengthRule},
+            {&account, "RzMaskEdit1", QStringLiteral("abc\t123"),
+                QStringLiteral("密码不能含有制表符等控制字符")},
+            {&account, "edtEMail", QStringLiteral("张😀@例子.cn"),
+                QStringLiteral("以下字符无法保存：😀")},
+            {&account, "edtEMail", QString(48, QChar(u'邮')) + QStringLiteral("@b.cc"),
+                mailRule}, // 101 bytes in 53 characters
+            {&signUp, "Edit1", QString(33, QLatin1Char('a')),
+                QStringLiteral("用户帐号最多32个字母或数字")},
+            {&signUp, "Edit2", QStringLiteral("pass😀word™"),
+                QStringLiteral("以下字符无法保存：😀™")},
+            {&signUp, "Edit2", QStringLiteral("12345"), lengthRule},
+            {&signUp, "Edit4", QStringLiteral("𠀀@mail.example"),
+                QStringLiteral("以下字符无法保存：𠀀")},
+            {&signUp, "Edit4", QString(96, QLatin1Char('m')) + QStringLiteral("@b.cc"), mailRule},
+            {&proxy, "edtUserName", QStringLiteral("user😀"), QStringLiteral("以下字符无法保存：😀")},
+            {&proxy, "edtPassword", QStringLiteral("p€ss"), QStringLiteral("以下字符无法保存：€")},
+        };
+        const std::size_t requests = AccessLogLines(m_service.DataDir(), "").size();
+        const QByteArray config = FileBytes(m_env->ConfigPath());
+        for (const auto& c : cases) {
+            fill(c.window);
+            set(c.window, c.field, c.text);
+            if (c.field == std::string_view("RzMaskEdit1"))
+                set(c.window, "RzMaskEdit2", c.text);
+            if (c.field == std::string_view("Edit2"))
+                set(c.window, "Edit3", c.text);
+            press(c.window);
+            QCOMPARE(Shown(), QStringList {c.message});
+            QCOMPARE(Child<QLineEdit>(c.window, c.field)->text(), c.text);
+        }
+        QCOMPARE(AccessLogLines(m_service.DataDir(), "").size(), requests);
+        QCOMPARE(m_state->user.password, std::string("first1"));
+        QVERIFY(!signUp.SignedUp());
+        QVERIFY(proxy.isVisible());
+        QCOMPARE(FileBytes(m_env->ConfigPath()), config);
+        QCOMPARE(m_state->proxy.proxyUserName, std::string("puser"));
+        QCOMPARE(m_state->proxy.proxyPassword, std::string("secret"));
     }
 
     void aboutBoxLinksToTheSite()

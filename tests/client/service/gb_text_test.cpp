@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace kx;
 
 TEST(GbTextTest, ConvertsBothWays)
@@ -68,4 +70,87 @@ TEST(GbTextTest, ValidOnlyWhereACodeNamesACharacter)
             refused += !converts;
         }
     EXPECT_GT(refused, 2000);
+}
+
+namespace {
+
+std::string Utf8Of(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(GbTextTest, ExactConversionRefusesWhatItCannotKeep)
+{
+    struct Case {
+        const char* utf8;
+        const char* gb; // nullptr: refused
+        std::vector<std::string> unencodable;
+    } cases[] = {
+        {"pass word", "pass word", {}}, {"中国 abc", "\xD6\xD0\xB9\xFA abc", {}},
+        {"镕們", "\xE9\x46\x82\x83", {}}, // GBK beyond GB2312: the service reads code page 936
+        {"A😀B", nullptr, {"😀"}}, {"pass😀word", nullptr, {"😀"}},
+        {"😀x😀€😀™", nullptr, {"😀", "€", "™"}}, // each once, in order
+        {"𠀀", nullptr, {"𠀀"}}, // beyond the basic plane
+        {"〜", nullptr, {"〜"}},
+        {"\xEE\x80\x80", nullptr, {"\xEE\x80\x80"}}, // U+E000: code page 936 maps no private use
+        {"a\xF3\xA0\x81\x81"
+         "b",
+            nullptr, {"\xF3\xA0\x81\x81"}}, // U+E0041, which the converter would write as nothing
+        {"a\xFF"
+         "b\xED\xA0\x80",
+            nullptr, {"\xEF\xBF\xBD"}}, // no UTF-8, a surrogate: U+FFFD once
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> unencodable;
+        const std::optional<GbString> gb = Utf8ToGbExact(c.utf8, &unencodable);
+        EXPECT_EQ(gb.value_or("(refused)"), c.gb ? c.gb : "(refused)") << c.utf8;
+        EXPECT_EQ(unencodable, c.unencodable) << c.utf8;
+    }
+}
+
+TEST(GbTextTest, ExactConversionKeepsEveryCharacterItTakes)
+{
+    // Every character of the basic plane and the tag characters: what is taken is stored by the
+    // service (IsValidGb) and reads back as the same text; the rest is named.
+    std::vector<char32_t> points;
+    for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp)
+        if (cp < 0xD800 || cp > 0xDFFF)
+            points.push_back(cp);
+    for (char32_t cp = 0xE0000; cp <= 0xE007F; ++cp)
+        points.push_back(cp);
+    std::string all;
+    for (char32_t cp : points)
+        all += Utf8Of(cp);
+    std::vector<std::string> refused;
+    ASSERT_FALSE(Utf8ToGbExact(all, &refused));
+    const std::set<std::string> refusedSet(refused.begin(), refused.end());
+    EXPECT_EQ(refusedSet.size(), refused.size());
+    std::string kept;
+    for (char32_t cp : points)
+        if (!refusedSet.count(Utf8Of(cp)))
+            kept += Utf8Of(cp);
+    const std::optional<GbString> gb = Utf8ToGbExact(kept);
+    ASSERT_TRUE(gb);
+    EXPECT_TRUE(IsValidGb(*gb));
+    EXPECT_EQ(GbToUtf8(*gb), kept);
+    EXPECT_GT(points.size() - refused.size(), 21000u) << "GBK holds some 21,000 characters";
+    EXPECT_TRUE(refusedSet.count(Utf8Of(0xE0041)));
 }

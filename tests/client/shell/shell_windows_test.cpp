@@ -263,6 +263,47 @@ private slots:
         QCOMPARE(m_state->user.password, std::string("demo123"));
     }
 
+    // A name or password with a character the service cannot store is refused as typed: no login
+    // is tried with another character in its place, and no page is opened for such a name.
+    void loginTextsTheServiceCannotStoreAreRefusedUnsent()
+    {
+        const std::size_t requests = AccessLogLines(m_service.DataDir(), "").size();
+        TfrmMain::SetLoginRunner([](TFrmLogin& login) -> int {
+            login.show();
+            auto* name = login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"));
+            auto* secret = login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"));
+            const struct {
+                QString name, password, message;
+            } cases[] = {
+                {QStringLiteral("demo"), QStringLiteral("demo😀123"),
+                    QStringLiteral("以下字符无法保存：😀")},
+                {QStringLiteral("demo𠀀"), QStringLiteral("demo123"),
+                    QStringLiteral("以下字符无法保存：𠀀")},
+            };
+            [&] {
+                for (const auto& c : cases) {
+                    name->setText(c.name);
+                    secret->setText(c.password);
+                    login.Button1Click();
+                    QCOMPARE(Shown(), QStringList {c.message});
+                    QVERIFY(login.isVisible());
+                    QCOMPARE(name->text(), c.name);
+                    QCOMPARE(secret->text(), c.password);
+                }
+                name->setText(QStringLiteral("张😀"));
+                login.RzURLLabel2Click();
+                QCOMPARE(Shown(), QStringList {QStringLiteral("以下字符无法保存：😀")});
+                QVERIFY(desktop::Actions().empty());
+            }();
+            login.reject();
+            return login.result();
+        });
+        TfrmMain main(*m_state, *m_http, m_noSendora, m_pages);
+        QVERIFY(!main.FormCreate());
+        QVERIFY(m_state->loginPending);
+        QCOMPARE(AccessLogLines(m_service.DataDir(), "").size(), requests);
+    }
+
     void linksOfTheLoginWindow()
     {
         TfrmMain::SetLoginRunner([this](TFrmLogin& login) -> int {

@@ -50,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -411,6 +413,76 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     gzrz->btnYbAddClick();
     EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("请输入标题!")});
     EXPECT_EQ(done.RowCount(), 2);
+}
+
+// A note or a search word the service cannot store, or longer than it takes (counted in its
+// GB2312 bytes), is refused with its words and not sent; the fields keep what was typed. Texts
+// right at the limits go through.
+TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
+{
+    auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
+    ASSERT_TRUE(gzrz);
+    const QString titleRule = QStringLiteral("标题不能超过200个字符（一个汉字算2个字符）");
+    const QString remarkRule
+        = QStringLiteral("备注不能超过4000个字符（一个汉字算2个字符，每次换行算6个字符）");
+    const QString lines
+        = QString(998, QChar(u'备')) + QStringLiteral("\n") + QString(999, QChar(u'备'));
+    const struct {
+        QString title, remark, message;
+    } notes[] = {
+        {QStringLiteral("A😀B"), {}, QStringLiteral("以下字符无法保存：😀")},
+        {QStringLiteral("会议"), QStringLiteral("带上😀和🎉，再带😀"),
+            QStringLiteral("以下字符无法保存：😀🎉")},
+        {QString(201, QLatin1Char('x')), {}, titleRule},
+        {QString(101, QChar(u'标')), {}, titleRule}, // 202 bytes in 101 characters
+        {QStringLiteral("会议"), QString(2000, QChar(u'备')) + QStringLiteral("x"), remarkRule},
+        {QStringLiteral("会议"), lines + QStringLiteral("x"), remarkRule}, // the break is "huiche"
+        {QString(100, QChar(u'标')), lines,
+            QStringLiteral("您的笔记已经编辑成功!")}, // at both limits
+    };
+    for (const auto& note : notes) {
+        QString title, remark;
+        test::WhenModal([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
+            if (!editor)
+                return;
+            editor->Edit5->setText(note.title);
+            editor->Memo1->setPlainText(note.remark);
+            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            title = editor->Edit5->text();
+            remark = editor->Memo1->toPlainText();
+            if (editor->isVisible())
+                editor->reject();
+        });
+        const int posted = Count(test::AccessLog(service), "/info.php");
+        gzrz->btnDbAddClick();
+        EXPECT_EQ(Messages(), std::vector<QString> {note.message});
+        const bool refused = note.message != QStringLiteral("您的笔记已经编辑成功!");
+        EXPECT_EQ(Count(test::AccessLog(service), "/info.php"), posted + !refused)
+            << note.message.toStdString();
+        EXPECT_EQ(title, refused ? note.title : QString());
+        EXPECT_EQ(remark, refused ? note.remark : QString());
+    }
+    const std::vector<TUserInfo>& todo = ClientState().user.todoList;
+    EXPECT_TRUE(std::any_of(todo.begin(), todo.end(), [](const TUserInfo& entry) {
+        return FromGb(entry.title) == QString(100, QChar(u'标'));
+    })) << "the note at the limits was stored";
+
+    TframeSearch search(host);
+    const int searches = Count(test::AccessLog(service), "getinfo_search");
+    const QString searchRule = QStringLiteral("查询条件不能超过200个字符（一个汉字算2个字符）");
+    const std::pair<QString, QString> words[] = {
+        {QStringLiteral("茅台😀"), QStringLiteral("以下字符无法保存：😀")},
+        {QString(201, QLatin1Char('x')), searchRule},
+        {QString(101, QChar(u'股')), searchRule},
+    };
+    for (const auto& [word, message] : words) {
+        search.EdtSearchKey->setText(word);
+        search.btnSearchClick();
+        EXPECT_EQ(Messages(), std::vector<QString> {message});
+        EXPECT_EQ(search.EdtSearchKey->text(), word);
+    }
+    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_search"), searches);
 }
 
 TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
