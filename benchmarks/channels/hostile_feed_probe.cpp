@@ -7,8 +7,9 @@
 //   deep      one sound item holding <a> nested as deep as the bytes allow
 //   attrs     items of 1,000 attributes each
 // A sound day is loaded first (warm-up); the resident memory is read after it and again after
-// the hostile loads, with the peak. One line per load, then one line of figures:
-//   rss_start_kb=... rss_end_kb=... rss_peak_kb=...
+// each hostile load and at the end, with the peak. One line per load, then one line of figures:
+//   rss_start_kb=... rss_end_kb=... rss_held_kb=... rss_peak_kb=...
+// (held: the most resident once a load was over).
 //
 //   hostile_feed_probe [--feeds N] [--bytes B]
 //
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -122,10 +124,13 @@ pid_t StartServer(int feeds, std::size_t bytes, std::string& host)
         close(pipeFds[0]);
         test::FeedServer server;
         server.Start();
-        server.Set(test::DayPath("ckzx", 2024, 1, 1), SoundFeed());
+        // Not labelled as text, so that the server sends the feeds as they are rather than
+        // spend the fetch's time compressing them.
+        const std::string type = "application/octet-stream";
+        server.Set(test::DayPath("ckzx", 2024, 1, 1), SoundFeed(), type);
         for (int i = 0; i < feeds; ++i)
             server.Set(test::DayPath("ckzx", 2024, 1, 2 + i),
-                HostileFeed(static_cast<Shape>(i % 4), bytes));
+                HostileFeed(static_cast<Shape>(i % 4), bytes), type);
         const std::string line = server.Host() + "\n";
         if (write(pipeFds[1], line.data(), line.size()) < 0)
             _exit(1);
@@ -191,6 +196,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const long start = StatusKb("VmRSS");
 
+    long held = start; // the most held once a load is over
     for (int i = 0; i < feeds; ++i) {
         test::SelectDay(2024, 1, 2 + i);
         QElapsedTimer clock;
@@ -198,14 +204,16 @@ int main(int argc, char** argv)
         Channels().LoadChannelList(1, grid, nullptr);
         const qint64 ms = clock.elapsed();
         QCoreApplication::processEvents();
+        const long now = StatusKb("VmRSS");
+        held = std::max(held, now);
         std::printf("feed %d %-6s %zu bytes: %s in %lld ms, rss %ld kB\n", i + 1,
             kShapeNames[i % 4], bytes, grid.Notice().isEmpty() ? "read" : "refused",
-            static_cast<long long>(ms), StatusKb("VmRSS"));
+            static_cast<long long>(ms), now);
     }
     const long end = StatusKb("VmRSS");
     const long peak = StatusKb("VmHWM");
-    std::printf("rss_start_kb=%ld rss_end_kb=%ld rss_peak_kb=%ld warm=%d\n", start, end, peak,
-        warm ? 1 : 0);
+    std::printf("rss_start_kb=%ld rss_end_kb=%ld rss_held_kb=%ld rss_peak_kb=%ld warm=%d\n", start,
+        end, held, peak, warm ? 1 : 0);
     std::fflush(stdout);
 
     kill(server, SIGTERM);
