@@ -96,47 +96,62 @@ void ChannelLists::Reset()
         buffer.clear();
 }
 
-bool ChannelLists::FetchFeed(const std::string& address, std::string& body, QString* offlineSince)
-{
-    if (offlineSince)
-        offlineSince->clear();
-    if (m_reader.Fetch(address, body)) {
-        ContentCache().Store(address, body);
-        return true;
-    }
-    std::optional<OfflineCopy> copy = ContentCache().Find(address);
-    if (!copy)
-        return false;
-    body = std::move(copy->body);
-    if (offlineSince)
-        *offlineSince = copy->fetched;
-    return true;
-}
-
-bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
+bool ChannelLists::FetchFeed(const std::string& address, ChannelKind kind,
+    std::vector<InfoItem>& items, std::string* bodyOut, QString* offlineSince)
 {
     m_failure.clear();
     m_failureDetail.clear();
+    if (offlineSince)
+        offlineSince->clear();
     std::string body;
-    if (!FetchFeed(address, body, &m_offlineSince)) {
-        if (const std::optional<HttpError>& failure = m_reader.LastFailure()) {
+    const bool fresh = m_reader.Fetch(address, body);
+    std::optional<OfflineCopy> copy;
+    if (!fresh) {
+        const std::optional<HttpError>& failure = m_reader.LastFailure();
+        if (failure) {
             m_failure = FailureSummary(*failure);
             m_failureDetail = QString::fromUtf8(failure->what());
         } else {
             m_failure = NetworkFailureText(HttpErrorKind::Other);
         }
-        return false;
+        copy = ContentCache().Find(address);
+        if (!copy)
+            return false;
+        body = std::move(copy->body);
     }
     // Reading a feed of thousands of items takes a while: like the fetch, it runs beside the
-    // window thread, on lists of its own, so that whatever runs meanwhile finds the buffers
+    // window thread, on a list of its own, so that whatever runs meanwhile finds the buffers
     // as they were.
-    std::vector<InfoItem> items;
+    std::vector<InfoItem> read;
     bool ok = false;
-    RunTransfer([&] { ok = ParseChannelFeed(body, kind, items); });
+    RunTransfer([&] { ok = ParseChannelFeed(body, kind, read); });
     if (!ok) {
-        m_failure = QStringLiteral("栏目内容有误");
+        // When the copy stood in and does not read either, the fetch's failure is the news.
+        if (fresh) {
+            m_failure = QStringLiteral("栏目内容有误");
+            m_failureDetail.clear();
+        }
         return false;
     }
+    if (fresh) {
+        ContentCache().Store(address, body);
+    } else {
+        m_failure.clear();
+        m_failureDetail.clear();
+        if (offlineSince)
+            *offlineSince = copy->fetched;
+    }
+    items = std::move(read);
+    if (bodyOut)
+        *bodyOut = std::move(body);
+    return true;
+}
+
+bool ChannelLists::ParseChannelList(const std::string& address, ChannelKind kind)
+{
+    std::vector<InfoItem> items;
+    if (!FetchFeed(address, kind, items, nullptr, &m_offlineSince))
+        return false;
     m_buffers[static_cast<std::size_t>(kind)] = std::move(items);
     return true;
 }

@@ -40,12 +40,16 @@ public:
     // Fetches and reads a feed into the channel's parse buffer. On failure the buffer keeps
     // the list it held. A feed that cannot be fetched is read from its offline copy.
     bool ParseChannelList(const std::string& address, ChannelKind kind);
-    // Why the last ParseChannelList failed, in a few plain words (连接超时, 无法连接服务器, ...);
-    // empty after one that worked.
+    // Why the last ParseChannelList or FetchFeed failed, in a few plain words (连接超时,
+    // 无法连接服务器, 栏目内容有误, ...); empty after one that worked.
     const QString& LastFailure() const { return m_failure; }
-    // Reads a feed, keeping its offline copy; when the fetch fails, the copy instead, and
-    // `offlineSince` (when given) gets the time it was fetched (empty for a fresh read).
-    bool FetchFeed(const std::string& address, std::string& body, QString* offlineSince = nullptr);
+    // Fetches a feed and reads it as a `kind` list into `items`, and its bytes into `body` when
+    // given. A reply becomes the feed's offline copy only once it has been read: one that does
+    // not read fails and leaves the last good copy as it was. When the fetch fails, the copy is
+    // read instead, and `offlineSince` (when given) gets the time it was fetched (empty for a
+    // fresh read).
+    bool FetchFeed(const std::string& address, ChannelKind kind, std::vector<InfoItem>& items,
+        std::string* body = nullptr, QString* offlineSince = nullptr);
     const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
 
     // The list load of one channel into `grid`; a value outside 0..3 does nothing.

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 #include <exception>
+#include <malloc.h>
 #include <optional>
 
 namespace kx {
@@ -67,10 +68,17 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* ta
     }
 }
 
-void InitCurlOnce()
+void InitOnce()
 {
     static const bool done = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Feeds of megabytes are taken in and read on worker threads. Once a freed block of
+        // that size has raised glibc's mmap threshold, blocks like it come from the worker's
+        // arena, which keeps the space when they are freed: after a run of large (hostile)
+        // feeds the process would go on holding their size. A fixed threshold (for the whole
+        // process) has every block of a megabyte or more mapped on its own and given back as
+        // soon as it is freed.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
         return true;
     }();
     (void)done;
@@ -81,7 +89,7 @@ void InitCurlOnce()
 FeedReader::FeedReader()
     : m_handle(std::make_unique<Handle>())
 {
-    InitCurlOnce();
+    InitOnce();
 }
 
 FeedReader::~FeedReader()

@@ -6,6 +6,7 @@
 // decompression), so a feed cannot eat the memory either. The transfer runs on a worker thread
 // while the window thread keeps painting (service/request_wait.h).
 
+#include "channels/channel_feed.h"
 #include "service/http_error.h"
 
 #include <chrono>
@@ -21,7 +22,7 @@ class FeedReader {
 public:
     static constexpr std::chrono::milliseconds kConnectTimeout {5000};
     static constexpr std::chrono::milliseconds kTotalTimeout {15000};
-    static constexpr std::size_t kMaxFeedBytes = std::size_t {8} << 20;
+    static constexpr std::size_t kMaxFeedBytes = kx::kMaxFeedBytes;
 
     FeedReader();
     ~FeedReader();

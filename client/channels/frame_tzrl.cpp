@@ -60,8 +60,11 @@ bool TframeTZRL::ExportMonth(const QString& path)
     std::vector<CalendarEvent> events;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        events = TzrlMonthEvents([](const std::string& url,
-                                     std::string& body) { return Channels().FetchFeed(url, body); },
+        events = TzrlMonthEvents(
+            [](const std::string& url, std::string& body) {
+                std::vector<InfoItem> items;
+                return Channels().FetchFeed(url, ChannelKind::tzrl, items, &body);
+            },
             host, Calendar->Year(), Calendar->Month(), daysRead);
         QApplication::restoreOverrideCursor();
     }

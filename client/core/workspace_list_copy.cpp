@@ -23,23 +23,28 @@ std::string CopyName(const ServiceCommand& command)
 WorkspaceList FetchWorkspaceList(ClientSession& session, const ServiceCommand& command)
 {
     WorkspaceList list;
-    const std::string name = CopyName(command);
-    const std::string account = std::to_string(session.state.user.uid);
+    list.copyName = CopyName(command);
+    list.account = std::to_string(session.state.user.uid);
     try {
         list.reply
             = WorkspaceRequest(session, command, {.checkOnline = false}).value_or(GbString());
         list.fetched = true;
-        ContentCache().Store(name, list.reply, account);
         return list;
     } catch (const std::exception&) {
         // the service is out of reach: the copy, if any
         list.failure = std::current_exception();
     }
-    if (std::optional<OfflineCopy> copy = ContentCache().Find(name, account)) {
+    if (std::optional<OfflineCopy> copy = ContentCache().Find(list.copyName, list.account)) {
         list.reply = std::move(copy->body);
         list.offlineSince = copy->fetched;
     }
     return list;
+}
+
+void KeepOfflineCopy(const WorkspaceList& list)
+{
+    if (list.fetched)
+        ContentCache().Store(list.copyName, list.reply, list.account);
 }
 
 } // namespace kx

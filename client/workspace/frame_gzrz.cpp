@@ -148,6 +148,7 @@ void TframeGZRZ::LoadList(bool done)
         try {
             WorkLogRead read = ReadWorkLog(
                 reply, [&state](std::string_view field) { return state.ReplyDate(field); });
+            KeepOfflineCopy(got);
             list = std::move(read.list);
             count = read.elements;
             loaded = fetched;

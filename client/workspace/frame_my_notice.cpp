@@ -95,6 +95,7 @@ void TframeMyNotice::NoticeList()
         try {
             NoticeRead read = ReadNotices(
                 reply, [&state](std::string_view field) { return state.ReplyDate(field); });
+            KeepOfflineCopy(got);
             user.noticeList = std::move(read.list);
             user.remindersLoaded = fetched;
         } catch (const ReplyFormatError& e) {

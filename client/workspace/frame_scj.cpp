@@ -74,22 +74,21 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
     TUser& user = state.user;
     ResetCollectGrid(*m_grid);
     if (!user.favouritesLoaded) {
-        GbString text;
-        bool fetched = false;
+        WorkspaceList got; // a reply handed in is not the list's own fetch: no copy of it
         if (reply) {
-            text = *reply;
+            got.reply = *reply;
         } else {
-            WorkspaceList got = FetchWorkspaceList(
+            // the reply is empty when neither the service nor a copy answers
+            got = FetchWorkspaceList(
                 m_host.Session(), command::GetCollects(user.uid, state.selectedDayText));
-            text = std::move(got.reply); // empty when neither the service nor a copy answers
-            fetched = got.fetched;
             lblOffline->ShowFetched(got.offlineSince);
             ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         }
         try {
             user.collectList = ReadCollects(
-                text, [&state](std::string_view field) { return state.ReplyDate(field); });
-            user.favouritesLoaded = fetched;
+                got.reply, [&state](std::string_view field) { return state.ReplyDate(field); });
+            KeepOfflineCopy(got);
+            user.favouritesLoaded = got.fetched;
         } catch (const ReplyFormatError& e) {
             user.collectList.clear();
             ui::ShowError(this, ErrorText(e));

@@ -100,6 +100,7 @@ void TframeZXG::UserStockList()
     std::vector<TUserStock> list;
     try {
         list = ReadUserStocks(reply);
+        KeepOfflineCopy(got);
     } catch (const ReplyFormatError& e) {
         // the load stops here: the grid keeps its rows
         ui::ShowError(this, ErrorText(e));

@@ -107,6 +107,94 @@ TEST(ChannelFeed, ItemCountIsCapped)
     EXPECT_EQ(items.size(), kMaxFeedItems); // the buffer keeps what it held
 }
 
+std::string Repeat(std::string_view piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// " pN=\"\"" for N in [0, count); with `xmlns`, namespace declarations " xmlns:pN=\"u\"".
+std::string Attributes(int count, bool xmlns = false)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (xmlns ? " xmlns:p" : " p") + std::to_string(i) + (xmlns ? "=\"u\"" : "=\"\"");
+    return text;
+}
+
+// A sound item (id 1, eight attributes), with `more` attributes and `content` inside.
+std::string Item(const std::string& more = "", const std::string& content = "")
+{
+    const std::string open
+        = "<i a=\"1\" b=\"\" c=\"t\" d=\"2\" e=\"\" f=\"3\" g=\"\" h=\"4\"" + more;
+    return content.empty() ? open + "/>" : open + ">" + content + "</i>";
+}
+
+std::string ListOf(const std::string& items, const std::string& rootAttributes = "")
+{
+    return "<?xml version=\"1.0\"?><list" + rootAttributes + ">" + items + "</list>";
+}
+
+// Feeds are read as a stream within caps: what a feed holds inside its items is let go unread
+// however much there is, and the shapes that would make the reader spend without bound (more
+// bytes, deeper nesting, more attributes than the caps; entity and default-attribute
+// declarations) fail the feed as a whole.
+TEST(ChannelFeed, CapsBoundWhatAFeedMayHold)
+{
+    const std::size_t padding = kMaxFeedBytes - ListOf(Item()).size();
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a million nodes inside the item", ListOf(Item("", Repeat("<a/>", 1000000))), true},
+        {"nested to the depth cap",
+            ListOf(Item("", Repeat("<a>", kMaxFeedDepth - 1) + Repeat("</a>", kMaxFeedDepth - 1))),
+            true},
+        {"a level deeper",
+            ListOf(Item("", Repeat("<a>", kMaxFeedDepth) + Repeat("</a>", kMaxFeedDepth))), false},
+        {"a million levels deep", ListOf(Item("", Repeat("<a>", 1000000))), false},
+        {"attributes up to the cap", ListOf(Item(Attributes(kMaxElementAttributes - 8))), true},
+        {"one attribute over", ListOf(Item(Attributes(kMaxElementAttributes - 7))), false},
+        {"a start tag of a megabyte", ListOf("<i" + Attributes(100000) + "/>"), false},
+        {"namespace declarations count as attributes",
+            ListOf(Item(Attributes(kMaxElementAttributes - 7, true))), false},
+        {"declarations in force up to the cap",
+            ListOf(Item(Attributes(kMaxElementAttributes / 2, true)),
+                Attributes(kMaxElementAttributes / 2, true)),
+            true},
+        {"one declaration in force over",
+            ListOf(Item(Attributes(kMaxElementAttributes / 2 + 1, true)),
+                Attributes(kMaxElementAttributes / 2, true)),
+            false},
+        {"a document type without declarations",
+            "<?xml version=\"1.0\"?><!DOCTYPE list SYSTEM \"list.dtd\"><list>" + Item() + "</list>",
+            true},
+        {"an internal subset",
+            "<?xml version=\"1.0\"?><!DOCTYPE list [<!ENTITY t \"x\">]><list>" + Item() + "</list>",
+            false},
+        // as the whole-document reader always took it
+        {"a NUL after the list ends the feed", ListOf(Item()) + std::string("\0<x", 3), true},
+        {"a NUL inside the list", ListOf(Item() + std::string("\0", 1)), false},
+        {"at the byte cap", ListOf(Item() + std::string(padding, ' ')), true},
+        {"a byte over", ListOf(Item() + std::string(padding + 1, ' ')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InfoItem before {-7, "before"};
+        std::vector<InfoItem> items {before};
+        ASSERT_EQ(ParseChannelFeed(c.xml, ChannelKind::ckzx, items), c.reads);
+        if (c.reads)
+            EXPECT_EQ(items, (std::vector<InfoItem> {{1, "t"}}));
+        else
+            EXPECT_EQ(items, std::vector<InfoItem> {before});
+    }
+}
+
 TEST(ChannelFeed, DeclaredEncoding)
 {
     EXPECT_EQ(DeclaredEncoding("<?xml version=\"1.0\" encoding=\"GB2312\"?><a/>"), "GB2312");

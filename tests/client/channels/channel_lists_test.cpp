@@ -1,11 +1,13 @@
 // The four list loads against a real content server on loopback.
 #include "channel_fixture.h"
 #include "channels/tlist_thread.h"
+#include "core/offline_cache.h"
 #include "grid/check_column.h"
 #include "grid/string_grid.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -287,6 +289,47 @@ TEST_F(ChannelLoads, FailedLoadSaysWhyUntilALoadWorks)
     Channels().Reset();
     Channels().LoadChannelList(3, grid, nullptr);
     EXPECT_EQ(grid.Notice().toStdString(), "栏目加载失败：无法连接服务器");
+}
+
+// A reply becomes the day's offline copy only once it has been read as a list: after a 200
+// reply that is no list, the next outage shows the last good list from its copy.
+TEST_F(ChannelLoads, AReplyThatDoesNotReadLeavesTheLastGoodCopy)
+{
+    QTemporaryDir cache;
+    SetContentCacheFolder(cache.filePath(QStringLiteral("kestrix")));
+    const std::string path = DayPath("tzrl", 2012, 3, 5);
+    SelectDay(2012, 3, 5);
+    struct Case {
+        const char* name;
+        std::function<void()> garble;
+    };
+    const Case cases[] = {
+        {"captive portal", [&] { server.Set(path, "<html><body>请先登录", "text/html"); }},
+        {"well formed, no list", [&] { server.Set(path, "<html><head/><body/></html>"); }},
+        {"a bad id", [&] { server.SetFixture(path, "bad_id.xml"); }},
+    };
+    StringGrid grid(5, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetFixture(path, "day_three.xml");
+        Channels().LoadChannelList(0, grid, nullptr);
+        ASSERT_EQ(grid.RowCount(), 3);
+
+        c.garble();
+        Channels().LoadChannelList(0, grid, nullptr);
+        ExpectEmptyGrid(grid);
+        EXPECT_EQ(grid.Notice().toStdString(), "栏目加载失败：栏目内容有误");
+
+        server.Stop();
+        Channels().LoadChannelList(0, grid, nullptr);
+        ASSERT_EQ(grid.RowCount(), 3);
+        EXPECT_EQ(Title(grid, 2), "碳酸锂价格企稳");
+        EXPECT_TRUE(grid.Notice().isEmpty());
+        EXPECT_FALSE(grid.property(kOfflineSinceProperty).toString().isEmpty());
+        server.Start();
+        ClientState().settings.serviceHost = server.Host();
+    }
+    SetContentCacheFolder(QStringLiteral("/proc/kx-no-cache"));
 }
 
 TEST_F(ChannelLoads, ListRequestsRunInOrderWithTheDateCurrentWhenTheyRun)
