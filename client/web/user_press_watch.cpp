@@ -1,6 +1,7 @@
 #include "web/user_press_watch.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWebEngineView>
 #include <QWidget>
@@ -62,6 +63,13 @@ bool UserPressWatch::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::KeyPress: {
+        // Enter or Space on a focused link is the keyboard's press.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            m_keyPressed.start();
+        break;
+    }
     default:
         break;
     }
@@ -83,10 +91,13 @@ bool UserPressWatch::TakePressAt(QPointF cssPoint)
 
 bool UserPressWatch::TakeRecentPress()
 {
-    if (!m_pressed.isValid() || m_pressed.elapsed() > kPressLifetimeMs)
-        return false;
-    m_pressed.invalidate();
-    return true;
+    for (QElapsedTimer* press : {&m_pressed, &m_keyPressed}) {
+        if (press->isValid() && press->elapsed() <= kPressLifetimeMs) {
+            press->invalidate();
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kx

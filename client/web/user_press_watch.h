@@ -32,8 +32,9 @@ public:
     // Takes the last left press when it lies at `cssPoint` (page coordinates at the view's
     // zoom) and is recent enough. True once per press.
     bool TakePressAt(QPointF cssPoint);
-    // Takes the last left press, wherever it was, when it is recent enough (a link the browser
-    // follows itself after a press on text inside it). True once per press.
+    // Takes the last left press, wherever it was, or the last Enter or Space, when it is recent
+    // enough (a link the browser follows itself after a press on text inside it, or a focused
+    // link activated from the keyboard). True once per press.
     bool TakeRecentPress();
 
 protected:
@@ -45,6 +46,7 @@ private:
 
     QWebEngineView* m_view;
     QElapsedTimer m_pressed; // invalid while no press waits
+    QElapsedTimer m_keyPressed; // the same for Enter and Space
     QPointF m_point; // the press in view coordinates
 };
 

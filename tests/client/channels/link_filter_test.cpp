@@ -122,6 +122,26 @@ TEST_F(LinkFilter, LinkElementsGoToFollowLinkNestedElementsPassThrough)
     EXPECT_EQ(tipCloses, 1);
 }
 
+// Enter on a focused link follows it, as a press on it would; a page cannot do the same by
+// script.
+TEST_F(LinkFilter, AFocusedLinkFollowsOnEnter)
+{
+    const std::string target = "http://" + server.Host() + ":10021/content/html/jchg/3.html";
+    server.Set("/content/html/jchg/3.html", "<html><body>three</body></html>", "text/html");
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    ShowInfoPage("keys", "<a id='next' href='" + target + "'>next</a>", &view);
+    ASSERT_TRUE(loaded.wait(20000));
+    const QUrl page = view.url();
+    Evaluate(QStringLiteral("document.getElementById('next').focus()"));
+    QTest::qWait(300);
+    EXPECT_EQ(view.url(), page) << "focus alone opens nothing";
+    QWidget* target_ = view.focusProxy() ? view.focusProxy() : &view;
+    target_->setFocus();
+    QTest::keyClick(target_, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.url().toString() == QString::fromStdString(target); }, 15000));
+}
+
 // A page that tries everything a page from a tampered reply could try: read the settings
 // file of the program folder and a file in the user's home, press and click its link by
 // script (at once and from a timer), open a window, go to local and data addresses. With the
