@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -318,8 +319,10 @@ void TfrmMain::BuildMenus()
         [this] { ProxyClick(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("使用帮助"));
-    connect(help->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
-        [this] { HelpClick(); });
+    QAction* helpContents = help->addAction(QStringLiteral("使用帮助"));
+    helpContents->setObjectName(QStringLiteral("actHelp"));
+    helpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpContents, &QAction::triggered, this, [this] { HelpClick(); });
     connect(help->addAction(QStringLiteral("在线客服")), &QAction::triggered, this,
         [this] { ui::OpenWebAddress(this, ServicePageUrl().toString()); });
     connect(help->addAction(QStringLiteral("Quorvel官网")), &QAction::triggered, this,
