@@ -19,9 +19,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 int main(int argc, char** argv)
 {
+    // Standard error is for what a user or packager should act on. The web engine's account of
+    // its set-up at every start and the pages' console lines are not; QT_LOGGING_RULES still
+    // brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "js.debug=false\n"
+                                                    "js.info=false"));
     // The font configuration is read on a helper thread while the application object starts,
     // the login window's pictures while the settings are read and the windows made.
     kx::FontWarmup fonts;
