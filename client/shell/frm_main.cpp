@@ -5,6 +5,7 @@
 #include "account/frm_proxy_set.h"
 #include "core/app_title.h"
 #include "core/client_state.h"
+#include "core/saved_passwords.h"
 #include "core/sendora_library.h"
 #include "core/sms_balance.h"
 #include "platform/desktop_actions.h"
@@ -116,6 +117,9 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
 {
     setObjectName(QStringLiteral("TfrmMain"));
     resize(1016, 683);
+    // A secret store may answer long after the login handed it the password.
+    SetLatePasswordNotice(
+        [](const char* text) { ui::Info(QApplication::activeWindow(), QString::fromUtf8(text)); });
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
