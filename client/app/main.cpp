@@ -1,6 +1,6 @@
-// kestrix: the client's start-up. One running copy per user; the settings file is read only by
-// the copy that runs; the main window's creation runs the login, and the program ends when the
-// login is closed or fails, or when the user leaves through the tray menu.
+// kestrix: the client's start-up. One running copy per desktop session; the settings file is read
+// only by the copy that runs; the main window's creation runs the login, and the program ends when
+// the login is closed or fails, or when the user leaves through the tray menu.
 
 #include "core/app_title.h"
 #include "core/client_state.h"
@@ -15,12 +15,20 @@
 #include "shell/busy_cursor.h"
 #include "shell/frm_main.h"
 #include "shell/picture_preload.h"
+#include "widgets/message_box.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 int main(int argc, char** argv)
 {
+    // Standard error is for what a user or packager should act on. The web engine's account of
+    // its set-up at every start and the pages' console lines are not; QT_LOGGING_RULES still
+    // brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                    "js.debug=false\n"
+                                                    "js.info=false"));
     // The font configuration is read on a helper thread while the application object starts,
     // the login window's pictures while the settings are read and the windows made.
     kx::FontWarmup fonts;
@@ -42,8 +50,20 @@ int main(int argc, char** argv)
     QApplication::setFont(font);
 
     kx::InstanceSlot slot;
-    if (slot.ClaimInstance())
+    switch (slot.ClaimInstance()) {
+    case kx::InstanceClaim::First:
+        break;
+    case kx::InstanceClaim::Raised:
         return 0;
+    case kx::InstanceClaim::Unanswered:
+        // Ending without a word would look like a start that failed.
+        kx::ui::ShowMessage(nullptr, QStringLiteral("提示"),
+            QStringLiteral("%1 已经在运行，但它没有回应显示窗口的请求。\n"
+                           "请在通知区域找到它的图标，或结束它之后再启动。")
+                .arg(QString::fromUtf8(kx::kAppTitle)),
+            kx::ui::Icon::Warning);
+        return 0;
+    }
 
     kx::TDe& state = kx::ClientState();
     state.appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString() + "/";

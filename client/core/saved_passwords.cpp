@@ -4,6 +4,8 @@
 #include "platform/secret_store.h"
 #include "service/scramble.h"
 
+#include <utility>
+
 namespace kx {
 
 namespace {
@@ -26,14 +28,52 @@ SecretStore* AnsweringStore(const TDe& state)
     return state.secrets && state.secrets->Available() ? state.secrets : nullptr;
 }
 
+std::function<void(const char*)>& LateNotice()
+{
+    static std::function<void(const char*)> notice;
+    return notice;
+}
+
+bool TakeNotice(IniFile& ini)
+{
+    if (ini.ReadBool(kConfigSection, "pwfilenotice", false))
+        return false;
+    ini.WriteBool(kConfigSection, "pwfilenotice", true);
+    return true;
+}
+
+// Hands the password, which the file holds as `held`, to the store. Once the store has kept
+// it, the file lets it go, unless a later save has put another value there meanwhile.
+void HandToStore(SecretStore& store, const std::string& configPath, const PasswordSlot& slot,
+    const GbString& value, std::string held)
+{
+    store.Write(
+        slot.storeKey, value, [configPath, slot, held = std::move(held)](StoreAnswer answer) {
+            IniFile ini(configPath);
+            if (answer == StoreAnswer::Kept) {
+                if (ini.ReadString(kConfigSection, slot.iniKey, "") == held)
+                    ini.WriteString(kConfigSection, slot.iniKey, "");
+                return;
+            }
+            if (TakeNotice(ini) && LateNotice())
+                LateNotice()(answer == StoreAnswer::NoStore ? kPasswordInSettingsFile
+                                                            : kPasswordNotInKeyring);
+        });
+}
+
+std::string FileForm(const PasswordSlot& slot, const GbString& value)
+{
+    return slot.scrambled ? ScrambleText(value) : std::string(value);
+}
+
 void LoadOne(TDe& state, SecretStore& store, SavedPassword which, GbString& value)
 {
     const PasswordSlot slot = SlotOf(which);
     IniFile ini = ConfigFile(state);
     if (!value.empty()) {
-        // Left in the file by an earlier version or by a store that failed then.
-        if (store.Write(slot.storeKey, value))
-            ini.WriteString(kConfigSection, slot.iniKey, "");
+        // Left in the file by an earlier version or by a store that had not kept it then.
+        HandToStore(
+            store, state.configPath, slot, value, ini.ReadString(kConfigSection, slot.iniKey, ""));
         return;
     }
     if (which == SavedPassword::Login && !ini.ReadBool(kConfigSection, "pwrem", false))
@@ -63,21 +103,23 @@ KeptIn SavePassword(const TDe& state, SavedPassword which, const GbString& value
         ini.WriteString(kConfigSection, slot.iniKey, "");
         return KeptIn::Nowhere;
     }
-    if (store && store->Write(slot.storeKey, value)) {
-        ini.WriteString(kConfigSection, slot.iniKey, "");
-        return KeptIn::SecretStore;
-    }
-    ini.WriteString(kConfigSection, slot.iniKey, slot.scrambled ? ScrambleText(value) : value);
-    return KeptIn::SettingsFile;
+    const std::string held = FileForm(slot, value);
+    ini.WriteString(kConfigSection, slot.iniKey, held);
+    if (!store)
+        return KeptIn::SettingsFile;
+    HandToStore(*store, state.configPath, slot, value, held);
+    return KeptIn::SecretStore;
 }
 
 bool TakeSettingsFileNotice(const TDe& state)
 {
     IniFile ini = ConfigFile(state);
-    if (ini.ReadBool(kConfigSection, "pwfilenotice", false))
-        return false;
-    ini.WriteBool(kConfigSection, "pwfilenotice", true);
-    return true;
+    return TakeNotice(ini);
+}
+
+void SetLatePasswordNotice(std::function<void(const char* text)> notice)
+{
+    LateNotice() = std::move(notice);
 }
 
 } // namespace kx

@@ -224,10 +224,31 @@ void ItemGridView::OnPressed(const QModelIndex& index)
     emit SelectCell(index.column(), row);
 }
 
+// Screen readers take a list's current cell for the one with the focus, whether the list is
+// shown or not: a hidden view gives its current cell up, and takes it back when shown again.
+void ItemGridView::hideEvent(QHideEvent* event)
+{
+    m_hiddenCurrent = currentIndex();
+    if (m_hiddenCurrent.isValid())
+        selectionModel()->clearCurrentIndex();
+    QTableView::hideEvent(event);
+}
+
+void ItemGridView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_hiddenCurrent.isValid() && !currentIndex().isValid()) {
+        m_restoringCurrent = true;
+        selectionModel()->setCurrentIndex(m_hiddenCurrent, QItemSelectionModel::NoUpdate);
+        m_restoringCurrent = false;
+    }
+    m_hiddenCurrent = QPersistentModelIndex();
+}
+
 void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (!current.isValid())
+    if (!current.isValid() || m_restoringCurrent)
         return;
     const int row = m_grid->GridRow(current);
     m_grid->SetCurrentRow(row);

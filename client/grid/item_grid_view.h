@@ -43,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyColumnWidths();
@@ -53,6 +55,9 @@ private:
     void ShowNotice();
 
     StringGrid* m_grid;
+    // The current cell while the view is hidden (the view itself then has none).
+    QPersistentModelIndex m_hiddenCurrent;
+    bool m_restoringCurrent = false;
     std::vector<int> m_fitted;
     bool m_keepInView = false;
     // The grid's notice, over the top of the list.

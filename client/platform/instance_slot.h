@@ -1,7 +1,9 @@
 #pragma once
-// One running copy of the client per user: the first copy holds a named local socket; a
-// second start connects to it, asks the first copy to restore its window (the first copy
-// then raises its main window or the dialog it is showing) and ends.
+// One running copy of the client per desktop session: the first copy holds a named local socket
+// in the session's runtime folder; a second start connects to it, asks the first copy to restore
+// its window (the first copy then raises its main window or the dialog it is showing) and ends.
+// Another session of the same user has a runtime folder of its own, so it runs a copy of its
+// own.
 
 #include <QObject>
 #include <QString>
@@ -10,22 +12,28 @@ class QLocalServer;
 
 namespace kx {
 
+enum class InstanceClaim {
+    First, // this process is the first copy (or the slot cannot be had, and every copy runs)
+    Raised, // a running copy was asked to show itself and answered: this process must end
+    Unanswered, // a running copy holds the slot but did not answer: this process must end
+};
+
 class InstanceSlot final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InstanceSlot)
 
 public:
-    // The slot's name is `key` and the user's id; tests pass their own key.
+    // The slot's name is `key` in the session's runtime folder; tests pass their own key.
     explicit InstanceSlot(const QString& key = DefaultKey(), QObject* parent = nullptr);
     ~InstanceSlot() override;
 
     static QString DefaultKey();
 
-    // True: another copy runs (it has been asked to restore itself) and this process must end.
-    // False: this process is the first copy (or the slot cannot be had, and every copy runs)
-    // and now answers later starts.
-    bool ClaimInstance();
+    // First: this process now answers later starts.
+    InstanceClaim ClaimInstance();
 
+    // The socket's path: in $XDG_RUNTIME_DIR; without one, in the temporary folder under the
+    // user's id and the display's name.
     QString ServerName() const { return m_name; }
 
 signals:
@@ -33,7 +41,8 @@ signals:
     void restoreRequested();
 
 private:
-    bool AskRunningCopyToRestore();
+    enum class Ask { NoCopy, Answered, Silent };
+    Ask AskRunningCopyToRestore();
     void Serve();
 
     QString m_name;

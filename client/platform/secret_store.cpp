@@ -1,5 +1,7 @@
 #include "platform/secret_store.h"
 
+#include <QObject>
+
 #ifdef KX_HAVE_KEYCHAIN
 #include <QCoreApplication>
 #include <QDebug>
@@ -48,8 +50,11 @@ bool RunJob(QKeychain::Job* job, int timeoutMs)
 SecretStore::SecretStore(QString service, int timeoutMs)
     : m_service(std::move(service))
     , m_timeoutMs(timeoutMs)
+    , m_context(std::make_unique<QObject>())
 {
 }
+
+SecretStore::~SecretStore() = default;
 
 bool SecretStore::Available()
 {
@@ -88,42 +93,76 @@ std::optional<std::string> SecretStore::Read(const std::string& key)
 #endif
 }
 
-bool SecretStore::Write(const std::string& key, const std::string& value)
+void SecretStore::Write(
+    const std::string& key, const std::string& value, std::function<void(StoreAnswer)> done)
 {
-    if (!Available())
-        return false;
-#ifdef KX_HAVE_KEYCHAIN
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(QString::fromStdString(key));
-    job->setBinaryData(QByteArray::fromStdString(value));
-    if (!RunJob(job, m_timeoutMs))
-        return false;
-    const bool written = job->error() == QKeychain::NoError;
-    if (!written)
-        qWarning("secret store: cannot keep %s: %s", key.c_str(), qPrintable(job->errorString()));
-    delete job;
-    return written;
-#else
-    return false;
-#endif
+    m_queue.push_back(Task {key, value, std::move(done)});
+    StartNext();
 }
 
-bool SecretStore::Remove(const std::string& key)
+void SecretStore::Remove(const std::string& key)
 {
-    if (!Available())
-        return false;
+    m_queue.push_back(Task {key, std::nullopt, {}});
+    StartNext();
+}
+
+void SecretStore::Finish(const Task& task, StoreAnswer answer)
+{
+    if (answer == StoreAnswer::NoStore)
+        m_available = false;
+    m_running = false;
+    if (task.done)
+        task.done(answer);
+    StartNext();
+}
+
+void SecretStore::StartNext()
+{
+    if (m_running || m_queue.empty())
+        return;
+    Task task = std::move(m_queue.front());
+    m_queue.pop_front();
 #ifdef KX_HAVE_KEYCHAIN
-    auto* job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(QString::fromStdString(key));
-    if (!RunJob(job, m_timeoutMs))
-        return false;
-    const bool gone
-        = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
-    delete job;
-    return gone;
-#else
-    return false;
+    if (QCoreApplication::instance() && Available()) {
+        m_running = true;
+        QKeychain::Job* job = nullptr;
+        if (task.value) {
+            auto* write = new QKeychain::WritePasswordJob(m_service);
+            write->setBinaryData(QByteArray::fromStdString(*task.value));
+            job = write;
+        } else {
+            job = new QKeychain::DeletePasswordJob(m_service);
+        }
+        job->setKey(QString::fromStdString(task.key));
+        QObject::connect(job, &QKeychain::Job::finished, m_context.get(),
+            [this, task = std::move(task)](QKeychain::Job* done) {
+                const QKeychain::Error error = done->error();
+                if (error == QKeychain::NoError
+                    || (!task.value && error == QKeychain::EntryNotFound)) {
+                    Finish(task, StoreAnswer::Kept);
+                    return;
+                }
+                if (task.value)
+                    qWarning("secret store: cannot keep %s: %s", task.key.c_str(),
+                        qPrintable(done->errorString()));
+                // The store's errors do not say whether it is gone or only said no: ask it
+                // again.
+                auto* probe = new QKeychain::ReadPasswordJob(m_service);
+                probe->setKey(QString::fromLatin1(kProbeKey));
+                QObject::connect(probe, &QKeychain::Job::finished, m_context.get(),
+                    [this, task](QKeychain::Job* answer) {
+                        const bool there = answer->error() == QKeychain::NoError
+                            || answer->error() == QKeychain::EntryNotFound;
+                        Finish(task, there ? StoreAnswer::Refused : StoreAnswer::NoStore);
+                    });
+                probe->start();
+            });
+        job->start();
+        return;
+    }
 #endif
+    m_running = true;
+    Finish(task, StoreAnswer::NoStore);
 }
 
 SecretStore& DesktopSecrets()

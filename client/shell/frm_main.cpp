@@ -5,6 +5,7 @@
 #include "account/frm_proxy_set.h"
 #include "core/app_title.h"
 #include "core/client_state.h"
+#include "core/saved_passwords.h"
 #include "core/sendora_library.h"
 #include "core/sms_balance.h"
 #include "platform/desktop_actions.h"
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,6 +117,9 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
 {
     setObjectName(QStringLiteral("TfrmMain"));
     resize(1016, 683);
+    // A secret store may answer long after the login handed it the password.
+    SetLatePasswordNotice(
+        [](const char* text) { ui::Info(QApplication::activeWindow(), QString::fromUtf8(text)); });
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -318,8 +323,10 @@ void TfrmMain::BuildMenus()
         [this] { ProxyClick(); });
 
     QMenu* help = bar->addMenu(QStringLiteral("使用帮助"));
-    connect(help->addAction(QStringLiteral("使用帮助")), &QAction::triggered, this,
-        [this] { HelpClick(); });
+    QAction* helpContents = help->addAction(QStringLiteral("使用帮助"));
+    helpContents->setObjectName(QStringLiteral("actHelp"));
+    helpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpContents, &QAction::triggered, this, [this] { HelpClick(); });
     connect(help->addAction(QStringLiteral("在线客服")), &QAction::triggered, this,
         [this] { ui::OpenWebAddress(this, ServicePageUrl().toString()); });
     connect(help->addAction(QStringLiteral("Quorvel官网")), &QAction::triggered, this,

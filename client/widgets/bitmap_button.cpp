@@ -1,8 +1,8 @@
 #include "widgets/bitmap_button.h"
 
+#include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 namespace kx {
 
@@ -39,11 +39,29 @@ void BitmapButton::paintEvent(QPaintEvent*)
         p.drawText(rect(), Qt::AlignCenter, text());
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect opt;
-        opt.initFrom(this);
-        opt.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+        // The pictures are dark blue, light grey or anything between: a dark line with a
+        // light dashed one over it shows on every one of them.
+        const QRect mark = rect().adjusted(2, 2, -3, -3);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(mark);
+        QPen dashes(Qt::white, 1, Qt::CustomDashLine);
+        dashes.setDashPattern({2.0, 2.0});
+        p.setPen(dashes);
+        p.drawRect(mark);
     }
+}
+
+void BitmapButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace kx

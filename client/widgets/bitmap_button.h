@@ -1,6 +1,7 @@
 #pragma once
 // A button drawn entirely by its pictures: the up picture, and the down picture while it is
-// pressed (the up picture when there is none). Hand cursor, no frame.
+// pressed (the up picture when there is none). Hand cursor, no frame. Reached by Tab, it is
+// pressed with Space, Return or Enter, and its focus mark shows on any picture.
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPixmap m_up;

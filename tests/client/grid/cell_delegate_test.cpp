@@ -278,5 +278,27 @@ TEST(ItemGridView, ReadsAsATableAndOpensTheCurrentItemByKey)
     EXPECT_EQ(shown.grid->GridRow(shown.view->currentIndex()), 2);
 }
 
+// Screen readers take a list's current cell for the focused one: a hidden list has none, and
+// gets its cell back, without a new selection, when shown again.
+TEST(ItemGridView, OnlyAShownListHasAFocusedCell)
+{
+    Shown shown(GridKind::Channel);
+    shown.view->show();
+    shown.view->setCurrentIndex(shown.grid->IndexOf(kTitleColumn, 1));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(shown.view.get());
+    const auto focused
+        = [&] { return table->tableInterface()->cellAt(1, kTitleColumn)->state().focused; };
+    EXPECT_TRUE(focused());
+
+    QSignalSpy selects(shown.view.get(), &ItemGridView::SelectCell);
+    shown.view->hide();
+    EXPECT_FALSE(focused());
+    EXPECT_EQ(shown.grid->CurrentRow(), 1);
+    shown.view->show();
+    EXPECT_TRUE(focused());
+    EXPECT_EQ(shown.grid->GridRow(shown.view->currentIndex()), 1);
+    EXPECT_EQ(selects.size(), 0);
+}
+
 } // namespace
 } // namespace kx

@@ -23,14 +23,19 @@
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <signal.h>
 
 using namespace kx;
 using testsupport::ShellTestEnv;
@@ -82,6 +87,21 @@ public:
 
     QString Address() const { return m_bus.Address(); }
 
+    // A daemon that stops and goes on again: while stopped, nothing it is asked is answered.
+    void Pause() { ::kill(static_cast<pid_t>(m_keyring.processId()), SIGSTOP); }
+    void Resume() { ::kill(static_cast<pid_t>(m_keyring.processId()), SIGCONT); }
+
+    // Locks the login keyring: the next write asks the user to unlock it.
+    bool LockLoginKeyring()
+    {
+        QDBusMessage lock = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        lock << QVariant::fromValue(QList<QDBusObjectPath> {
+            QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+        return QDBusConnection::sessionBus().call(lock).type() == QDBusMessage::ReplyMessage;
+    }
+
     void StopKeyring()
     {
         if (m_keyring.state() == QProcess::NotRunning)
@@ -98,6 +118,65 @@ private:
     test::PrivateSessionBus m_bus;
     QProcess m_keyring;
 };
+
+// The keyring's prompter, in the place of the desktop's own: it opens every prompt the keyring
+// asks for and leaves it open, as a user who has not answered yet, until the test dismisses it.
+class WaitingPrompter : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.keyring.internal.Prompter")
+
+public:
+    bool Start(const QString& address)
+    {
+        m_bus = QDBusConnection::connectToBus(address, QStringLiteral("prompter"));
+        return m_bus.registerObject(QStringLiteral("/org/gnome/keyring/Prompter"), this,
+                   QDBusConnection::ExportAllSlots)
+            && m_bus.registerService(QStringLiteral("org.gnome.keyring.SystemPrompter"));
+    }
+
+    bool Showing() const { return m_showing; }
+
+    void Dismiss()
+    {
+        m_showing = false;
+        Send(QStringLiteral("PromptDone"), {});
+    }
+
+public slots:
+    void BeginPrompting(const QDBusObjectPath& callback, const QDBusMessage& message)
+    {
+        m_caller = message.service();
+        m_callback = callback.path();
+        QTimer::singleShot(0, this, [this] {
+            Send(QStringLiteral("PromptReady"), {QString(), QVariantMap(), QString()});
+        });
+    }
+    void PerformPrompt(const QDBusObjectPath&, const QString&, const QVariantMap&, const QString&)
+    {
+        m_showing = true;
+    }
+    void StopPrompting(const QDBusObjectPath&) { m_showing = false; }
+
+private:
+    void Send(const QString& method, const QVariantList& arguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(m_caller, m_callback,
+            QStringLiteral("org.gnome.keyring.internal.Prompter.Callback"), method);
+        call.setArguments(arguments);
+        m_bus.asyncCall(call);
+    }
+
+    QDBusConnection m_bus {QString()};
+    QString m_caller;
+    QString m_callback;
+    bool m_showing = false;
+};
+
+// Until the store has answered every write and removal handed to it.
+bool Settle(const SecretStore& store)
+{
+    return QTest::qWaitFor([&] { return !store.Busy(); }, 30000);
+}
 
 QStringList Shown()
 {
@@ -207,6 +286,7 @@ private slots:
         SecretStore store;
         QVERIFY(store.Available());
         QVERIFY(StartAndLogin(&store, true, &kPassword));
+        QVERIFY(Settle(store));
         QCOMPARE(Shown(), QStringList());
         VerifyNoPasswordInFile();
         QCOMPARE(store.Read("login-password"), std::optional<std::string>("demo123"));
@@ -215,10 +295,12 @@ private slots:
         std::string remembered;
         QVERIFY(StartAndLogin(&store, true, nullptr, &remembered));
         QCOMPARE(remembered, std::string("demo123"));
+        QVERIFY(Settle(store));
         VerifyNoPasswordInFile();
 
         // Unticked, the password is forgotten in the keyring too.
         QVERIFY(StartAndLogin(&store, false, &kPassword));
+        QVERIFY(Settle(store));
         QCOMPARE(store.Read("login-password"), std::nullopt);
         QVERIFY(!StartAndLogin(&store, false, nullptr, &remembered)); // nothing to log in with
         QCOMPARE(remembered, std::string());
@@ -236,12 +318,61 @@ private slots:
             TDe state;
             state.secrets = &store;
             m_env->LoadState(state);
+            QVERIFY(Settle(store));
             QCOMPARE(state.user.password, std::string("old1"));
             QCOMPARE(state.proxy.proxyPassword, std::string("p ss&word"));
             QCOMPARE(m_env->ReadConfig("pw"), std::string());
             QCOMPARE(m_env->ReadConfig("proxypassword"), std::string());
         }
         QCOMPARE(store.Read("proxy-password"), std::optional<std::string>("p ss&word"));
+    }
+
+    // The login does not wait for a keyring that is slow to answer: the password is held in
+    // the settings file meanwhile, and moves into the keyring when it answers, in the same run.
+    void loginDoesNotWaitForTheKeyring()
+    {
+        SecretStore store;
+        QVERIFY(store.Available());
+        m_env->SetConfig("pwrem", "0");
+        m_keyring->Pause();
+        auto resume = qScopeGuard([&] { m_keyring->Resume(); });
+        QVERIFY(StartAndLogin(&store, true, &kPassword));
+        QVERIFY(store.Busy());
+        QCOMPARE(Shown(), QStringList());
+        QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
+
+        m_keyring->Resume();
+        QVERIFY(Settle(store));
+        QCOMPARE(Shown(), QStringList());
+        VerifyNoPasswordInFile();
+        QCOMPARE(store.Read("login-password"), std::optional<std::string>("demo123"));
+    }
+
+    // A keyring whose prompt waits for the user (here: to unlock it) is no missing keyring: the
+    // login goes on, nobody hears "no keyring", and a dismissed prompt leaves the password in
+    // the settings file, with the user told so.
+    void keyringWaitingForTheUserIsNotAMissingOne()
+    {
+        WaitingPrompter prompter;
+        QVERIFY(prompter.Start(m_keyring->Address()));
+        SecretStore store;
+        QVERIFY(store.Available());
+        // No password to read at the start: reading one would ask to unlock the keyring first.
+        m_env->SetConfig("pwrem", "0");
+        store.Remove("proxy-password");
+        QVERIFY(Settle(store));
+        QVERIFY(m_keyring->LockLoginKeyring());
+        QVERIFY(StartAndLogin(&store, true, &kPassword));
+        QVERIFY(QTest::qWaitFor([&] { return prompter.Showing(); }, 30000));
+        QVERIFY(store.Busy());
+        QCOMPARE(Shown(), QStringList());
+        QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
+
+        prompter.Dismiss();
+        QVERIFY(Settle(store));
+        QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
+        QCOMPARE(Shown(), QStringList {QString::fromUtf8(kPasswordNotInKeyring)});
+        m_env->SetConfig("pwfilenotice", "0");
     }
 
     // Last: it stops the keyring.
@@ -251,6 +382,7 @@ private slots:
         QVERIFY(store.Available());
         m_keyring->StopKeyring();
         QVERIFY(StartAndLogin(&store, true, &kPassword));
+        QVERIFY(Settle(store));
         QCOMPARE(m_env->ReadConfig("pw"), ScrambleText("demo123"));
         QCOMPARE(Shown(), QStringList {QString::fromUtf8(kPasswordInSettingsFile)});
 

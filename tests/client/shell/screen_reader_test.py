@@ -165,7 +165,8 @@ def main():
 
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", KESTRIX_FORCE_ONLINE="1",
                    QTWEBENGINE_DISABLE_SANDBOX="1", QT_QPA_PLATFORM="xcb")
-        client = start([program_folder(tmp)], env=env)
+        errors = open(os.path.join(tmp, "kestrix.err"), "w+")
+        client = start([program_folder(tmp)], env=env, stderr=errors)
 
         desktop = pyatspi.Registry.getDesktop(0)
 
@@ -194,6 +195,28 @@ def main():
         keys(env, "type", "--delay", "30", "demo123")
         keys(env, "key", "Return")
 
+        # The list of 参考资讯, shown at login: the keyboard makes a cell of it the current one.
+        def filled_table(name):
+            t = find(app, pyatspi.ROLE_TABLE, name)
+            return t if t is not None and showing(t) and t.queryTable().nRows > 0 else None
+
+        def tab_into(table):
+            cells = table.queryTable()
+
+            def list_focused():
+                return focused(table) or any(
+                    focused(cells.getAccessibleAt(0, c)) for c in range(cells.nColumns))
+
+            for _ in range(40):
+                if list_focused():
+                    return
+                keys(env, "key", "Tab")
+            check(list_focused(), "Tab never reaches the list " + table.name)
+
+        first_list = wait_for("the 参考资讯 list", lambda: filled_table("参考资讯"), 60)
+        tab_into(first_list)
+        keys(env, "key", "Right")
+
         # The main window: channel buttons by their captions; open 投资日历 as a screen reader
         # does, by its press action.
         button = wait_for("the 投资日历 button",
@@ -207,11 +230,7 @@ def main():
         action.doAction(names.index("Press"))
 
         # The list as a table: rows of cells, the read mark named, titles as text.
-        def filled_table():
-            t = find(app, pyatspi.ROLE_TABLE, "投资日历")
-            return t if t is not None and showing(t) and t.queryTable().nRows > 0 else None
-
-        table = wait_for("the 投资日历 list", filled_table, 60)
+        table = wait_for("the 投资日历 list", lambda: filled_table("投资日历"), 60)
         cells = table.queryTable()
         titles = [cells.getAccessibleAt(r, 3).name for r in range(cells.nRows)]
         check(all(titles), "rows without a title: %s" % titles)
@@ -221,18 +240,31 @@ def main():
 
         # Follow the first item with the keyboard: Tab into the list, Enter on the first title.
         check(cells.getAccessibleAt(0, 2).name == "未读", "the first item is read already")
-        def list_focused():
-            return focused(table) or any(
-                focused(cells.getAccessibleAt(0, c)) for c in range(cells.nColumns))
-
-        for _ in range(40):
-            if list_focused():
-                break
-            keys(env, "key", "Tab")
-        check(list_focused(), "Tab never reaches the list")
+        tab_into(table)
         keys(env, "key", "Right", "Right", "Right")
         keys(env, "key", "Return")
         wait_for("the item marked read", lambda: cells.getAccessibleAt(0, 2).name == "已读", 30)
+
+        # Only what is shown has the focus: the cell just followed, none in the list of the page
+        # left behind (参考资讯, shown at login, now hidden).
+        def focused_cells():
+            found = []
+            for node in walk(app):
+                try:
+                    if node.getRole() == pyatspi.ROLE_TABLE_CELL and focused(node):
+                        found.append((node.parent.name if node.parent else "", showing(node)))
+                except Exception:
+                    pass
+            return found
+
+        check(focused_cells() == [("投资日历", True)],
+              "cells with the focus: %s" % focused_cells())
+
+        # Standard error holds only what a user or packager should act on.
+        errors.seek(0)
+        noise = [line.strip() for line in errors
+                 if "qt.webenginecontext" in line or "QAccessibleTable" in line]
+        check(not noise, "noise on standard error: %s" % noise)
         print("ok: logged in, opened 投资日历, read %d items, followed the first" % len(titles))
         return 0
     finally:

@@ -34,7 +34,7 @@ class ShellInstanceTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_tmp; // the socket folder shared by both copies
+    QTemporaryDir m_tmp; // the session's runtime folder, shared by both copies
     QTemporaryDir m_second; // the second copy's program folder
     StandInService m_service;
     std::unique_ptr<InstanceSlot> m_slot;
@@ -46,6 +46,7 @@ private:
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), m_tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_tmp.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(env);
         second.start(m_second.filePath(QStringLiteral("kestrix")), {});
@@ -65,6 +66,7 @@ private slots:
     {
         QVERIFY(m_tmp.isValid() && m_second.isValid());
         qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", m_tmp.path().toLocal8Bit());
         QVERIFY2(m_service.Start(), m_service.Error().c_str());
         ui::SetTestMode(true);
         TfrmMain::SetServicePageEnabled(false);
@@ -78,7 +80,7 @@ private slots:
         QCOMPARE(::mkfifo((second / "config" / "config.ini").c_str(), 0600), 0);
 
         m_slot = std::make_unique<InstanceSlot>();
-        QVERIFY(!m_slot->ClaimInstance()); // this process is the first copy
+        QCOMPARE(m_slot->ClaimInstance(), InstanceClaim::First);
     }
 
     void secondStartRaisesTheFirstCopyOrItsDialog()

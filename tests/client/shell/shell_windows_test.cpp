@@ -39,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -732,6 +734,73 @@ private slots:
         QTest::mouseClick(box.CopyButton(), Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), address);
         QCOMPARE(field->selectedText(), address);
+    }
+
+    // The picture buttons are buttons for the keyboard too: Return and Enter press the focused
+    // one as Space does, its focus mark shows on its picture, and F1 opens the help.
+    void theKeyboardPressesPictureButtonsAndOpensTheHelp()
+    {
+        TfrmMain::SetLoginRunner([](TFrmLogin& login) {
+            login.show();
+            login.findChild<QLineEdit*>(QStringLiteral("FlatEdit1"))
+                ->setText(QStringLiteral("demo"));
+            login.findChild<QLineEdit*>(QStringLiteral("FlatMaskEdit1"))
+                ->setText(QStringLiteral("demo123"));
+            auto* enter = login.findChild<BitmapButton*>(QStringLiteral("Button1"));
+            enter->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(enter, Qt::Key_Return);
+            return login.result();
+        });
+        TfrmMain main(*m_state, *m_http, m_noSendora, m_pages);
+        QVERIFY2(main.FormCreate(), qPrintable(Shown().join(u" | ")));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        const struct {
+            const char* button;
+            Qt::Key key;
+            PageId page;
+        } cases[] = {
+            {"BtnTzrl", Qt::Key_Return, PageId::TZRL},
+            {"BtnQzxx", Qt::Key_Enter, PageId::QZXX},
+            {"btnJCHG", Qt::Key_Space, PageId::JCHG},
+            {"BtnCkzx", Qt::Key_Return, PageId::CKZX},
+        };
+        for (const auto& c : cases) {
+            auto* button = main.findChild<BitmapButton*>(QString::fromLatin1(c.button));
+            main.setFocus();
+            const QImage plain = button->grab().toImage();
+            button->setFocus(Qt::TabFocusReason);
+            const QImage focused = button->grab().toImage();
+            QTest::keyClick(button, c.key);
+            QCOMPARE(main.CurrentPage(), c.page);
+
+            // The mark: a ring inside the edge that stands out from the picture under it.
+            int ring = 0;
+            int standsOut = 0;
+            const QRect r = QRect(QPoint(0, 0), plain.size()).adjusted(2, 2, -3, -3);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    if (x != r.left() && x != r.right() && y != r.top() && y != r.bottom())
+                        continue;
+                    const QColor a = plain.pixelColor(x, y);
+                    const QColor b = focused.pixelColor(x, y);
+                    const int change = std::max({std::abs(a.red() - b.red()),
+                        std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+                    ++ring;
+                    standsOut += change > 160 ? 1 : 0;
+                }
+            }
+            QVERIFY2(standsOut * 4 >= ring, c.button);
+        }
+
+        desktop::ClearActions();
+        QTest::keyClick(&main, Qt::Key_F1);
+        QCOMPARE(desktop::Actions().size(), std::size_t(1));
+        QCOMPARE(desktop::Actions()[0].target,
+            QUrl::fromLocalFile(
+                QString::fromStdString(m_env->AppDir()) + QStringLiteral("app/help/index.html"))
+                .toString());
     }
 
     void menuEntriesOpenHelpSiteAndTools()
