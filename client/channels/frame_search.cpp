@@ -19,6 +19,7 @@
 #include "service/reply_text.h"
 #include "service/send_command.h"
 #include "web/web_pane.h"
+#include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -142,7 +143,8 @@ void TframeSearch::SearchByInput(const QString& text)
         InitGridTitle(); // a search that finds nothing or fails keeps the header
         try {
             reply = Trim(SendCommand(m_host.Session().http, state.commandBase,
-                command::Search(state.user.uid, ToGb(text)), SendOptions {.setReadTimeout = true}));
+                command::Search(state.user.uid, ToGb(AsciiDigitsAndLetters(text))),
+                SendOptions {.setReadTimeout = true}));
         } catch (const std::exception& e) {
             // A search that could not be sent is no empty result: the user is told why.
             failure = ErrorText(e);
