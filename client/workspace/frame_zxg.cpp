@@ -62,7 +62,7 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     sgZxg->setObjectName(QStringLiteral("sgZxg"));
     sgZxg->setFixedHeight(kStockGridHeight);
     Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, pnlLeft);
-    Adsg->FitColumnsToText({2, 3});
+    Adsg->FitColumnsToText({2, 3}, true);
     Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);
