@@ -47,6 +47,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -168,9 +170,19 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty())
         << "a posted note empties the editor";
 
-    // A click on the tick cell both ticks the stock and lists its information.
+    // A click on the tick cell both ticks the stock and lists its information; the remark
+    // typed with it shows in the page.
     zxg->sgZxgClickCell(kCheckColumn, 4);
     EXPECT_TRUE(IsTicked(stocks, 4));
+    QString remark;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            zxg->Swb3->View()->page()->toPlainText([&](const QString& t) { remark = t; });
+            return remark.contains(QStringLiteral("第一行\n第二行"));
+        },
+        15000))
+        << remark.toStdString();
+    EXPECT_TRUE(remark.startsWith(QStringLiteral("中国人寿"))) << remark.toStdString();
     StringGrid& info = *zxg->InfoGrid();
     ASSERT_GT(info.RowCount(), 2);
     for (int row = 1; row + 1 < info.RowCount(); ++row)
