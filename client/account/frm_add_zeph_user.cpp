@@ -10,6 +10,7 @@
 #include "service/send_command.h"
 #include "text/url_codec.h"
 #include "widgets/address_box.h"
+#include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 #include "widgets/password_style.h"
 #include "widgets/url_label.h"
@@ -23,54 +24,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace kx {
-namespace {
-
-// The entry rule of the user name (letters and digits, at most 32) and the mobile number
-// (digits, at most 11), applied to the text itself: whatever arrives, typed, committed by an
-// input method or pasted, keeps only what the field takes. Full-width letters and digits, as a
-// Chinese input method in full-width mode commits them, count as their ASCII forms; anything
-// else is dropped. A text that would grow beyond the field's length is refused as a whole.
-class AsciiEntryFilter final : public QValidator {
-public:
-    AsciiEntryFilter(bool digitsOnly, int maxLength, QObject* parent)
-        : QValidator(parent)
-        , m_digitsOnly(digitsOnly)
-        , m_maxLength(maxLength)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        int keptBeforeCursor = 0;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            char16_t u = input.at(i).unicode();
-            if (u >= 0xFF01 && u <= 0xFF5E)
-                u = static_cast<char16_t>(u - 0xFEE0); // full-width form
-            const bool digit = u >= '0' && u <= '9';
-            const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-            if (!digit && (m_digitsOnly || !letter))
-                continue;
-            kept += QChar(u);
-            if (i < pos)
-                ++keptBeforeCursor;
-        }
-        if (m_maxLength > 0 && kept.size() > m_maxLength)
-            return Invalid;
-        input = kept;
-        pos = keptBeforeCursor;
-        return Acceptable;
-    }
-
-private:
-    bool m_digitsOnly;
-    int m_maxLength;
-};
-
-} // namespace
 
 TFrmAddZephUser::TFrmAddZephUser(TDe& state, HttpClient& http, QWidget* parent)
     : QDialog(parent,

@@ -8,6 +8,7 @@
 #include "platform/system_proxy.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
+#include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     m_cbbType->addItems(
         {QStringLiteral("不使用代理"), QStringLiteral("HTTP代理"), QStringLiteral("SOCKS4代理"),
             QStringLiteral("SOCKS5代理"), QStringLiteral("使用IE浏览器设置")});
-    m_edtPort->setValidator(new QIntValidator(0, 65535, m_edtPort));
+    m_edtPort->setValidator(new AsciiIntValidator(0, 65535, m_edtPort));
     m_edtPassword->setEchoMode(QLineEdit::Password);
     m_btnOK->setDefault(true);
     m_btnOK->setAutoDefault(true);
@@ -239,7 +240,7 @@ void TFrmProxySet::btnOKClick()
     case ProxySocks5:
         // All five fields, enabled or not.
         p.proxyServer = typed[0];
-        p.proxyPort = m_edtPort->text().trimmed().toInt();
+        p.proxyPort = AsciiDigitsAndLetters(m_edtPort->text()).trimmed().toInt();
         p.proxyUserName = typed[1];
         p.proxyPassword = typed[2];
         p.proxyPWCheck = m_chkIsCheck->isChecked();
@@ -247,7 +248,7 @@ void TFrmProxySet::btnOKClick()
     case ProxySystem:
         // The stored user name, password and verification stay as they were.
         p.proxyServer = typed[0];
-        p.proxyPort = m_edtPort->text().trimmed().toInt();
+        p.proxyPort = AsciiDigitsAndLetters(m_edtPort->text()).trimmed().toInt();
         break;
     default:
         break;

@@ -74,14 +74,19 @@ void TframeQZXX::InitTabeMonth()
     static const char* const kCaptions[]
         = {"一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
             "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
-    const QSignalBlocker block(rztabemonth);
-    for (int i = 0; i < 12; ++i) {
-        rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
-        rztabemonth->setTabVisible(i, false);
-    }
     const int current = m_tabsShownFrom.month() - 1;
-    for (int step = 0; step < 3; ++step)
-        rztabemonth->setTabVisible((current + step) % 12, true);
+    {
+        const QSignalBlocker block(rztabemonth);
+        for (int i = 0; i < 12; ++i) {
+            rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
+            rztabemonth->setTabVisible(i, false);
+        }
+        for (int step = 0; step < 3; ++step)
+            rztabemonth->setTabVisible((current + step) % 12, true);
+        rztabemonth->setCurrentIndex(current);
+    }
+    // The tab shown as chosen is this month's, and its list is the one on screen.
+    rztabemonthChange(current);
 }
 
 void TframeQZXX::rztabemonthChange(int index)

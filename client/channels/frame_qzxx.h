@@ -22,9 +22,8 @@ class TframeQZXX : public ChannelFrame {
 public:
     TframeQZXX(PageHost& host, QWidget* parent = nullptr);
 
-    // Sets the calendar to today, captions the twelve month tabs and shows only this month's
-    // and the next two months' tabs. No tab change happens, so the list stays empty until a
-    // month is chosen.
+    // Sets the calendar to today, captions the twelve month tabs, shows only this month's
+    // and the next two months' tabs, chooses this month's tab and loads its list.
     void InitTabeMonth();
 
     void rztabemonthChange(int index);

@@ -20,6 +20,7 @@
 #include "service/reply_text.h"
 #include "service/send_command.h"
 #include "web/web_pane.h"
+#include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void TframeSearch::SearchByInput(const QString& text)
     // The word goes as typed, within the length the service searches for, or not at all: the
     // results and the search box stay as they are.
     QString refusal;
-    const std::optional<GbString> word = ToGbChecked(text, refusal);
+    const std::optional<GbString> word = ToGbChecked(AsciiDigitsAndLetters(text), refusal);
     if (!word || word->size() > field::kSearchWordMax) {
         ui::Info(this, word ? QString::fromUtf8(field::kSearchWordRule) : refusal);
         return;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kDatePosition = 1;
 constexpr std::size_t kTitlePosition = 2;
-constexpr std::size_t kCategoryPosition = 3;
 constexpr std::size_t kStockPosition = 4;
 constexpr std::size_t kCodePosition = 6;
 
@@ -60,10 +59,9 @@ bool TzrlFeedEvents(std::string_view xml, std::string_view host, std::vector<Cal
                 event.description += stock.empty() ? code : "（" + code + "）";
             event.description += "\n";
         }
+        // The feed's number beside the title names no category a reader knows: the channel
+        // is the category.
         event.description += "类别：投资日历";
-        const std::string category = At(values, kCategoryPosition);
-        if (!category.empty())
-            event.description += " " + category;
         event.url = ContentPageUrl(host, ChannelKind::tzrl, *id);
         events.push_back(std::move(event));
     }

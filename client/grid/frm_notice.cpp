@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/sms_balance.h"
 #include "core/workspace_request.h"
+#include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 
 #include <QCheckBox>
@@ -13,14 +14,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,9 +71,9 @@ void TfrmNotice::BuildControls()
     timeGrid->addWidget(lblTime, 0, 0);
     timeGrid->addWidget(RzDateTimePicker1, 0, 1, 1, 4);
 
-    RzSpinEdit1 = new QSpinBox(RzGroupBox1);
+    RzSpinEdit1 = new AsciiSpinBox(RzGroupBox1);
     RzSpinEdit1->setRange(0, 23);
-    RzSpinEdit2 = new QSpinBox(RzGroupBox1);
+    RzSpinEdit2 = new AsciiSpinBox(RzGroupBox1);
     RzSpinEdit2->setRange(0, 59);
     auto* hourMinute = new QHBoxLayout;
     hourMinute->setSpacing(3);
@@ -132,30 +130,6 @@ void TfrmNotice::BuildControls()
     wayBox->addWidget(lblSmsBalance);
     wayBox->addStretch();
 
-    // The phone-number group: shown, without behaviour.
-    auto* mobileGroup = new QGroupBox(this);
-    auto* mobileBox = new QGridLayout(mobileGroup);
-    mobileBox->setContentsMargins(4, 4, 4, 4);
-    mobileBox->setSpacing(2);
-    lvMobiles = new QTreeWidget(mobileGroup);
-    lvMobiles->setHeaderLabels({QStringLiteral("手机号")});
-    lvMobiles->setRootIsDecorated(false);
-    lvMobiles->setMaximumWidth(96);
-    lvMobiles->setMaximumHeight(84);
-    edtMobile = new QLineEdit(mobileGroup);
-    edtMobile->setMaximumWidth(96);
-    edtMobile->setAccessibleName(QStringLiteral("手机号"));
-    lvMobiles->setAccessibleName(QStringLiteral("手机号列表"));
-    mobileBox->addWidget(lvMobiles, 0, 0, 1, 2);
-    mobileBox->addWidget(edtMobile, 1, 0, 1, 2);
-    const QString mobileButtons[] = {QStringLiteral("添加"), QStringLiteral("修改"),
-        QStringLiteral("删除"), QStringLiteral("发送")};
-    for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(mobileButtons[i], mobileGroup);
-        button->setMaximumWidth(46);
-        mobileBox->addWidget(button, 2 + i / 2, i % 2);
-    }
-
     btnOK = new QPushButton(QStringLiteral("确定"), this);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -164,7 +138,6 @@ void TfrmNotice::BuildControls()
     groups->setSpacing(4);
     groups->addWidget(RzGroupBox1, 3);
     groups->addWidget(wayGroup, 1);
-    groups->addWidget(mobileGroup, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
@@ -263,7 +236,7 @@ void TfrmNotice::btnOKClick()
         ui::Info(this, QStringLiteral("请选择一种提醒方式!"));
         return;
     case NoticeFormCheck::EndBeforeStart:
-        ui::Info(this, QStringLiteral("结束时间必须晚于开始时间!"));
+        ui::Info(this, QStringLiteral("结束日期不能早于开始日期!"));
         return;
     case NoticeFormCheck::Ok:
         break;

@@ -12,10 +12,8 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QTreeWidget;
 
 namespace kx {
 
@@ -48,8 +46,6 @@ public:
     QCheckBox* xpCheckBox3 = nullptr; // "弹出提醒"
     QCheckBox* xpCheckBox2 = nullptr; // "短信提醒"
     QLabel* lblSmsBalance = nullptr;
-    QTreeWidget* lvMobiles = nullptr;
-    QLineEdit* edtMobile = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 

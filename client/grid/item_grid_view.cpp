@@ -75,15 +75,12 @@ ItemGridView::ItemGridView(StringGrid* grid, QWidget* parent)
     connect(grid, &StringGrid::ColumnWidthsChanged, this, &ItemGridView::ApplyColumnWidths);
     connect(grid, &StringGrid::DefaultRowHeightChanged, this, [this] { ApplyRowHeights(); });
     connect(grid, &StringGrid::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        for (int row = first; row <= last; ++row) {
-            const int height = m_grid->RowHeight(row + m_grid->FixedRows());
-            if (height != rowHeight(row))
-                setRowHeight(row, height);
-        }
+        for (int row = first; row <= last; ++row)
+            SetShownRowHeight(row + m_grid->FixedRows());
     });
     connect(grid, &StringGrid::RowHeightChanged, this, [this](int row, int height) {
         if (row >= m_grid->FixedRows())
-            setRowHeight(row - m_grid->FixedRows(), height);
+            SetShownRowHeight(row);
         else
             horizontalHeader()->setFixedHeight(height);
     });
@@ -208,11 +205,46 @@ void ItemGridView::ApplyRowHeights()
     if (m_grid->FixedRows() > 0)
         horizontalHeader()->setFixedHeight(m_grid->RowHeight(0));
     verticalHeader()->setDefaultSectionSize(m_grid->DefaultRowHeight());
-    for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row) {
-        const int height = m_grid->RowHeight(row);
-        if (height != rowHeight(row - m_grid->FixedRows()))
-            setRowHeight(row - m_grid->FixedRows(), height);
+    for (int row = m_grid->FixedRows(); row < m_grid->RowCount(); ++row)
+        SetShownRowHeight(row);
+}
+
+int ItemGridView::ShownRowHeight(int row) const
+{
+    const int height = m_grid->RowHeight(row);
+    if (m_growWrap.col < 0 || !m_grid->TitleWraps(m_growWrap, row))
+        return height;
+    const QString text = m_grid->IndexOf(m_growWrap.col, row).data(Qt::DisplayRole).toString();
+    const QRect room(0, 0, std::max(1, columnWidth(m_growWrap.col) - 2 * m_growPadding), 1 << 20);
+    const int lines = fontMetrics().boundingRect(room, Qt::TextWordWrap, text).height();
+    return std::max(height, lines + 2 * m_growPadding);
+}
+
+void ItemGridView::SetShownRowHeight(int row)
+{
+    const int height = ShownRowHeight(row);
+    if (height != rowHeight(row - m_grid->FixedRows()))
+        setRowHeight(row - m_grid->FixedRows(), height);
+}
+
+void ItemGridView::GrowRowsToWrappedTitles(const TitleWrap& wrap, int padding)
+{
+    const bool first = m_growWrap.col < 0;
+    m_growWrap = wrap;
+    m_growPadding = padding;
+    if (first) {
+        // a new title, or a new width of its column, may need another number of lines
+        connect(m_grid, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                for (int row = from.row(); row <= to.row(); ++row)
+                    SetShownRowHeight(row + m_grid->FixedRows());
+            });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+            if (col == m_growWrap.col)
+                ApplyRowHeights();
+        });
     }
+    ApplyRowHeights();
 }
 
 void ItemGridView::OnPressed(const QModelIndex& index)

@@ -4,6 +4,8 @@
 // selected (press or keyboard) and a cell being clicked, in grid rows and columns. The grid's
 // notice (StringGrid::Notice) shows as a line over the top of the list.
 
+#include "grid/string_grid.h"
+
 #include <QTableView>
 
 #include <initializer_list>
@@ -11,8 +13,6 @@
 class QLabel;
 
 namespace kx {
-
-class StringGrid;
 
 class ItemGridView : public QTableView {
     Q_OBJECT
@@ -32,6 +32,9 @@ public:
     void FitColumnsToText(std::initializer_list<int> cols, bool keepInView = false);
     // The width a cell of the column needs to show `text` on one line.
     int TextWidthNeeded(const QString& text) const;
+    // Rows whose title wraps by `wrap` grow beyond the height the grid gives them until every
+    // line of the title shows in its column (the text `padding` pixels inside the cell).
+    void GrowRowsToWrappedTitles(const TitleWrap& wrap, int padding);
 
 signals:
     // A cell became the current one (sgDBSelectCell).
@@ -49,6 +52,9 @@ protected:
 private:
     void ApplyColumnWidths();
     void ApplyRowHeights();
+    // The height row `row` of the grid shows with.
+    int ShownRowHeight(int row) const;
+    void SetShownRowHeight(int row);
     void OnPressed(const QModelIndex& index);
     void FitColumns(int firstRow, int lastRow);
 
@@ -60,6 +66,8 @@ private:
     bool m_restoringCurrent = false;
     std::vector<int> m_fitted;
     bool m_keepInView = false;
+    TitleWrap m_growWrap; // no rule: rows show the grid's heights
+    int m_growPadding = 0;
     // The grid's notice, over the top of the list.
     QLabel* m_notice;
 };

@@ -56,7 +56,8 @@ NoticeFormCheck CheckNoticeForm(const NoticeForm& form)
 {
     if (!form.sms && !form.popup)
         return NoticeFormCheck::NoWay;
-    if (form.periodic && form.endDateTime < form.ReminderTime())
+    // The end is a date and its whole day counts: a plan may end on the day it starts.
+    if (form.periodic && DateOnly(form.endDateTime) < DateOnly(form.ReminderTime()))
         return NoticeFormCheck::EndBeforeStart;
     return NoticeFormCheck::Ok;
 }

@@ -22,7 +22,7 @@ struct NoticeForm {
     bool popup = true; // "弹出提醒"
     int repeatCount = 1; // "每" n, at least 1
     int unitIndex = kDayUnit; // -1 when no unit is selected
-    DateTime endDateTime = 0; // the end picker; its date is sent, the whole value is compared
+    DateTime endDateTime = 0; // the end picker; only its date counts, as a whole day
 
     // How every entry point for new reminders presets the dialog: now, once only, pop-up,
     // every 1 day, ending a week from now.
@@ -37,7 +37,7 @@ struct NoticeForm {
 enum class NoticeFormCheck {
     Ok,
     NoWay, // neither pop-up nor SMS ticked
-    EndBeforeStart, // a periodic reminder whose end lies before its time
+    EndBeforeStart, // a periodic reminder whose end date lies before its start date
 };
 
 NoticeFormCheck CheckNoticeForm(const NoticeForm& form);

@@ -72,7 +72,9 @@ bool WriteAutostartEntry(const std::string& programPath)
         out << "[Desktop Entry]\n"
                "Type=Application\n"
                "Name=QuorvelVantelo2.0\n"
-               "Comment=Start QuorvelVantelo with the desktop session\n"
+               "Comment=登录桌面时启动QuorvelVantelo\n"
+               "Comment[zh_CN]=登录桌面时启动QuorvelVantelo\n"
+               "Comment[en]=Start QuorvelVantelo with the desktop session\n"
                "Exec="
             << DesktopExecValue(AutostartProgram(programPath))
             << "\n"

@@ -501,10 +501,24 @@ bool TfrmMain::SetChannelBitmaps(PageId page)
     return true;
 }
 
+void TfrmMain::ReleaseChannelButtons()
+{
+    // No channel is shown: every button shows its up picture, as before the first choice.
+    BitmapButton* buttons[4] = {m_BtnQzxx, m_BtnTzrl, m_BtnCkzx, m_btnJCHG};
+    for (int i = 0; i < 4; ++i) {
+        if (buttons[i]->upBitmapPath() == m_bitmapPaths[i][0])
+            continue;
+        buttons[i]->setUpBitmap(QPixmap(m_bitmapPaths[i][0]));
+        buttons[i]->setUpBitmapPath(m_bitmapPaths[i][0]);
+    }
+}
+
 void TfrmMain::ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText)
 {
     if (IsChannelPage(page) && !SetChannelBitmaps(page))
         return;
+    if (!IsChannelPage(page))
+        ReleaseChannelButtons();
     PageRequest request;
     request.page = page;
     request.trigger = trigger;

@@ -134,6 +134,7 @@ private:
     void BuildStatusBar();
     void BuildTray();
     bool SetChannelBitmaps(PageId page);
+    void ReleaseChannelButtons();
     void ShowPageFor(PageId page, PageTrigger trigger, const QString& searchText = {});
     void EnsureServicePage();
     void ShowHelpPage(const QString& file); // below the program folder

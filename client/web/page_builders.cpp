@@ -66,6 +66,7 @@ GbString BuildInfoPage(std::string_view title, std::string_view body, std::strin
         .Line("\theight:auto;")
         .Line("\t/*margin-left:5%;*/")
         .Line("\tpadding:10px 50px 0px 50px;")
+        .Line("\tbox-sizing:border-box;")
         .Line({"\tfont-family:\"", kSongTi, "\";"})
         .Line("\tfont-size:14px;")
         .Line("\tline-height:1.4em;")

@@ -2,40 +2,15 @@
 
 #include "core/offline_cache.h"
 #include "web/link_click_filter.h"
+#include "web/offline_page.h"
 #include "web/web_pages.h"
 #include "widgets/offline_bar.h"
 
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace kx {
-
-namespace {
-
-// The page as it shows, with its style sheets written into it, so that its copy looks the
-// same when the server that held the sheets cannot be reached.
-constexpr char kSelfContainedPage[] = R"JS(
-(function () {
-  var css = '';
-  for (var i = 0; i < document.styleSheets.length; ++i) {
-    try {
-      var rules = document.styleSheets[i].cssRules;
-      for (var j = 0; j < rules.length; ++j) css += rules[j].cssText + '\n';
-    } catch (e) {}
-  }
-  var root = document.documentElement.cloneNode(true);
-  root.querySelectorAll('link[rel~="stylesheet"], script').forEach(function (n) { n.remove(); });
-  var style = document.createElement('style');
-  style.textContent = css;
-  (root.querySelector('head') || root).appendChild(style);
-  return '<!DOCTYPE html>' + root.outerHTML;
-})()
-)JS";
-
-} // namespace
 
 WebPane::WebPane(QWidget* parent)
     : QWidget(parent)
@@ -88,12 +63,7 @@ void WebPane::LoadFinished(bool ok)
         return; // a page the client built itself, or a link followed inside the page
     const std::string address = m_requested.toStdString();
     if (ok) {
-        QWebEnginePage* page = m_view->page();
-        page->runJavaScript(QString::fromLatin1(kSelfContainedPage),
-            QWebEngineScript::ApplicationWorld, [address](const QVariant& html) {
-                if (html.typeId() == QMetaType::QString)
-                    ContentCache().Store(address, html.toString().toStdString());
-            });
+        KeepOfflineCopy(m_view->page(), address);
         return;
     }
     const std::optional<OfflineCopy> copy = ContentCache().Find(address);

@@ -14,6 +14,7 @@
 #include "service/error_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"
+#include "web/web_pages.h"
 #include "web/web_pane.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
@@ -62,7 +63,7 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     sgZxg->setObjectName(QStringLiteral("sgZxg"));
     sgZxg->setFixedHeight(kStockGridHeight);
     Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, pnlLeft);
-    Adsg->FitColumnsToText({2, 3});
+    Adsg->FitColumnsToText({2, 3}, true);
     Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);
@@ -166,6 +167,24 @@ void TframeZXG::sgZxgClickCell(int col, int row)
     ToggleCheck(col, row, *m_stocks);
     m_stocks->SetCurrentRow(row);
     loadZXG();
+    ShowStockRemark(row);
+}
+
+void TframeZXG::ShowStockRemark(int row)
+{
+    // The remark typed with the stock in the note editor shows beside its information.
+    const std::vector<TUserStock>& list = m_host.Session().state.user.stockList;
+    const int index = row - m_stocks->FixedRows();
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return;
+    const TUserStock& stock = list[static_cast<std::size_t>(index)];
+    const QString remark = FromGb(Trim(stock.info));
+    if (remark.isEmpty())
+        return;
+    QString body = QStringLiteral("备注：") + remark.toHtmlEscaped();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+        .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    ShowNotePage(ToGb(FromGb(stock.stockcode).toHtmlEscaped()), ToGb(body), Swb3->View());
 }
 
 void TframeZXG::AdsgClickCell(int col, int row) { openZXGWeb(row); }

@@ -63,6 +63,9 @@ public:
     WebPane* Swb3 = nullptr; // browser showing the chosen information's page
 
 private:
+    // Shows the remark of the stock in grid row `row` in the page, when it has one.
+    void ShowStockRemark(int row);
+
     PageHost& m_host;
     StringGrid* m_stocks;
     StringGrid* m_info;

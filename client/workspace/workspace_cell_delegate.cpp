@@ -29,6 +29,7 @@ ItemGridView* MakeWorkspaceGridView(StringGrid* grid, const WorkspaceGridLook& l
     PrepareWorkspaceGrid(*grid, widths);
     auto* view = new ItemGridView(grid, parent);
     view->setItemDelegate(new WorkspaceCellDelegate(look, view));
+    view->GrowRowsToWrappedTitles(look.Wrap(), kTextPadding);
     if (look.wrapCol >= 0)
         view->horizontalHeader()->setStretchLastSection(true);
     return view;

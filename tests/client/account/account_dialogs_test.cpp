@@ -677,6 +677,24 @@ private slots:
         }
     }
 
+    // A port typed by an input method in full-width mode is read as its ASCII digits.
+    void proxyPortTakesFullWidthDigits()
+    {
+        TFrmProxySet dialog(*m_state, *m_http);
+        dialog.show();
+        Child<QComboBox>(&dialog, "cbbType")->setCurrentIndex(ProxyHttp);
+        dialog.cbbTypeChange();
+        auto* port = Child<QLineEdit>(&dialog, "edtPort");
+        port->clear();
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("３１２８"));
+        QApplication::sendEvent(port, &event);
+        QCOMPARE(port->text(), QStringLiteral("3128"));
+        dialog.btnOKClick();
+        ui::TakeShownMessages();
+        QCOMPARE(m_state->proxy.proxyPort, 3128);
+    }
+
     void signUpCreatesTheAccountOnce()
     {
         const QString name = NewName();

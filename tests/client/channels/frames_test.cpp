@@ -138,8 +138,9 @@ TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
 
 TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
 {
-    TframeQZXX frame(host);
     const QDate today = QDate::currentDate();
+    server.SetFixture(test::MonthPath(today.year(), today.month()), "month_one.xml");
+    TframeQZXX frame(host);
     int visible = 0;
     for (int i = 0; i < 12; ++i)
         visible += frame.rztabemonth->isTabVisible(i) ? 1 : 0;
@@ -147,8 +148,12 @@ TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
     const int next = today.month() % 12; // index of next month's tab
     EXPECT_TRUE(frame.rztabemonth->isTabVisible(next));
     EXPECT_EQ(frame.rztabemonth->tabText(10), QStringLiteral("十一月份信息"));
+    // the tab shown as chosen is this month's, and its list is loaded without a click
+    EXPECT_EQ(frame.rztabemonth->currentIndex(), today.month() - 1);
     Settle();
-    EXPECT_EQ(server.TotalRequests(), 0) << "no month is loaded before a tab is chosen";
+    EXPECT_EQ(server.Requests(test::MonthPath(today.year(), today.month())), 1);
+    EXPECT_EQ(frame.Grid()->RowCount(), 2);
+    EXPECT_EQ(server.TotalRequests(), 1);
 
     const QDate nextMonth = today.addMonths(1);
     server.SetFixture(test::MonthPath(nextMonth.year(), nextMonth.month()), "month_one.xml");
@@ -164,7 +169,7 @@ TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
     frame.RzBmpButton31Click();
     EXPECT_EQ(frame.Calendar->Date(), before.addMonths(1));
     Settle();
-    EXPECT_EQ(server.TotalRequests(), 1);
+    EXPECT_EQ(server.TotalRequests(), 2);
 }
 
 TEST_F(Frames, MonthTabsLoadTheirOwnYearWhateverTheCalendarShows)

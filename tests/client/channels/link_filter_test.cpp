@@ -271,6 +271,26 @@ TEST_F(LinkFilter, BuiltPagesShowThePicturesOfAProgramFolderWithChineseInItsPath
         << Evaluate(shown).toInt() << " of the 4 pictures shown";
 }
 
+TEST_F(LinkFilter, InfoPagesFitTheWidthOfTheirBrowser)
+{
+    // a description page has nothing to scroll sideways, however narrow its frame
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "每月前瞻信息汇总下月将发生的重要事件，";
+    for (const int width : {320, 640, 1000}) {
+        view.resize(width, 400);
+        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+        ShowInfoPage(Utf8ToGb("每月前瞻信息"), Utf8ToGb(text), &view);
+        ASSERT_TRUE(loaded.wait(20000));
+        const QVariantList size = Evaluate(
+            QStringLiteral(
+                "[document.documentElement.scrollWidth, document.documentElement.clientWidth]"))
+                                      .toList();
+        ASSERT_EQ(size.size(), 2);
+        EXPECT_LE(size[0].toInt(), size[1].toInt()) << "at " << width << " pixels";
+    }
+}
+
 // The program's scheme serves the pictures of the images folder and nothing else of the disk.
 TEST(ProgramScheme, ServesOnlyPicturesOfTheImagesFolder)
 {

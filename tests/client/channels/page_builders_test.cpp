@@ -44,6 +44,7 @@ TEST(PageBuilders, InfoPageLines)
 	height:auto;
 	/*margin-left:5%;*/
 	padding:10px 50px 0px 50px;
+	box-sizing:border-box;
 	font-family:"宋体";
 	font-size:14px;
 	line-height:1.4em;

@@ -106,6 +106,18 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_EQ(GbToUtf8(grid.Cell(1, 0)), "提醒") << "the header's tick caption stays";
 }
 
+TEST_F(SearchFrame, FullWidthDigitsAndLettersAreSearchedAsAscii)
+{
+    // what an input method in full-width mode commits; Chinese punctuation stays as it is
+    Reply(kThreeResults);
+    TframeSearch frame(host);
+    frame.SearchByInput(QStringLiteral("ＳＺ６０００１９，ｂ股"));
+    ASSERT_EQ(commands.Requests().size(), 1u);
+    EXPECT_EQ(commands.Requests()[0].target,
+        "/s/t/cmd.php?http=shttp.getinfo_search?uid=42%26word=SZ600019" + Utf8ToGb("，") + "b"
+            + Utf8ToGb("股"));
+}
+
 TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
 {
     Reply(kThreeResults);

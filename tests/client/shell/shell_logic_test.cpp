@@ -291,6 +291,10 @@ TEST(Autostart, EntryIsWrittenQuotedAndRemoved)
     EXPECT_NE(text.str().find("[Desktop Entry]\n"), std::string::npos);
     EXPECT_NE(text.str().find("\nExec=\"/opt/kestrix/kestrix\"\n"), std::string::npos);
     EXPECT_NE(text.str().find("\nType=Application\n"), std::string::npos);
+    // the desktop shows the comment in Chinese whatever its language
+    EXPECT_NE(text.str().find("\nComment=登录桌面时启动QuorvelVantelo\n"), std::string::npos);
+    EXPECT_NE(
+        text.str().find("\nComment[zh_CN]=登录桌面时启动QuorvelVantelo\n"), std::string::npos);
     EXPECT_TRUE(RemoveAutostartEntry());
     EXPECT_FALSE(fs::exists(AutostartEntryPath()));
     EXPECT_TRUE(RemoveAutostartEntry()); // nothing there is fine

@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace kx;
@@ -469,6 +470,25 @@ private slots:
         QVERIFY(main->findChild<BitmapButton*>(QStringLiteral("BtnCkzx"))
                     ->upBitmapPath()
                     .endsWith(QStringLiteral("参考资讯.bmp")));
+        // A workspace page or the search shows no channel as chosen; a channel chooses again.
+        auto chosenButtons = [&] {
+            QStringList chosen;
+            for (const char* name : {"BtnQzxx", "BtnTzrl", "BtnCkzx", "btnJCHG"})
+                if (main->findChild<BitmapButton*>(QLatin1String(name))
+                        ->upBitmapPath()
+                        .endsWith(QStringLiteral("-按下.bmp")))
+                    chosen << QLatin1String(name);
+            return chosen;
+        };
+        for (const auto& show :
+            std::vector<std::function<void()>> {[&] { main->WorkspaceMenuClick(PageId::MyNotice); },
+                [&] { main->btnSearchClick(); }, [&] { main->SearchMenuClick(); }}) {
+            main->BtnTzrlClick();
+            QCOMPARE(chosenButtons(), QStringList {QStringLiteral("BtnTzrl")});
+            show();
+            QCOMPARE(chosenButtons(), QStringList());
+        }
+        main->BtnTzrlClick();
         std::filesystem::remove(m_env->AppDir() + "images/精彩回顾-按下.bmp");
         main->btnJCHGClick();
         QCOMPARE(main->CurrentPage(), PageId::TZRL);

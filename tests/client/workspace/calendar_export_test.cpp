@@ -114,8 +114,10 @@ TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
                 QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(event[QStringLiteral("url")].toString().toStdString(),
                 ContentPageUrl(host, ChannelKind::tzrl, item.id));
-            EXPECT_TRUE(event[QStringLiteral("description")].toString().startsWith(
-                QStringLiteral("股票：")));
+            const QString description = event[QStringLiteral("description")].toString();
+            EXPECT_TRUE(description.startsWith(QStringLiteral("股票："))) << uid.toStdString();
+            EXPECT_TRUE(description.endsWith(QStringLiteral("\n类别：投资日历")))
+                << description.toStdString();
         }
     }
     EXPECT_GT(items, 31u);

@@ -12,11 +12,14 @@
 #include "test_session.h"
 #include "widgets/message_box.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -291,6 +294,43 @@ TEST_F(GridActions, ReminderDialogRefusals)
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_NE(server.Requests()[1].target.find("%26lv=0%26"), std::string::npos);
     EXPECT_FALSE(ClientState().user.remindersLoaded);
+}
+
+TEST_F(GridActions, ARepeatingReminderMayEndOnItsStartDayWithTimesTypedInFullWidth)
+{
+    Tick({0});
+    QStringList dialogButtons;
+    int lists = -1;
+    WhenDialogShown([&](TfrmNotice& d) {
+        for (const QPushButton* b : d.findChildren<QPushButton*>())
+            dialogButtons << b->text();
+        lists = static_cast<int>(d.findChildren<QAbstractItemView*>().size());
+        // what an input method in full-width mode commits into the hour and minute fields
+        for (QSpinBox* field : {d.RzSpinEdit1, d.RzSpinEdit2}) {
+            field->selectAll();
+            QInputMethodEvent event;
+            event.setCommitString(
+                field == d.RzSpinEdit1 ? QStringLiteral("０") : QStringLiteral("０２"));
+            QApplication::sendEvent(field, &event);
+        }
+        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
+        d.RzDateTimePicker3->setDate(d.RzDateTimePicker1->date());
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    });
+    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    EXPECT_EQ(dialogButtons, (QStringList {QStringLiteral("确定"), QStringLiteral("取消")}))
+        << "no buttons that do nothing";
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(
+        Texts(ui::TakeShownMessages()), QStringList {QStringLiteral("您的提醒已经设置成功!")});
+    const auto targets = Targets();
+    ASSERT_EQ(targets.size(), 2u);
+    const std::string today = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
+    EXPECT_NE(
+        targets[1].find("%26date=" + today + "%2000:02:00%26time=0:2:00%26"), std::string::npos)
+        << targets[1];
+    EXPECT_NE(targets[1].find("%26lv=1%26"), std::string::npos);
+    EXPECT_NE(targets[1].find("%26etime=" + today), std::string::npos);
 }
 
 TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)

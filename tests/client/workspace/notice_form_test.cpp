@@ -53,13 +53,35 @@ TEST(NoticeForm, Checks)
     form.sms = true;
     EXPECT_EQ(CheckNoticeForm(form), NoticeFormCheck::Ok);
 
-    // an end before the reminder time refuses a periodic reminder only
-    form.endDateTime = EncodeDateTime(2012, 3, 5, 8, 59, 0);
+    // an end date before the start date refuses a periodic reminder only
+    form.endDateTime = EncodeDateTime(2012, 3, 4, 23, 59, 0);
     EXPECT_EQ(CheckNoticeForm(form), NoticeFormCheck::Ok);
     form.periodic = true;
     EXPECT_EQ(CheckNoticeForm(form), NoticeFormCheck::EndBeforeStart);
-    form.endDateTime = EncodeDateTime(2012, 3, 5, 9, 0, 0);
-    EXPECT_EQ(CheckNoticeForm(form), NoticeFormCheck::Ok);
+}
+
+TEST(NoticeForm, APlanMayEndOnTheDayItStarts)
+{
+    // The end is a date and its day counts whole, whatever time of day the picker carries.
+    struct Case {
+        int startHour, startMinute;
+        DateTime end;
+    };
+    const Case cases[] = {
+        {0, 2, EncodeDateTime(2012, 3, 5, 0, 0, 0)},
+        {23, 59, EncodeDateTime(2012, 3, 5, 8, 0, 0)},
+        {9, 0, EncodeDateTime(2012, 3, 5, 9, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        NoticeForm form = NoticeForm::ForNewReminder(EncodeDateTime(2012, 3, 5, 8, 0, 0));
+        form.periodic = true;
+        form.hour = c.startHour;
+        form.minute = c.startMinute;
+        form.endDateTime = c.end;
+        EXPECT_EQ(CheckNoticeForm(form), NoticeFormCheck::Ok)
+            << c.startHour << ":" << c.startMinute;
+        EXPECT_EQ(BuildNoticePlan(form).etime, "2012-03-05");
+    }
 }
 
 TEST(NoticeForm, FromAnExistingReminder)

@@ -11,6 +11,7 @@
 #include "grid/string_grid.h"
 #include "logged_in_frames.h"
 #include "service/channel_addresses.h"
+#include "web/service_page_view.h"
 #include "web/web_pane.h"
 #include "widgets/offline_bar.h"
 #include "workspace/frame_gzrz.h"
@@ -22,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QtTest/QTest>
 
@@ -124,6 +126,61 @@ QString PageText(QWebEngineView& view)
     return text;
 }
 
+// Where each picture of the page comes from (its scheme) and whether it shows: "data:>0" for
+// one picture written into the page that is drawn.
+QString PictureWidths(QWebEngineView& view)
+{
+    QVariant result;
+    bool done = false;
+    view.page()->runJavaScript(
+        QStringLiteral("Array.from(document.images).map(function (i) {"
+                       "  return i.src.split(':')[0] + ':' + (i.naturalWidth > 0 ? '>0' : '0');"
+                       "}).join(' ')"),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    return result.toString();
+}
+
+TEST_F(OfflineReading, TheServicePanelShowsItsCopyOrALineOfOursWhileTheServiceIsDown)
+{
+    ServicePageView panel;
+    panel.setFixedSize(174, 30);
+    panel.show();
+    const QUrl address(QStringLiteral("http://")
+        + QString::fromStdString(ClientState().settings.serviceHost)
+        + QStringLiteral(":10021/zxkf.html"));
+    auto load = [&](const QUrl& url) {
+        QSignalSpy finished(&panel, &ServicePageView::pageFinished);
+        panel.Navigate(url);
+        EXPECT_TRUE(finished.wait(20000));
+        return finished.count() > 0 && finished.first().first().toBool();
+    };
+    ASSERT_TRUE(load(address));
+    const QString online = PageText(*panel.View());
+    ASSERT_TRUE(online.contains(QStringLiteral("资讯已更新"))) << online.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ContentCache().Find(address.toString().toStdString()).has_value(); }, 10000));
+
+    ASSERT_TRUE(service.Stop());
+    struct Case {
+        QUrl url;
+        QString shown;
+    };
+    const Case cases[] = {
+        {address, online}, // the copy of the page shown before
+        {QUrl(address.toString() + QStringLiteral("?never=1")), QStringLiteral("服务暂时无法连接")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(load(c.url));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return PageText(*panel.View()) == c.shown; }, 20000))
+            << PageText(*panel.View()).toStdString();
+        EXPECT_EQ(panel.View()->url(), c.url) << "the next reload asks for the page itself";
+    }
+}
+
 TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
 {
     TframeTZRL frame(host);
@@ -167,6 +224,8 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return copyShown.count() >= 2; }, 20000));
     EXPECT_EQ(frame.Swb1->OfflineLine()->text(), frame.lblOffline->text());
     EXPECT_TRUE(PageText(*frame.Swb1->View()).contains(QString::fromStdString(GbToUtf8(title))));
+    // the copy carries its pictures: the banner shows with the server gone
+    EXPECT_EQ(PictureWidths(*frame.Swb1->View()).toStdString(), "data:>0");
 
     // No copy holds the credentials; the folder is the user's alone.
     const QString folder = ContentCache().Folder();

@@ -42,10 +42,13 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -169,9 +172,19 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty())
         << "a posted note empties the editor";
 
-    // A click on the tick cell both ticks the stock and lists its information.
+    // A click on the tick cell both ticks the stock and lists its information; the remark
+    // typed with it shows in the page.
     zxg->sgZxgClickCell(kCheckColumn, 4);
     EXPECT_TRUE(IsTicked(stocks, 4));
+    QString remark;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            zxg->Swb3->View()->page()->toPlainText([&](const QString& t) { remark = t; });
+            return remark.contains(QStringLiteral("第一行\n第二行"));
+        },
+        15000))
+        << remark.toStdString();
+    EXPECT_TRUE(remark.startsWith(QStringLiteral("中国人寿"))) << remark.toStdString();
     StringGrid& info = *zxg->InfoGrid();
     ASSERT_GT(info.RowCount(), 2);
     for (int row = 1; row + 1 < info.RowCount(); ++row)
@@ -745,6 +758,40 @@ TEST_F(CannedReplies, ListsOfTheOtherFrames)
             EXPECT_FALSE(*c.loaded) << "an unreadable list is fetched again: " << c.reply;
         }
     }
+}
+
+TEST_F(CannedReplies, LongTitlesAndTimesShowWhole)
+{
+    // A favourite's title of several lines shows all of them.
+    TframeSCJ favourites(host);
+    favourites.resize(1000, 600);
+    favourites.show();
+    std::string title;
+    for (int i = 0; i < 6; ++i)
+        title += "关于召开年度股东大会的通知";
+    Reply(("2080051^1^" + title + "^2026-1-1|").c_str());
+    favourites.CollectList();
+    ASSERT_EQ(Text(*favourites.Grid(), 2, 1), QString::fromStdString(title));
+    const QFontMetrics metrics = favourites.sgSCJList->fontMetrics();
+    const int column = favourites.sgSCJList->columnWidth(2);
+    ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(title)), 3 * column)
+        << "the title takes more than three lines";
+    EXPECT_GE(favourites.sgSCJList->rowHeight(0), 4 * metrics.lineSpacing());
+
+    // The stock information grid shows its time column whole beside an empty page.
+    TframeZXG zxg(host);
+    zxg.resize(1000, 600);
+    zxg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&zxg));
+    Reply("<id>1</id><stockcode>A股</stockcode>|");
+    zxg.UserStockList();
+    Reply("1^2^标题^2026-12-13kong14:05:00||");
+    zxg.sgZxgClickCell(2, 1);
+    ASSERT_FALSE(Text(*zxg.InfoGrid(), 3, 1).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zxg.Adsg->horizontalScrollBar()->maximum() == 0; }))
+        << "nothing to scroll sideways";
+    const QRect time = zxg.Adsg->visualRect(zxg.InfoGrid()->IndexOf(3, 1));
+    EXPECT_LE(time.right(), zxg.Adsg->viewport()->width());
 }
 
 TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
