@@ -4,7 +4,6 @@
 // ones get the new one, so a renewed certificate takes effect without dropping anyone.
 
 #include <boost/asio/ssl/context.hpp>
-
 #include <filesystem>
 #include <memory>
 #include <mutex>

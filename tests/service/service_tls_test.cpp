@@ -58,8 +58,8 @@ protected:
 TEST_F(ServiceOverTls, EveryPortServesHttpsAndHandsOutHttpsAddresses)
 {
     const std::string https = "https://" + Host();
-    EXPECT_EQ(Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3")
-                  .body,
+    EXPECT_EQ(
+        Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3").body,
         https + ":10012");
     Session s = LogIn(); // checks the command script is https://HOST:10012/s/...
     ASSERT_FALSE(s.token.empty());
@@ -75,12 +75,12 @@ TEST_F(ServiceOverTls, EveryPortServesHttpsAndHandsOutHttpsAddresses)
     auto stocks = ReadStocks(Ok(s, ClientCommand("getinfo_userstock", {{"uid", uid}})));
     ASSERT_FALSE(stocks.empty());
     const std::string at = DateTimeFromNow(-60);
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("notice_add",
-                      {{"uid", uid}, {"type", "5"}, {"infoid", std::to_string(stocks.back().id)},
-                          {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"},
-                          {"lv", "0"}, {"pernum", "1"}, {"per", "4"}, {"btime", at},
-                          {"etime", at.substr(0, 10)}})),
+    EXPECT_EQ(
+        Ok(s,
+            ClientCommand("notice_add",
+                {{"uid", uid}, {"type", "5"}, {"infoid", std::to_string(stocks.back().id)},
+                    {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "0"},
+                    {"pernum", "1"}, {"per", "4"}, {"btime", at}, {"etime", at.substr(0, 10)}})),
         "1");
     auto call = ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}})));
     ASSERT_TRUE(call.has_value());

@@ -1,14 +1,13 @@
 #include "test_pki.h"
 
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace kx::testsupport {
@@ -106,8 +105,8 @@ TestPki::TestPki(const std::string& caName)
     m_folder = pattern;
     m_keys->caKey = EVP_EC_gen("P-256");
     Check(m_keys->caKey != nullptr, "key");
-    m_keys->ca = MakeCertificate(caName, m_keys->caKey, nullptr, m_keys->caKey, -kDay,
-        365 * kDay, {});
+    m_keys->ca
+        = MakeCertificate(caName, m_keys->caKey, nullptr, m_keys->caKey, -kDay, 365 * kDay, {});
     m_caFile = m_folder / "ca.pem";
     WriteCertificate(m_caFile, m_keys->ca);
 }
