@@ -5,6 +5,7 @@
 #include "core/configuration.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
+#include "service/service_tls.h"
 #include "shell/frm_ini.h"
 #include "shell/picture_preload.h"
 #include "widgets/address_box.h"
@@ -349,7 +350,7 @@ QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const QStri
     const GbString name = ToGb(userName);
     const QByteArray encoded
         = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
-    const QByteArray address = QByteArray("http://") + QByteArray::fromStdString(serviceHost)
+    const QByteArray address = QByteArray(ServiceScheme()) + QByteArray::fromStdString(serviceHost)
         + ":10009/forgetPw.jsp?mobile=" + encoded;
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
