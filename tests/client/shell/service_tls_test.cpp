@@ -19,6 +19,7 @@
 #include "stand_in_service.h"
 #include "test_pki.h"
 #include "tinyproxy_launcher.h"
+#include "web/certificate_check.h"
 #include "workspace/note_post.h"
 
 #include "http_server.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <openssl/pem.h>
 #include <unistd.h>
 
 namespace kx {
@@ -256,6 +259,50 @@ TEST_F(ServiceTlsTest, APlainAddressHandedOutByTheServiceIsRefused)
     ASSERT_TRUE(feeds.LastFailure().has_value());
     EXPECT_EQ(feeds.LastFailure()->Kind(), HttpErrorKind::Insecure);
     EXPECT_TRUE(plain.Requests().empty());
+}
+
+// The check the embedded browser asks for a certificate it cannot verify itself.
+TEST(ServiceCertificateCheck, TrustsOnlyTheFileAuthoritiesForTheRightNameAndTime)
+{
+    TestPki pki, stranger("another authority");
+    auto der = [](const TestPki::Issued& issued) {
+        FILE* in = std::fopen(issued.certificate.c_str(), "r");
+        X509* cert = in ? PEM_read_X509(in, nullptr, nullptr, nullptr) : nullptr;
+        if (in)
+            std::fclose(in);
+        unsigned char* bytes = nullptr;
+        const int size = cert ? i2d_X509(cert, &bytes) : 0;
+        std::string out(reinterpret_cast<char*>(bytes), size > 0 ? size : 0);
+        OPENSSL_free(bytes);
+        X509_free(cert);
+        return std::vector<std::string> {out};
+    };
+    const std::string ca = pki.CaFile().string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> chain;
+        std::string host;
+        std::string caFile;
+        std::optional<HttpErrorKind> refusal;
+    } cases[] = {
+        {"trusted address", der(pki.Issue("127.4.5.6")), "127.4.5.6", ca, std::nullopt},
+        {"trusted name", der(pki.Issue("service.example")), "service.example", ca, std::nullopt},
+        {"unknown authority", der(stranger.Issue("127.4.5.6")), "127.4.5.6", ca,
+            HttpErrorKind::TlsUntrusted},
+        {"expired", der(pki.Issue("127.4.5.6", -30 * TestPki::kDay, -TestPki::kDay)),
+            "127.4.5.6", ca, HttpErrorKind::TlsExpired},
+        {"not yet valid", der(pki.Issue("127.4.5.6", TestPki::kDay, 30 * TestPki::kDay)),
+            "127.4.5.6", ca, HttpErrorKind::TlsExpired},
+        {"another address", der(pki.Issue("127.4.5.6")), "127.4.5.7", ca,
+            HttpErrorKind::TlsWrongName},
+        {"another name", der(pki.Issue("service.example")), "other.example", ca,
+            HttpErrorKind::TlsWrongName},
+        {"no file", der(pki.Issue("127.4.5.6")), "127.4.5.6", "/nonexistent/ca.pem",
+            HttpErrorKind::TlsCaFile},
+        {"garbage", {"not a certificate"}, "127.4.5.6", ca, HttpErrorKind::TlsUntrusted},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckServiceCertificate(c.chain, c.host, c.caFile), c.refusal) << c.what;
 }
 
 } // namespace
