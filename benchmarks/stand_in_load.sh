@@ -66,8 +66,10 @@ tls=(--tls-ca "$pki/ca.pem" --tls-name "$name")
 tls_kept=$("$load" --host "$host" --requests "$total" --connections 4 "${tls[@]}")
 tls_single=$("$load" --host "$host" --requests "$fresh" --connections 4 --fresh "${tls[@]}")
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
-echo "requests/s, kept-alive connections: plain HTTP $rps, TLS $(field rps "$tls_kept")"
-echo "requests/s, one connection each:    plain HTTP $(field rps "$single"), TLS $(field rps "$tls_single")"
+echo "requests/s, kept-alive connections: plain HTTP $rps," \
+  "TLS $(field rps "$tls_kept")"
+echo "requests/s, one connection each:    plain HTTP $(field rps "$single")," \
+  "TLS $(field rps "$tls_single")"
 tls_errors=$(( $(field errors "$tls_kept") + $(field errors "$tls_single") ))
 
 status=0

@@ -109,9 +109,10 @@ void ConfigureTransferTls(CURL* easy, CurlSetopt setopt, CurlGetinfo getinfo)
         if (getinfo(easy, CURLINFO_CAINFO, &systemPath) == CURLE_OK && systemPath)
             ReadWhole(systemPath, system);
         std::string extra;
-        if (!ReadWhole(tls.caFile, extra) || extra.find("-----BEGIN CERTIFICATE-----") == 
-            std::string::npos)
-            throw HttpError(HttpErrorKind::TlsCaFile, "Cannot read certificates from " + tls.caFile);
+        if (!ReadWhole(tls.caFile, extra)
+            || extra.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+            throw HttpError(
+                HttpErrorKind::TlsCaFile, "Cannot read certificates from " + tls.caFile);
         s.bundle = system + "\n" + extra;
         s.bundleFor = tls.caFile;
     }

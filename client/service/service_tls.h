@@ -13,7 +13,6 @@
 #include "service/proxy_settings.h"
 
 #include <curl/curl.h>
-
 #include <string>
 #include <string_view>
 

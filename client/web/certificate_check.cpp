@@ -1,11 +1,10 @@
 #include "web/certificate_check.h"
 
+#include <arpa/inet.h>
+#include <memory>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
-#include <memory>
 
 namespace kx {
 namespace {

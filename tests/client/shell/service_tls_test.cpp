@@ -6,6 +6,7 @@
 
 #include "channels/feed_reader.h"
 #include "core/client_state.h"
+#include "http_server.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
 #include "service/channel_addresses.h"
@@ -19,11 +20,9 @@
 #include "stand_in_service.h"
 #include "test_pki.h"
 #include "tinyproxy_launcher.h"
+#include "tls_certificates.h"
 #include "web/certificate_check.h"
 #include "workspace/note_post.h"
-
-#include "http_server.h"
-#include "tls_certificates.h"
 
 #include <gtest/gtest.h>
 
@@ -180,18 +179,18 @@ public:
         : m_server(2)
     {
         auto balanceReply = std::make_shared<std::string>();
-        m_server.Get("/balance.php", [balanceReply](const standin::HttpRequest&,
-                                         standin::HttpResponse& res) {
-            res.Set(200, *balanceReply, "text/plain");
-        });
-        m_server.Get("/login.php", [loginScript](const standin::HttpRequest&,
-                                       standin::HttpResponse& res) {
-            res.Set(200,
-                "0^10001^1^13800000000^2026-01-01kong00:00:00^1^2026-01-01kong00:00:00^"
-                "2027-01-01^-^KX010001^-^100^20^"
-                    + loginScript + "^kestrix-service",
-                "text/plain");
-        });
+        m_server.Get("/balance.php",
+            [balanceReply](const standin::HttpRequest&, standin::HttpResponse& res) {
+                res.Set(200, *balanceReply, "text/plain");
+            });
+        m_server.Get(
+            "/login.php", [loginScript](const standin::HttpRequest&, standin::HttpResponse& res) {
+                res.Set(200,
+                    "0^10001^1^13800000000^2026-01-01kong00:00:00^1^2026-01-01kong00:00:00^"
+                    "2027-01-01^-^KX010001^-^100^20^"
+                        + loginScript + "^kestrix-service",
+                    "text/plain");
+            });
         for (int attempt = 0; attempt < 32 && m_host.empty(); ++attempt) {
             const unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + attempt * 104729u;
             const std::string host = "127." + std::to_string(2 + seed % 250) + "."
@@ -233,8 +232,7 @@ TEST_F(ServiceTlsTest, APlainAddressHandedOutByTheServiceIsRefused)
     } cases[] = {
         {"balance reply", [&](const std::string&) { return plain.BaseUrl(); },
             LoginOutcome::Refused},
-        {"command script",
-            [](const std::string& host) { return "https://" + host + ":10011"; },
+        {"command script", [](const std::string& host) { return "https://" + host + ":10011"; },
             LoginOutcome::Failed},
     };
     for (const auto& c : cases) {
@@ -289,8 +287,8 @@ TEST(ServiceCertificateCheck, TrustsOnlyTheFileAuthoritiesForTheRightNameAndTime
         {"trusted name", der(pki.Issue("service.example")), "service.example", ca, std::nullopt},
         {"unknown authority", der(stranger.Issue("127.4.5.6")), "127.4.5.6", ca,
             HttpErrorKind::TlsUntrusted},
-        {"expired", der(pki.Issue("127.4.5.6", -30 * TestPki::kDay, -TestPki::kDay)),
-            "127.4.5.6", ca, HttpErrorKind::TlsExpired},
+        {"expired", der(pki.Issue("127.4.5.6", -30 * TestPki::kDay, -TestPki::kDay)), "127.4.5.6",
+            ca, HttpErrorKind::TlsExpired},
         {"not yet valid", der(pki.Issue("127.4.5.6", TestPki::kDay, 30 * TestPki::kDay)),
             "127.4.5.6", ca, HttpErrorKind::TlsExpired},
         {"another address", der(pki.Issue("127.4.5.6")), "127.4.5.7", ca,

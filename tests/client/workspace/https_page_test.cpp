@@ -71,8 +71,8 @@ TEST(HttpsServicePages, TrustTheSettingsAuthorityAndShowTheClientsOwnRefusal)
         view.setPage(page);
         view.resize(600, 400);
         view.show();
-        view.load(QUrl(QString::fromStdString(service.Url(StandInService::kContentPort,
-            "/zxkf.html"))));
+        view.load(
+            QUrl(QString::fromStdString(service.Url(StandInService::kContentPort, "/zxkf.html"))));
         const QString text = WaitForText(view, c.expected);
         EXPECT_TRUE(text.contains(c.expected)) << c.what << ": " << text.toStdString();
         EXPECT_EQ(text.trimmed() == c.expected, c.expected.startsWith(QStringLiteral("无法")))
