@@ -112,6 +112,8 @@ int main(int argc, char** argv)
 
         int signal = 0;
         while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
+            if (!options->Tls())
+                continue; // nothing to read again
             if (app.ReloadTls(error))
                 std::printf("certificate reloaded\n");
             else
