@@ -102,11 +102,15 @@ TEST_F(ServiceTlsTest, LoginCommandsFeedAndNoteGoOverHttps)
     // A command and the reminder poll.
     EXPECT_NO_THROW(SendCommand(Http(), state.commandBase, command::GetUserStocks(state.user.uid)));
     EXPECT_NO_THROW(SendCommand(Http(), state.commandBase, command::GetCall(state.user.uid)));
-    // A channel feed from the content server.
+    // Every channel's feed from the content server.
     FeedReader feeds;
-    std::string feed;
-    EXPECT_TRUE(feeds.Fetch(FeedUrl(service->Host(), ChannelKind::jchg, 2026, 5, 1), feed));
-    EXPECT_NE(feed.find("<?xml"), std::string::npos);
+    for (ChannelKind kind :
+        {ChannelKind::tzrl, ChannelKind::ckzx, ChannelKind::qzxx, ChannelKind::jchg}) {
+        std::string feed;
+        EXPECT_TRUE(feeds.Fetch(FeedUrl(service->Host(), kind, 2026, 5, 4), feed))
+            << static_cast<int>(kind);
+        EXPECT_NE(feed.find("<?xml"), std::string::npos);
+    }
     // The note form.
     NoteEntry note;
     note.type = 5;
@@ -117,7 +121,7 @@ TEST_F(ServiceTlsTest, LoginCommandsFeedAndNoteGoOverHttps)
     const std::string data = service->DataDir().string();
     EXPECT_EQ(AccessLogLines(data, "login_in").size(), 1u);
     EXPECT_EQ(AccessLogLines(data, "getinfo_call").size(), 1u);
-    EXPECT_EQ(AccessLogLines(data, "/content/xml/jchg/").size(), 1u);
+    EXPECT_EQ(AccessLogLines(data, "/content/xml/").size(), 4u);
     EXPECT_EQ(AccessLogLines(data, "POST /info.php").size(), 1u);
 }
 
