@@ -7,8 +7,10 @@
 # Starts its own kestrix-service on a loopback address (127.b.c.d) with a temporary data folder,
 # runs benchmarks/stand_in_load from the build against it (favourites list requests, 4 kept-alive
 # connections, then a round with one connection per request as the client makes them) and reads
-# the service's resident memory from /proc. With KX_BENCH_QUICK=1 it sends a few thousand
-# requests only, to show that the check still works, and does not judge the figures.
+# the service's resident memory from /proc. Then the same two rounds over HTTPS against a service
+# started with a certificate of a private authority made here with openssl, printed beside the
+# plain figures (not judged). With KX_BENCH_QUICK=1 it sends a few thousand requests only, to show
+# that the check still works, and does not judge the figures.
 set -euo pipefail
 
 build=${1:-build}
@@ -44,7 +46,34 @@ echo "kept-alive connections: $kept"
 echo "one connection each:    $single"
 echo "service memory: ${rss_before} kB after warm-up, ${rss_after} kB after $total requests (growth ${growth} kB)"
 
+# The same over TLS: a certificate for a name of its own, checked by the load generator.
+stop_stand_in
+trap - EXIT
+pki=$(mktemp -d "${TMPDIR:-/tmp}/kx-stand-in-pki-XXXXXX")
+name=stand-in.kestrix.test
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  -subj "/CN=stand_in_load CA" -keyout "$pki/ca.key" -out "$pki/ca.pem" 2>/dev/null
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=$name" \
+  -keyout "$pki/server.key" -out "$pki/server.csr" 2>/dev/null
+printf 'subjectAltName=DNS:%s\nextendedKeyUsage=serverAuth\n' "$name" > "$pki/ext.cnf"
+openssl x509 -req -in "$pki/server.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" \
+  -CAcreateserial -days 1 -extfile "$pki/ext.cnf" -out "$pki/server.pem" 2>/dev/null
+start_stand_in stand_in_load "$service" --threads 8 \
+  --tls-cert "$pki/server.pem" --tls-key "$pki/server.key"
+trap 'stop_stand_in; rm -rf "$pki"' EXIT
+tls=(--tls-ca "$pki/ca.pem" --tls-name "$name")
+"$load" --host "$host" --requests "$warmup" --connections 4 "${tls[@]}" >/dev/null
+tls_kept=$("$load" --host "$host" --requests "$total" --connections 4 "${tls[@]}")
+tls_single=$("$load" --host "$host" --requests "$fresh" --connections 4 --fresh "${tls[@]}")
+field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+echo "requests/s, kept-alive connections: plain HTTP $rps," \
+  "TLS $(field rps "$tls_kept")"
+echo "requests/s, one connection each:    plain HTTP $(field rps "$single")," \
+  "TLS $(field rps "$tls_single")"
+tls_errors=$(( $(field errors "$tls_kept") + $(field errors "$tls_single") ))
+
 status=0
+if [ "$tls_errors" != "0" ]; then echo "FAIL: requests over TLS failed"; status=1; fi
 if [ "$errors" != "0" ] || [ "$fresh_errors" != "0" ]; then echo "FAIL: requests failed"; status=1; fi
 if [ "$quick" != "1" ]; then
   if [ "$rps" -lt "$min_rps" ]; then echo "FAIL: $rps requests/s, below $min_rps"; status=1; fi

@@ -25,6 +25,8 @@ packages=(
   qt6-translations-l10n
   # real peers and a display for tests and screenshots
   tinyproxy dante-server microsocks xvfb xauth
+  # the openssl command: the private authority of the stand-in's load check over TLS
+  openssl
   fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core imagemagick
   # Debian packages (scripts/package.sh) and their test (scripts/ci/package-test.sh)
   dpkg-dev lintian desktop-file-utils appstream systemd xdotool

@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP); // reads the certificate and key again
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Every connection is a descriptor, and idle peers may hold many: take all the system allows.
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
         ServiceContext context(*options);
         AccessLog log(options->dataDir / "access.log");
         ServiceApp app(context, log);
+        if (!app.ReloadTls(error)) {
+            std::fprintf(stderr, "kestrix-service: %s\n", error.c_str());
+            return 4;
+        }
         if (!app.Bind(error)) {
             std::fprintf(stderr, "kestrix-service: %s\n", error.c_str());
             return 3;
@@ -93,20 +98,29 @@ int main(int argc, char** argv)
                 "characters "
                 "clients accept; use --public-host with a longer host name\n",
                 urls.LoginServer().c_str());
-        std::printf("kestrix-service listening on %s\n"
-                    "  balance and note scripts  http://%s:%d/balance.php, /info.php\n"
-                    "  login and commands        http://%s:%d/login.php\n"
+        std::printf("kestrix-service listening on %s%s\n"
+                    "  balance and note scripts  %s/balance.php, /info.php\n"
+                    "  login and commands        %s/login.php\n"
                     "  content server            %s/\n"
                     "  web pages                 %s/\n"
                     "  data folder               %s\n"
                     "ready\n",
-            options->host.c_str(), urls.Host().c_str(), ServiceUrls::kBalancePort,
-            urls.Host().c_str(), ServiceUrls::kLoginPort, urls.ContentBase().c_str(),
-            urls.WebBase().c_str(), options->dataDir.c_str());
+            options->host.c_str(), urls.Tls() ? " (HTTPS)" : "", urls.BalanceBase().c_str(),
+            urls.LoginBase().c_str(), urls.ContentBase().c_str(), urls.WebBase().c_str(),
+            options->dataDir.c_str());
         std::fflush(stdout);
 
         int signal = 0;
-        sigwait(&stopSignals, &signal);
+        while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
+            if (!options->Tls())
+                continue; // nothing to read again
+            if (app.ReloadTls(error))
+                std::printf("certificate reloaded\n");
+            else
+                std::fprintf(
+                    stderr, "kestrix-service: %s; the old certificate stays\n", error.c_str());
+            std::fflush(stdout);
+        }
         std::printf("stopping (signal %d)\n", signal);
         std::fflush(stdout);
         app.Stop();

@@ -2,11 +2,13 @@
 // measures it.
 //
 //   stand_in_load --host ADDR [--user demo --password demo123] [--requests N] [--connections C]
-//                 [--fresh]
+//                 [--fresh] [--tls-ca FILE --tls-name NAME]
 //
 // Logs in once, then C threads send N requests in all of the command "getinfo_collect" (the
 // favourites list) to the user's command script. Connections are kept alive unless --fresh is
-// given (one connection per request, as the client does). Prints one line:
+// given (one connection per request, as the client does). With --tls-ca every connection is
+// HTTPS, the service's certificate verified against FILE for the name NAME (each fresh
+// connection pays a full handshake). Prints one line:
 //   requests=N errors=E seconds=S rps=R
 
 #include <arpa/inet.h>
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -33,9 +37,46 @@ struct Options {
     long requests = 10000;
     int connections = 4;
     bool fresh = false;
+    std::string tlsCa;
+    std::string tlsName;
 };
 
-int Connect(const std::string& host, int port)
+// One connection, plain or TLS.
+struct Conn {
+    int fd = -1;
+    SSL* ssl = nullptr;
+
+    bool Open() const { return fd >= 0; }
+    void Close()
+    {
+        if (ssl)
+            SSL_free(ssl);
+        if (fd >= 0)
+            ::close(fd);
+        ssl = nullptr;
+        fd = -1;
+    }
+    long Send(const char* data, std::size_t size)
+    {
+        return ssl ? SSL_write(ssl, data, static_cast<int>(size))
+                   : ::send(fd, data, size, MSG_NOSIGNAL);
+    }
+    long Receive(char* data, std::size_t size)
+    {
+        if (!ssl) {
+            pollfd p {fd, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0)
+                return 0;
+            return ::recv(fd, data, size, 0);
+        }
+        return SSL_read(ssl, data, static_cast<int>(size)); // blocking socket
+    }
+};
+
+SSL_CTX* g_tls = nullptr;
+std::string g_tlsName;
+
+int ConnectTcp(const std::string& host, int port)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -53,13 +94,30 @@ int Connect(const std::string& host, int port)
     return fd;
 }
 
+Conn Connect(const std::string& host, int port)
+{
+    Conn conn;
+    conn.fd = ConnectTcp(host, port);
+    if (conn.fd < 0 || !g_tls)
+        return conn;
+    timeval limit {10, 0};
+    ::setsockopt(conn.fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    conn.ssl = SSL_new(g_tls);
+    SSL_set_fd(conn.ssl, conn.fd);
+    SSL_set_tlsext_host_name(conn.ssl, g_tlsName.c_str());
+    SSL_set1_host(conn.ssl, g_tlsName.c_str());
+    if (SSL_connect(conn.ssl) != 1)
+        conn.Close();
+    return conn;
+}
+
 // Sends one GET and reads one response on `fd`; answers the status (0 on failure) and the body,
 // and whether the server closes the connection after it.
-int Exchange(int fd, const std::string& request, std::string& body, bool* closing = nullptr)
+int Exchange(Conn& conn, const std::string& request, std::string& body, bool* closing = nullptr)
 {
     std::string_view out = request;
     while (!out.empty()) {
-        ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        const long n = conn.Send(out.data(), out.size());
         if (n <= 0)
             return 0;
         out.remove_prefix(static_cast<std::size_t>(n));
@@ -67,11 +125,8 @@ int Exchange(int fd, const std::string& request, std::string& body, bool* closin
     std::string in;
     std::size_t headEnd = std::string::npos, length = 0;
     while (true) {
-        pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
-            return 0;
         char buf[16384];
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const long n = conn.Receive(buf, sizeof buf);
         if (n <= 0)
             return 0;
         in.append(buf, static_cast<std::size_t>(n));
@@ -109,9 +164,13 @@ bool Parse(int argc, char** argv, Options& o)
         if (a == "--fresh")
             o.fresh = true;
         else if ((a == "--host" || a == "--user" || a == "--password" || a == "--requests"
-                     || a == "--connections")
+                     || a == "--connections" || a == "--tls-ca" || a == "--tls-name")
             && (v = next())) {
-            if (a == "--host")
+            if (a == "--tls-ca")
+                o.tlsCa = v;
+            else if (a == "--tls-name")
+                o.tlsName = v;
+            else if (a == "--host")
                 o.host = v;
             else if (a == "--user")
                 o.user = v;
@@ -124,7 +183,8 @@ bool Parse(int argc, char** argv, Options& o)
         } else
             return false;
     }
-    return !o.host.empty() && o.requests > 0 && o.connections > 0;
+    return !o.host.empty() && o.requests > 0 && o.connections > 0
+        && o.tlsCa.empty() == o.tlsName.empty();
 }
 
 } // namespace
@@ -135,19 +195,28 @@ int main(int argc, char** argv)
     if (!Parse(argc, argv, o)) {
         std::fprintf(stderr,
             "usage: stand_in_load --host ADDR [--user U --password P] [--requests N] "
-            "[--connections C] [--fresh]\n");
+            "[--connections C] [--fresh] [--tls-ca FILE --tls-name NAME]\n");
         return 2;
+    }
+    if (!o.tlsCa.empty()) {
+        g_tls = SSL_CTX_new(TLS_client_method());
+        if (!g_tls || SSL_CTX_load_verify_locations(g_tls, o.tlsCa.c_str(), nullptr) != 1) {
+            std::fprintf(stderr, "stand_in_load: cannot read %s\n", o.tlsCa.c_str());
+            return 2;
+        }
+        SSL_CTX_set_verify(g_tls, SSL_VERIFY_PEER, nullptr);
+        g_tlsName = o.tlsName;
     }
     const int port = 10012;
     std::string body;
-    int fd = Connect(o.host, port);
+    Conn first = Connect(o.host, port);
     const std::string login = "/login.php?http=shttp.login_in?ua=" + o.user
         + "%26cpid=0%26pw=" + o.password + "%26sn=%26ip=0%26version=3";
-    if (fd < 0 || Exchange(fd, Request(o.host, port, login, false), body) != 200) {
+    if (!first.Open() || Exchange(first, Request(o.host, port, login, false), body) != 200) {
         std::fprintf(stderr, "stand_in_load: login failed\n");
         return 1;
     }
-    ::close(fd);
+    first.Close();
     // Field 1 is the uid, field 13 the command script address.
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
@@ -161,31 +230,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "stand_in_load: login answered %s\n", body.c_str());
         return 1;
     }
-    const std::string script = fields[13].substr(fields[13].find('/', 7));
+    const std::string script = fields[13].substr(fields[13].find('/', fields[13].find("://") + 3));
     const std::string target
         = script + "?http=shttp.getinfo_collect?uid=" + fields[1] + "%26day=2026-05-01";
 
     std::atomic<long> next {0}, errors {0};
     auto worker = [&] {
-        int conn = -1;
+        Conn conn;
         std::string reply;
         while (next.fetch_add(1) < o.requests) {
-            if (conn < 0)
+            if (!conn.Open())
                 conn = Connect(o.host, port);
             bool closing = false;
-            const int status = conn < 0
+            const int status = !conn.Open()
                 ? 0
                 : Exchange(conn, Request(o.host, port, target, !o.fresh), reply, &closing);
             if (status != 200)
                 ++errors;
-            if (o.fresh || closing || status != 200) {
-                if (conn >= 0)
-                    ::close(conn);
-                conn = -1;
-            }
+            if (o.fresh || closing || status != 200)
+                conn.Close();
         }
-        if (conn >= 0)
-            ::close(conn);
+        conn.Close();
     };
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;

@@ -8,6 +8,7 @@
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
 #include "service/send_command.h"
+#include "service/service_tls.h"
 #include "text/url_codec.h"
 #include "widgets/address_box.h"
 #include "widgets/ascii_entry.h"
@@ -197,7 +198,7 @@ void TFrmAddZephUser::RzURLLabel3Click()
 std::string TFrmAddZephUser::SignUpAddress(const TDe& state, const std::string& user,
     const std::string& password, const std::string& mail, const std::string& mobile)
 {
-    std::string address = "http://" + state.serverAddress;
+    std::string address = ServiceScheme() + state.serverAddress;
     if (state.cpid != "7") {
         address += "/newloginZeph.php?ua=" + EncodeQueryValue(user)
             + "&pw=" + EncodeQueryValue(password) + "&mail=" + EncodeQueryValue(mail)

@@ -8,6 +8,7 @@
 #include "platform/system_proxy.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
+#include "service/service_tls.h"
 #include "widgets/ascii_entry.h"
 #include "widgets/message_box.h"
 
@@ -49,12 +50,13 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     , m_chkIsCheck(new QCheckBox(QStringLiteral("用户验证"), this))
     , m_edtUserName(new QLineEdit(this))
     , m_edtPassword(new QLineEdit(this))
+    , m_chkHttps(new QCheckBox(QStringLiteral("使用加密连接（HTTPS）"), this))
     , m_btnOK(new QPushButton(QStringLiteral("确定"), this))
     , m_btnCancel(new QPushButton(QStringLiteral("取消"), this))
 {
     setObjectName(QStringLiteral("TFrmProxySet"));
     setWindowTitle(QStringLiteral("代理设置"));
-    setFixedSize(375, 216);
+    setFixedSize(375, 244);
     setModal(true);
 
     m_cbbType->setObjectName(QStringLiteral("cbbType"));
@@ -63,6 +65,7 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     m_chkIsCheck->setObjectName(QStringLiteral("chkIsCheck"));
     m_edtUserName->setObjectName(QStringLiteral("edtUserName"));
     m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    m_chkHttps->setObjectName(QStringLiteral("chkHttps"));
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
@@ -95,6 +98,7 @@ TFrmProxySet::TFrmProxySet(TDe& state, HttpClient& http, QWidget* parent)
     grid->addWidget(m_edtUserName, 3, 1);
     grid->addWidget(LabelFor(QStringLiteral("密码"), m_edtPassword), 3, 2);
     grid->addWidget(m_edtPassword, 3, 3);
+    grid->addWidget(m_chkHttps, 4, 0, 1, 4);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
 
@@ -172,6 +176,7 @@ void TFrmProxySet::FormShow()
     m_edtUserName->setText(FromGb(p.proxyUserName));
     m_edtPassword->setText(FromGb(p.proxyPassword));
     m_chkIsCheck->setChecked(p.proxyPWCheck);
+    m_chkHttps->setChecked(m_state.settings.tls.https);
     UpdateCredentialFields();
     if (m_cbbType->currentIndex() == ProxyNone) {
         m_edtPort->clear();
@@ -256,6 +261,11 @@ void TFrmProxySet::btnOKClick()
     // The connection takes the chosen kind alone: a SOCKS layer or HTTP proxy applied earlier
     // in this run does not stay underneath.
     ApplyProxySettings(m_http, p, HttpProxyCredentials::WhenChecked);
+    // The next request goes the chosen way; before a login the balance step does too.
+    m_state.settings.tls.https = m_chkHttps->isChecked();
+    SetServiceTls(m_state.settings.tls);
+    if (!m_state.loggedIn)
+        m_state.commandBase = BalanceScriptBase(m_state);
 
     IniFile ini = ConfigFile(m_state);
     ini.WriteInteger(kConfigSection, "proxyType", p.proxyType);
@@ -263,6 +273,7 @@ void TFrmProxySet::btnOKClick()
     ini.WriteInteger(kConfigSection, "proxyport", p.proxyPort);
     ini.WriteString(kConfigSection, "proxyusername", p.proxyUserName);
     ini.WriteBool(kConfigSection, "ProxyPWCheck", p.proxyPWCheck);
+    ini.WriteString(kConfigSection, "servicescheme", m_state.settings.tls.https ? "https" : "http");
     if (SavePassword(m_state, SavedPassword::Proxy, p.proxyPassword) == KeptIn::SettingsFile
         && TakeSettingsFileNotice(m_state))
         ui::Info(this, QString::fromUtf8(kPasswordInSettingsFile));

@@ -1,7 +1,9 @@
 #pragma once
 // The proxy settings dialog "代理设置": one instance for the run, shared by the login window
 // and the main window. "确定" applies the choice to the shared HTTP client at once, stores it
-// in the state and writes it to the settings file; "取消" changes nothing.
+// in the state and writes it to the settings file; "取消" changes nothing. Below the proxy
+// fields, "使用加密连接（HTTPS）" switches how the service is reached (servicescheme), saved and
+// applied with the rest.
 
 #include <QDialog>
 
@@ -45,6 +47,7 @@ private:
     QCheckBox* m_chkIsCheck;
     QLineEdit* m_edtUserName;
     QLineEdit* m_edtPassword;
+    QCheckBox* m_chkHttps;
     QPushButton* m_btnOK;
     QPushButton* m_btnCancel;
 };

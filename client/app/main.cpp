@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     state.configPath = kx::ChooseConfigPath(state.appDir);
     state.secrets = &kx::DesktopSecrets();
     kx::LoadConfiguration(state);
-    kx::CreateHttpClient(state.proxy, state.settings.headers);
+    kx::CreateHttpClient(state.proxy, state.settings.headers, state.settings.tls);
 
     kx::SendoraLibrary sendora;
     sendora.Load(kx::SendoraLibrary::DefaultPath(state.appDir));

@@ -1,6 +1,7 @@
 #include "channels/feed_reader.h"
 
 #include "service/request_wait.h"
+#include "service/service_tls.h"
 
 #include <curl/curl.h>
 #include <exception>
@@ -34,7 +35,8 @@ struct Download {
 };
 
 // Why a finished transfer failed, if it did.
-std::optional<HttpError> FailureOf(const Download& download, CURLcode result, long status)
+std::optional<HttpError> FailureOf(
+    const Download& download, CURLcode result, long status, long verifyResult)
 {
     if (download.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         return HttpError(HttpErrorKind::TooLarge, "The feed is too large.");
@@ -43,7 +45,7 @@ std::optional<HttpError> FailureOf(const Download& download, CURLcode result, lo
     if (result != CURLE_OK) {
         const char* detail = *download.errorText ? download.errorText : curl_easy_strerror(result);
         // The proxy of the environment is not told apart from the content server here.
-        return HttpError(TransferFailureKind(result, false), detail);
+        return HttpError(ServiceFailureKind(result, false, verifyResult), detail);
     }
     if (status >= 400)
         return HttpError(HttpErrorKind::Status, "HTTP error " + std::to_string(status),
@@ -118,6 +120,12 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
             return false;
         }
     }
+    try {
+        RequireServiceScheme(url);
+    } catch (const HttpError& e) {
+        m_failure = e;
+        return false;
+    }
     CURL* curl = m_handle->curl;
     auto download = std::make_shared<Download>();
     const std::string target(url);
@@ -128,8 +136,12 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
                                                                  totalMs] {
         curl_easy_reset(curl);
         curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        try {
+            ConfigureTransferTls(curl, &curl_easy_setopt, &curl_easy_getinfo);
+        } catch (const HttpError& e) {
+            download->failure = e;
+            return;
+        }
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -145,9 +157,10 @@ bool FeedReader::Fetch(std::string_view url, std::string& body)
         // No CURLOPT_PROXY: libcurl then takes http_proxy / https_proxy / no_proxy from the
         // environment, which is the desktop's setting; the client's own proxy never applies.
         const CURLcode result = curl_easy_perform(curl);
-        long status = 0;
+        long status = 0, verifyResult = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        download->failure = FailureOf(*download, result, status);
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        download->failure = FailureOf(*download, result, status, verifyResult);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     });
     m_handle->inFlight = task;

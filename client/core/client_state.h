@@ -158,6 +158,7 @@ struct ServiceSettings {
     std::string website = "http://127.0.0.1:10009/";
     GbString supportLine; // support numbers shown in the status lines
     HeaderTokens headers;
+    ServiceTls tls; // servicescheme=https, servicecafile=FILE
 };
 
 struct TDe {

@@ -4,6 +4,7 @@
 #include "platform/network_info.h"
 #include "platform/system_formats.h"
 #include "service/scramble.h"
+#include "service/service_tls.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -101,6 +102,12 @@ std::string ChooseConfigPath(const std::string& appDir)
 
 IniFile ConfigFile(const TDe& state) { return IniFile(state.configPath); }
 
+std::string BalanceScriptBase(const TDe& state)
+{
+    return std::string(state.settings.tls.https ? "https://" : "http://")
+        + state.settings.balanceHost + ":10011/balance.php?http=";
+}
+
 MachineFacts MachineFacts::System() { return MachineFacts {SystemDateFormat(), ReadMachineId}; }
 
 void LoadConfiguration(TDe& state, const MachineFacts& facts)
@@ -138,6 +145,8 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
     set.supportLine = ini.ReadString(s, "supportline", set.supportLine);
     set.headers.contentType = ini.ReadString(s, "headertype", set.headers.contentType);
     set.headers.contentVersion = ini.ReadString(s, "headerversion", set.headers.contentVersion);
+    set.tls.https = HasScheme(Trim(ini.ReadString(s, "servicescheme", "http")) + "://", "https");
+    set.tls.caFile = Trim(ini.ReadString(s, "servicecafile", ""));
 
     state.user.userName = UnscrambleText(ini.ReadString(s, "ua", ""));
     state.user.password = UnscrambleText(ini.ReadString(s, "pw", ""));
@@ -153,7 +162,7 @@ void LoadConfiguration(TDe& state, const MachineFacts& facts)
 
     state.callQueue.Clear();
     state.user.orgId = 3;
-    state.commandBase = "http://" + set.balanceHost + ":10011/balance.php?http=";
+    state.commandBase = BalanceScriptBase(state);
     state.machineId = facts.readMachineId ? facts.readMachineId() : std::string();
     state.startPictures.clear();
     FindStartPictures(state.appDir + "images", ".jpg", state.startPictures);

@@ -25,6 +25,10 @@ bool IsInstalledProgramFolder(const std::string& appDir);
 // The settings file of the state's configPath.
 IniFile ConfigFile(const TDe& state);
 
+// The balance script of the state's settings, with "http=" ready for a command:
+// "http://BALANCEHOST:10011/balance.php?http=" ("https://" with servicescheme=https).
+std::string BalanceScriptBase(const TDe& state);
+
 // What LoadConfiguration takes from the machine; tests put their own.
 struct MachineFacts {
     DateFormat dateFormat;

@@ -1,6 +1,7 @@
 #include "reminders/reminder_cycle.h"
 
 #include "service/reply_text.h"
+#include "service/service_tls.h"
 
 namespace kx {
 namespace {
@@ -31,7 +32,7 @@ GbString TipLinkAddress(std::string_view html, std::string_view serviceHost)
 {
     const std::size_t at = html.find(kLinkMarker);
     if (at == std::string_view::npos)
-        return "http://" + std::string(serviceHost) + "/";
+        return ServiceScheme() + std::string(serviceHost) + "/";
     // The address ends at the link's closing quote. Without one, the last four characters of
     // the message are taken to close the link.
     const std::size_t start = at + kLinkMarker.size();

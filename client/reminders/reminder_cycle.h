@@ -18,7 +18,7 @@ std::optional<TCall> ReadCallReply(std::string_view reply);
 
 // Where the tip's message points: the text after the escaped link marker <br/><akonghref="
 // up to the closing quote (without one: up to the html's last four characters), or
-// "http://" + serviceHost + "/" when the message has no link.
+// "http://" (or "https://") + serviceHost + "/" when the message has no link.
 GbString TipLinkAddress(std::string_view html, std::string_view serviceHost);
 
 // The message as shown: "kong" becomes a space, then "huiche" a line break tag.

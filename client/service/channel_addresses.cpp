@@ -1,12 +1,14 @@
 #include "service/channel_addresses.h"
 
+#include "service/service_tls.h"
+
 #include <cstdio>
 
 namespace kx {
 
 std::string ContentServerBase(std::string_view host)
 {
-    return "http://" + std::string(host) + ":" + std::to_string(kContentPort);
+    return ServiceScheme() + std::string(host) + ":" + std::to_string(kContentPort);
 }
 
 std::string DayFeedName(int year, int month, int day)

@@ -12,7 +12,7 @@ namespace kx {
 
 inline constexpr int kContentPort = 10021;
 
-// "http://" + host + ":10021".
+// "http://" (or "https://", service_tls.h) + host + ":10021".
 std::string ContentServerBase(std::string_view host);
 
 // "YYYYMMDD" of a day and "YYYYMM" of a month (the month with a leading zero below 10).

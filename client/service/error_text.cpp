@@ -18,6 +18,18 @@ QString NetworkFailureText(HttpErrorKind kind)
         return QStringLiteral("服务器出错");
     case HttpErrorKind::TooLarge:
         return QStringLiteral("服务器回复过长");
+    case HttpErrorKind::TlsUntrusted:
+        return QStringLiteral("无法建立加密连接：服务器证书不受信任");
+    case HttpErrorKind::TlsExpired:
+        return QStringLiteral("无法建立加密连接：服务器证书已过期或尚未生效");
+    case HttpErrorKind::TlsWrongName:
+        return QStringLiteral("无法建立加密连接：服务器证书与服务器地址不符");
+    case HttpErrorKind::TlsCaFile:
+        return QStringLiteral("无法建立加密连接：无法读取证书文件（servicecafile）");
+    case HttpErrorKind::TlsFailed:
+        return QStringLiteral("无法建立加密连接：加密握手失败");
+    case HttpErrorKind::Insecure:
+        return QStringLiteral("已拒绝未加密的连接：服务器给出的地址不是加密地址（https）");
     case HttpErrorKind::Other:
         break;
     }

@@ -11,7 +11,8 @@
 
 namespace kx {
 
-// The plain words for a failed request of this kind, without the detail.
+// The plain words for a failed request of this kind, without the detail; for an encrypted
+// connection that could not be made, "无法建立加密连接：" and the reason.
 QString NetworkFailureText(HttpErrorKind kind);
 
 // What went wrong in a few words: the words of a failed request, or of a reply that could not

@@ -2,6 +2,7 @@
 
 #include "service/curl_library.h"
 #include "service/request_wait.h"
+#include "service/service_tls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,10 +108,10 @@ std::string_view SocksScheme(SocksVersion version)
     return version == SocksVersion::Socks4 ? "socks4" : "socks5";
 }
 
-HttpError TransferError(CURLcode code, const char* detail, bool viaProxy)
+HttpError TransferError(CURLcode code, const char* detail, bool viaProxy, long verifyResult)
 {
     std::string message = (detail && *detail) ? detail : Curl().easy_strerror(code);
-    return HttpError(TransferFailureKind(code, viaProxy), message);
+    return HttpError(ServiceFailureKind(code, viaProxy, verifyResult), message);
 }
 
 } // namespace
@@ -320,8 +321,7 @@ curl_slist* HttpClient::Impl::Configure(Exchange& exchange)
     curl.easy_reset(m_easy);
     curl.easy_setopt(m_easy, CURLOPT_URL, exchange.target.c_str());
     curl.easy_setopt(m_easy, CURLOPT_PATH_AS_IS, 1L);
-    curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    ConfigureTransferTls(m_easy, curl.easy_setopt, curl.easy_getinfo);
     curl.easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(m_easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl.easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
@@ -448,8 +448,11 @@ void HttpClient::Impl::Transfer(Exchange& exchange)
         std::rethrow_exception(exchange.callbackError);
     if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
         throw HttpError(HttpErrorKind::TooLarge, "The reply is too large.");
-    if (result != CURLE_OK)
-        throw TransferError(result, exchange.errorText, viaProxy);
+    if (result != CURLE_OK) {
+        long verifyResult = 0;
+        curl.easy_getinfo(m_easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        throw TransferError(result, exchange.errorText, viaProxy, verifyResult);
+    }
 
     long status = 0;
     curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
@@ -465,6 +468,7 @@ std::string HttpClient::Impl::Perform(
     std::string_view url, const std::string_view* postBody, int totalTimeoutMs)
 {
     AwaitIdle();
+    RequireServiceScheme(url);
     auto exchange = std::make_shared<Exchange>();
     exchange->target = RequestTarget(url);
     if (postBody)
@@ -604,8 +608,10 @@ std::unique_ptr<HttpClient>& SharedClient()
 
 } // namespace
 
-void CreateHttpClient(const ProxySettings& settings, const HeaderTokens& tokens)
+void CreateHttpClient(
+    const ProxySettings& settings, const HeaderTokens& tokens, const ServiceTls& tls)
 {
+    SetServiceTls(tls);
     try {
         auto& shared = SharedClient();
         if (shared) {

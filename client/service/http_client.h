@@ -140,9 +140,11 @@ void ApplyProxySettings(HttpClient& client, const ProxySettings& settings,
     HttpProxyCredentials credentials = HttpProxyCredentials::Stored);
 
 // Builds the process-wide client anew: closes the connection of the one that exists, resets
-// every setting, applies the proxy kind and sets the Content-Type and Content-Version headers
-// to the two tokens. The object that Http() answers stays the same one.
-void CreateHttpClient(const ProxySettings& settings, const HeaderTokens& tokens);
+// every setting, applies the proxy kind, sets the Content-Type and Content-Version headers
+// to the two tokens and takes `tls` as the way to the service (service_tls.h). The object that
+// Http() answers stays the same one.
+void CreateHttpClient(const ProxySettings& settings, const HeaderTokens& tokens,
+    const ServiceTls& tls = ServiceTls {});
 
 // The process-wide client (created with defaults on first use if CreateHttpClient has not
 // run). Used from the window thread only.

@@ -15,6 +15,13 @@ enum class HttpErrorKind {
     Status, // the server answered with an HTTP error status (400 and above)
     Other, // anything else: connection lost, malformed reply, bad address
     TooLarge, // the reply grew past the most the client takes in (the transfer was stopped)
+    // An encrypted connection could not be made:
+    TlsUntrusted, // the server's certificate does not lead to a trusted authority
+    TlsExpired, // the server's certificate has expired or is not valid yet
+    TlsWrongName, // the server's certificate is for another name
+    TlsCaFile, // the extra certificate file cannot be read
+    TlsFailed, // the handshake failed otherwise (versions, a broken peer)
+    Insecure, // an address that is not https:// while the service is reached over HTTPS
 };
 
 class HttpError : public std::runtime_error {
@@ -30,8 +37,13 @@ private:
     int m_status;
 };
 
+// Whether the failure is about encryption: a certificate or handshake that failed, or a plain
+// address refused. Such a failure is named to the user as it is, never as a network fault.
+bool IsTlsFailure(HttpErrorKind kind);
+
 // The kind of a failed libcurl transfer (a CURLcode); `viaProxy` when the connection went to a
-// proxy, whose refusal is then the proxy's.
-HttpErrorKind TransferFailureKind(int curlCode, bool viaProxy);
+// proxy, whose refusal is then the proxy's; `verifyResult` is OpenSSL's verdict on the server's
+// certificate (CURLINFO_SSL_VERIFYRESULT).
+HttpErrorKind TransferFailureKind(int curlCode, bool viaProxy, long verifyResult = 0);
 
 } // namespace kx

@@ -22,6 +22,15 @@ struct ProxySettings {
     GbString proxyPassword;
 };
 
+// How the service is reached (service_tls.h): plain HTTP, or HTTPS with certificates verified
+// against the system's store plus an optional PEM file of more authorities.
+struct ServiceTls {
+    bool https = false;
+    std::string caFile;
+
+    bool operator==(const ServiceTls&) const = default;
+};
+
 // The two identifying request header values every request of the shared client carries.
 struct HeaderTokens {
     std::string contentType = "QVCLNT";

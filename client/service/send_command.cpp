@@ -1,6 +1,7 @@
 #include "service/send_command.h"
 
 #include "service/http_client.h"
+#include "service/service_tls.h"
 
 namespace kx {
 
@@ -42,12 +43,23 @@ bool IsHostAndPort(std::string_view text)
 
 bool BalanceStep(HttpClient& http, GbString& commandBase, GbString& serverAddress)
 {
-    const GbString reply = Trim(SendCommand(http, commandBase, command::Balance()));
+    GbString reply = Trim(SendCommand(http, commandBase, command::Balance()));
+    // "HOST:PORT" is reached the way the settings say; a service that serves HTTPS names its
+    // scheme, and a plain address is never taken while HTTPS is on.
+    std::string scheme = ServiceScheme();
+    if (HasScheme(reply, "https")) {
+        scheme = "https://";
+        reply.erase(0, scheme.size());
+    } else if (HasScheme(reply, "http")) {
+        RequireServiceScheme(reply);
+        scheme = "http://";
+        reply.erase(0, scheme.size());
+    }
     // Anything but a host and port (an error page of a proxy, say) is no address either.
     if (reply.size() < 15 || !IsHostAndPort(reply))
         return false;
     serverAddress = reply;
-    commandBase = "http://" + reply + "/login.php?http=";
+    commandBase = scheme + reply + "/login.php?http=";
     return true;
 }
 

@@ -26,8 +26,10 @@ GbString SendCommand(HttpClient& http, const GbString& commandBase, const Servic
 
 // The balance step: asks the current command base for the login server. A reply that, once
 // trimmed, is a host and port of at least 15 characters becomes `serverAddress`, and
-// `commandBase` becomes that server's login script; answers true. Anything else changes
-// nothing and answers false. Request errors raise HttpError.
+// `commandBase` becomes that server's login script; answers true. The reply may name its scheme
+// ("https://HOST:PORT"); without one the service scheme is taken (service_tls.h), and
+// "http://" while HTTPS is on raises HttpError (kind Insecure). Anything else changes nothing
+// and answers false. Request errors raise HttpError.
 bool BalanceStep(HttpClient& http, GbString& commandBase, GbString& serverAddress);
 
 // True for "host:port" with a port of digits and a host of letters, digits, '.', '-', or an

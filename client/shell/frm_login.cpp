@@ -6,6 +6,7 @@
 #include "service/field_limits.h"
 #include "service/gb_qstring.h"
 #include "service/http_client.h"
+#include "service/service_tls.h"
 #include "shell/frm_ini.h"
 #include "shell/picture_preload.h"
 #include "widgets/address_box.h"
@@ -370,7 +371,7 @@ QUrl TFrmLogin::ForgottenPasswordUrl(const std::string& serviceHost, const GbStr
 {
     const QByteArray encoded
         = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toPercentEncoding();
-    const QByteArray address = QByteArray("http://") + QByteArray::fromStdString(serviceHost)
+    const QByteArray address = QByteArray(ServiceScheme()) + QByteArray::fromStdString(serviceHost)
         + ":10009/forgetPw.jsp?mobile=" + encoded;
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }

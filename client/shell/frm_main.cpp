@@ -14,6 +14,7 @@
 #include "service/http_client.h"
 #include "service/reply_text.h"
 #include "service/send_command.h"
+#include "service/service_tls.h"
 #include "shell/frm_ini.h"
 #include "shell/frm_login.h"
 #include "shell/pages_loader.h"
@@ -463,7 +464,8 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 QUrl TfrmMain::ServicePageUrl() const
 {
-    return QUrl(QStringLiteral("http://") + QString::fromStdString(m_state.settings.serviceHost)
+    return QUrl(QString::fromLatin1(ServiceScheme())
+        + QString::fromStdString(m_state.settings.serviceHost)
         + QStringLiteral(":10021/zxkf.html"));
 }
 

@@ -4,10 +4,12 @@
 #include "core/saved_passwords.h"
 #include "platform/autostart.h"
 #include "platform/network_info.h"
+#include "service/error_text.h"
 #include "service/http_client.h"
 #include "service/reply_text.h"
 #include "service/scramble.h"
 #include "service/send_command.h"
+#include "service/service_tls.h"
 
 #include <fstream>
 
@@ -130,6 +132,7 @@ void StoreLoginReply(TDe& state, std::string_view escapedReply)
     const GbString script = UnescapeField(Field(f, 13));
     if (!IsCommandScriptAddress(script))
         throw LoginFormatError("the command script is no web address");
+    RequireServiceScheme(script); // a plain script is refused while HTTPS is on
     state.commandBase = script + "?http=";
     state.loginExtra = UnescapeField(Field(f, 14));
     u.infoValid = true;
@@ -196,6 +199,10 @@ LoginOutcome RunLogin(
         try {
             reply = SendCommand(http, state.commandBase,
                 command::LoginIn(input.userName, state.cpid, password, state.machineId));
+        } catch (const HttpError& e) {
+            if (IsTlsFailure(e.Kind()))
+                throw;
+            reply.clear();
         } catch (const std::exception&) {
             reply.clear();
         }
@@ -238,6 +245,10 @@ LoginOutcome RunLogin(
 
         state.loginPending = false;
         return LoginOutcome::Completed;
+    } catch (const HttpError& e) {
+        observer.ShowMessage(IsTlsFailure(e.Kind()) ? NetworkFailureText(e.Kind()).toStdString()
+                                                    : std::string(kConnectionTimedOut));
+        return accepted ? LoginOutcome::Failed : LoginOutcome::Refused;
     } catch (const std::exception&) {
         observer.ShowMessage(kConnectionTimedOut);
         return accepted ? LoginOutcome::Failed : LoginOutcome::Refused;

@@ -1,9 +1,14 @@
 #include "web/content_page.h"
 
+#include "service/error_text.h"
+#include "service/service_tls.h"
+#include "web/certificate_check.h"
 #include "web/program_scheme.h"
 #include "web/user_press_watch.h"
 #include "widgets/address_box.h"
 
+#include <QSslCertificate>
+#include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -54,6 +59,45 @@ ContentPage::ContentPage(Links links, QObject* parent)
     s->setAttribute(QWebEngineSettings::AllowGeolocationOnInsecureOrigins, false);
     s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
     setUrlRequestInterceptor(new LocalRequestGuard(this));
+    // Before the view's own connections: the message is in place when they hear of the load.
+    connect(this, &QWebEnginePage::certificateError, this,
+        [this](const QWebEngineCertificateError& error) { OnCertificateError(error); });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_refusal.clear(); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) { OnLoadFinished(ok); });
+}
+
+void ContentPage::OnCertificateError(const QWebEngineCertificateError& error)
+{
+    QWebEngineCertificateError answer = error;
+    const ServiceTls tls = CurrentServiceTls();
+    std::optional<HttpErrorKind> refusal = HttpErrorKind::TlsUntrusted;
+    if (!tls.caFile.empty() && error.isOverridable()) {
+        std::vector<std::string> chain;
+        for (const QSslCertificate& certificate : error.certificateChain())
+            chain.push_back(certificate.toDer().toStdString());
+        refusal = CheckServiceCertificate(chain, error.url().host().toStdString(), tls.caFile);
+    }
+    if (!refusal) {
+        answer.acceptCertificate();
+        return;
+    }
+    // The browser's own reading of dates and names is as good as ours.
+    if (error.type() == QWebEngineCertificateError::CertificateDateInvalid)
+        refusal = HttpErrorKind::TlsExpired;
+    else if (error.type() == QWebEngineCertificateError::CertificateCommonNameInvalid)
+        refusal = HttpErrorKind::TlsWrongName;
+    answer.rejectCertificate();
+    m_refusal = NetworkFailureText(*refusal);
+}
+
+void ContentPage::OnLoadFinished(bool ok)
+{
+    if (ok || m_refusal.isEmpty())
+        return;
+    setHtml(QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
+                           "<body style=\"margin:24px;font-size:13px;color:#9c1c19\">")
+            + m_refusal.toHtmlEscaped() + QStringLiteral("</body></html>"),
+        QUrl(QStringLiteral("%1://program/").arg(QLatin1String(kProgramScheme))));
 }
 
 bool ContentPage::SchemeAllowed(const QUrl& url, NavigationType type)

@@ -14,6 +14,10 @@
 //    browser (web/user_press_watch.h).
 // Addresses the client itself loads (WebPane::Navigate, the built pages, offline copies) are
 // not the page's navigations and pass.
+//
+// A certificate the browser cannot verify is accepted only when the client's own check against
+// the settings' servicecafile passes (web/certificate_check.h); otherwise it is refused and the
+// page shows the client's own message ("无法建立加密连接：..."), never the browser's error page.
 
 #include <QWebEnginePage>
 
@@ -33,6 +37,10 @@ public:
     // Whether a page may go to `url` on its own, by `type` (the rule above, without the press).
     static bool SchemeAllowed(const QUrl& url, NavigationType type);
 
+    // The message of the certificate refused in the load now ending (empty when none): the
+    // page shows it in place of the address.
+    const QString& CertificateRefusal() const { return m_refusal; }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -42,7 +50,11 @@ protected:
     }
 
 private:
+    void OnCertificateError(const QWebEngineCertificateError& error);
+    void OnLoadFinished(bool ok);
+
     Links m_links;
+    QString m_refusal;
 };
 
 } // namespace kx

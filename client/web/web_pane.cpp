@@ -1,6 +1,7 @@
 #include "web/web_pane.h"
 
 #include "core/offline_cache.h"
+#include "web/content_page.h"
 #include "web/link_click_filter.h"
 #include "web/offline_page.h"
 #include "web/web_pages.h"
@@ -66,6 +67,10 @@ void WebPane::LoadFinished(bool ok)
         KeepOfflineCopy(m_view->page(), address);
         return;
     }
+    // A refused certificate is no outage: its page says so, instead of an older copy.
+    if (const auto* page = qobject_cast<const ContentPage*>(m_view->page());
+        page && !page->CertificateRefusal().isEmpty())
+        return;
     const std::optional<OfflineCopy> copy = ContentCache().Find(address);
     if (!copy)
         return;

@@ -3,13 +3,15 @@
 #include "service/date_time.h"
 #include "service/http_client.h"
 #include "service/service_commands.h"
+#include "service/service_tls.h"
 #include "text/url_codec.h"
 
 namespace kx {
 
 std::string NoteScriptUrl(std::string_view serviceHost)
 {
-    return "http://" + std::string(serviceHost) + ":" + std::to_string(kNotePort) + "/info.php";
+    return ServiceScheme() + std::string(serviceHost) + ":" + std::to_string(kNotePort)
+        + "/info.php";
 }
 
 GbString NoteSessionAddress(std::string_view commandBase)

@@ -17,7 +17,7 @@ class HttpClient;
 inline constexpr std::string_view kNoteUserAgent = "ZODE Devuvo ver1.0 Build0402";
 inline constexpr int kNotePort = 10011;
 
-// "http://" + host + ":10011/info.php".
+// "http://" (or "https://") + host + ":10011/info.php".
 std::string NoteScriptUrl(std::string_view serviceHost);
 
 // The command script address: the command base without its trailing "?http=".

@@ -43,6 +43,7 @@ struct HttpLimits {
     int headTimeoutMs = 10000;
     int bodyTimeoutMs = 10000;
     int idleTimeoutMs = 5000;
+    int handshakeTimeoutMs = 5000; // with TLS: from the accept to the end of the handshake
     int maxRequestsPerConnection = 100;
     std::size_t maxConnections = 10000; // open at once; beyond, new ones are closed
     std::size_t maxConnectionsPerAddress = 64; // from one remote address; beyond, 503 and closed

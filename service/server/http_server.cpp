@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "request_reader.h"
+#include "tls_certificates.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
@@ -97,14 +99,20 @@ struct HttpServer::Io {
 
 class HttpServer::Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(HttpServer& server, tcp::socket socket, std::string remote)
+    Connection(HttpServer& server, tcp::socket socket, std::string remote,
+        std::shared_ptr<asio::ssl::context> tls)
         : m_server(server)
         , m_io(*server.m_io)
         , m_socket(std::move(socket))
         , m_timer(m_io.context)
         , m_remote(std::move(remote))
         , m_reader(server.m_limits)
+        , m_tlsContext(std::move(tls))
     {
+        if (m_tlsContext) {
+            m_tls = std::make_unique<asio::ssl::stream<tcp::socket&>>(m_socket, *m_tlsContext);
+            m_chunk = std::make_unique<char[]>(kChunk);
+        }
     }
 
     void Start()
@@ -113,7 +121,23 @@ public:
         boost::system::error_code ec;
         m_socket.non_blocking(true, ec);
         m_socket.set_option(tcp::no_delay(true), ec);
-        WaitForRequest();
+        if (!m_tls) {
+            WaitForRequest();
+            return;
+        }
+        // A peer that never begins or never finishes its handshake is closed at the deadline.
+        m_phase = Phase::Handshake;
+        SetDeadline(m_server.m_limits.handshakeTimeoutMs);
+        m_tls->async_handshake(asio::ssl::stream_base::server,
+            [self = shared_from_this()](const boost::system::error_code& ec) {
+                if (self->m_phase == Phase::Closed)
+                    return;
+                if (ec) {
+                    self->Close();
+                    return;
+                }
+                self->WaitForRequest();
+            });
     }
 
     // Ends the connection at once (on the I/O thread).
@@ -132,7 +156,17 @@ public:
     }
 
 private:
-    enum class Phase { Idle, Head, Body, Handling, Writing, Lingering, Closed };
+    enum class Phase { Handshake, Idle, Head, Body, Handling, Writing, Lingering, Closed };
+    static constexpr std::size_t kChunk = 16384;
+
+    // Writes through TLS when the connection has it.
+    template <typename Done> void AsyncWrite(asio::const_buffer bytes, Done&& done)
+    {
+        if (m_tls)
+            asio::async_write(*m_tls, bytes, std::forward<Done>(done));
+        else
+            asio::async_write(m_socket, bytes, std::forward<Done>(done));
+    }
 
     void SetDeadline(int ms) { SetDeadline(Clock::now() + std::chrono::milliseconds(ms)); }
     void SetDeadline(Clock::time_point when)
@@ -214,6 +248,14 @@ private:
             Close(); // cannot happen with a working reader; never buffer without bound
             return;
         }
+        if (m_tls) {
+            // The TLS layer holds buffered records of its own: read through it, not on readiness.
+            m_tls->async_read_some(asio::buffer(m_chunk.get(), kChunk),
+                [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                    self->OnTlsRead(ec, n);
+                });
+            return;
+        }
         m_socket.async_wait(tcp::socket::wait_read,
             [self = shared_from_this()](
                 const boost::system::error_code& ec) { self->OnReadable(ec); });
@@ -246,10 +288,22 @@ private:
         Process();
     }
 
+    void OnTlsRead(const boost::system::error_code& ec, std::size_t n)
+    {
+        if (m_phase == Phase::Closed || ec == asio::error::operation_aborted)
+            return;
+        if (ec || n == 0) {
+            Close();
+            return;
+        }
+        m_input.append(m_chunk.get(), n);
+        Process();
+    }
+
     void SendContinue()
     {
         m_phase = Phase::Writing;
-        asio::async_write(m_socket, asio::buffer(kContinue.data(), kContinue.size()),
+        AsyncWrite(asio::buffer(kContinue.data(), kContinue.size()),
             [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
                 if (self->m_phase == Phase::Closed)
                     return;
@@ -315,7 +369,7 @@ private:
         m_phase = Phase::Writing;
         m_output = std::move(bytes);
         SetDeadline(m_server.m_limits.bodyTimeoutMs);
-        asio::async_write(m_socket, asio::buffer(m_output),
+        AsyncWrite(asio::buffer(m_output),
             [self = shared_from_this(), keepAlive](const boost::system::error_code& ec,
                 std::size_t) { self->OnWritten(ec, keepAlive); });
     }
@@ -334,11 +388,18 @@ private:
             WaitForRequest();
             return;
         }
-        boost::system::error_code ignored;
-        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
         m_phase = Phase::Lingering;
         m_input.clear();
         SetDeadline(Clock::now() + kLinger);
+        if (m_tls) {
+            // close_notify, then what the peer still sends is read and dropped until its own
+            // close_notify, its close or the deadline.
+            m_tls->async_shutdown(
+                [self = shared_from_this()](const boost::system::error_code&) { self->Close(); });
+            return;
+        }
+        boost::system::error_code ignored;
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
         ReadMore();
     }
 
@@ -352,6 +413,11 @@ private:
     std::string m_output;
     Phase m_phase = Phase::Idle;
     int m_served = 0;
+    // With TLS: the context the connection began with (kept alive across a reload), the stream
+    // over m_socket and its read buffer.
+    std::shared_ptr<asio::ssl::context> m_tlsContext;
+    std::unique_ptr<asio::ssl::stream<tcp::socket&>> m_tls;
+    std::unique_ptr<char[]> m_chunk;
 };
 
 void HttpServer::Io::Accept(HttpServer& server)
@@ -371,19 +437,24 @@ void HttpServer::Io::Accept(HttpServer& server)
         boost::system::error_code addressError;
         const auto endpoint = socket.remote_endpoint(addressError);
         std::string remote = addressError ? std::string("-") : endpoint.address().to_string();
+        auto tls = server.m_tls ? server.m_tls->Current() : nullptr;
         std::size_t& fromThere = perAddress[remote];
         if (open.size() >= server.m_limits.maxConnections
-            || fromThere >= server.m_limits.maxConnectionsPerAddress) {
+            || fromThere >= server.m_limits.maxConnectionsPerAddress || (server.m_tls && !tls)) {
             if (fromThere == 0)
                 perAddress.erase(remote);
-            // One try to say why, without waiting for the peer.
+            // One try to say why, without waiting for the peer; a TLS peer is only closed, since
+            // saying it would take a handshake.
             boost::system::error_code ignored;
             socket.non_blocking(true, ignored);
-            socket.write_some(asio::buffer(kBusy.data(), kBusy.size()), ignored);
+            if (!server.m_tls)
+                socket.write_some(asio::buffer(kBusy.data(), kBusy.size()), ignored);
             socket.close(ignored);
         } else {
             ++fromThere;
-            std::make_shared<Connection>(server, std::move(socket), std::move(remote))->Start();
+            std::make_shared<Connection>(
+                server, std::move(socket), std::move(remote), std::move(tls))
+                ->Start();
         }
         Accept(server);
     });

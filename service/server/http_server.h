@@ -10,6 +10,9 @@
 // (only the error page and the logger run for it). Connections are kept alive and pipelined
 // requests are answered in order, one at a time per connection; a remote address may hold at
 // most maxConnectionsPerAddress connections at once.
+//
+// With SetTls the server speaks HTTPS instead: every connection begins with a TLS handshake that
+// must end within handshakeTimeoutMs of the accept, and all the rules above hold inside it.
 
 #include "http_message.h"
 
@@ -20,6 +23,8 @@
 #include <vector>
 
 namespace kx::standin {
+
+class TlsCertificates;
 
 class HttpServer {
 public:
@@ -43,6 +48,8 @@ public:
     void SetLogger(Logger logger) { m_logger = std::move(logger); }
     // Fills the body of error responses (404 and the like) that no handler produced.
     void SetErrorPage(Handler handler) { m_errorPage = std::move(handler); }
+    // Serves HTTPS with the certificates' current context (before Start).
+    void SetTls(std::shared_ptr<const TlsCertificates> tls) { m_tls = std::move(tls); }
 
     // Port 0 binds any free port; Port() tells which.
     bool Bind(const std::string& host, int port, std::string& error);
@@ -75,6 +82,7 @@ private:
     Filter m_filter;
     Logger m_logger;
     Handler m_errorPage;
+    std::shared_ptr<const TlsCertificates> m_tls;
     std::unique_ptr<Io> m_io;
 };
 

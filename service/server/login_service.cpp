@@ -25,7 +25,7 @@ ScriptReply LoginService::BalanceScript(std::string_view text)
         return ScriptReply::Error(400, "malformed command");
     if (command.name != "balance")
         return ScriptReply::Error(400, "unknown command");
-    return ScriptReply::Text(m_context.Urls().LoginServer());
+    return ScriptReply::Text(m_context.Urls().BalanceReply());
 }
 
 ScriptReply LoginService::LoginScript(std::string_view text, WallTime now)
@@ -34,7 +34,7 @@ ScriptReply LoginService::LoginScript(std::string_view text, WallTime now)
     if (!ParseCommand(text, command))
         return ScriptReply::Error(400, "malformed command");
     if (command.name == "balance")
-        return ScriptReply::Text(m_context.Urls().LoginServer());
+        return ScriptReply::Text(m_context.Urls().BalanceReply());
     if (command.name == "login_in")
         return Login(command, now);
     return ScriptReply::Error(400, "unknown command");

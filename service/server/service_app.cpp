@@ -55,6 +55,12 @@ ServiceApp::ServiceApp(ServiceContext& context, AccessLog& log)
     SetUpLoginPort(*m_ports[1].server);
     SetUpContentPort(*m_ports[2].server);
     SetUpWebPort(*m_ports[3].server);
+    if (context.Options().Tls()) {
+        m_tls = std::make_shared<TlsCertificates>(
+            context.Options().tlsCert, context.Options().tlsKey);
+        for (auto& port : m_ports)
+            port.server->SetTls(m_tls);
+    }
 }
 
 ServiceApp::~ServiceApp() { Stop(); }
@@ -201,6 +207,8 @@ void ServiceApp::SetUpWebPort(HttpServer& server)
         });
     });
 }
+
+bool ServiceApp::ReloadTls(std::string& error) { return !m_tls || m_tls->Reload(error); }
 
 bool ServiceApp::Bind(std::string& error)
 {

@@ -6,7 +6,8 @@
 //   10009  /, /forgetPw.jsp, /stock.jsp
 // The scripts on 10011 and 10012 answer 403 unless the request carries the two identifying
 // header tokens (a Content-Type of the form type is also accepted, since the client keeps that
-// value once it has posted a note). Every request goes to the access log.
+// value once it has posted a note). Every request goes to the access log. With a certificate in
+// the options every port serves HTTPS instead.
 
 #include "access_log.h"
 #include "command_service.h"
@@ -14,6 +15,7 @@
 #include "login_service.h"
 #include "page_writer.h"
 #include "service_context.h"
+#include "tls_certificates.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +32,9 @@ public:
 
     // Binds every port on the host; on failure nothing stays bound and `error` says why.
     bool Bind(std::string& error);
+    // Reads the certificate and key (again) for the connections to come; false (the old ones
+    // stay) with `error` set when they cannot be used. True without TLS. Before Start with TLS.
+    bool ReloadTls(std::string& error);
     // Starts answering requests: an accept thread and a worker pool per port.
     void Start();
     // Stops every server and waits for its threads.
@@ -51,6 +56,7 @@ private:
     LoginService m_login;
     CommandService m_commands;
     PageWriter m_pages;
+    std::shared_ptr<TlsCertificates> m_tls;
     std::vector<Port> m_ports;
 };
 

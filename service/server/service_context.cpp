@@ -18,7 +18,7 @@ std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& dir)
 
 ServiceContext::ServiceContext(const ServiceOptions& options)
     : m_options(options)
-    , m_urls(options.PublicHost())
+    , m_urls(options.PublicHost(), options.Tls())
     , m_db(OpenDatabase(options.dataDir))
     , m_accounts(
           *m_db, PasswordHasher(), LoginPolicy {options.maxFailures, options.lockoutMinutes * 60})

@@ -62,6 +62,10 @@ std::string ServiceUsage()
            "(default 30)\n"
            "  --maintenance-ms N         interval of SMS dispatch and housekeeping (default 5000)\n"
            "  --threads N                request threads per port (default 8)\n"
+           "  --tls-cert FILE            serve HTTPS on every port with this certificate chain\n"
+           "                             (PEM, server certificate first); needs --tls-key\n"
+           "  --tls-key FILE             the certificate's private key (PEM); SIGHUP reads both\n"
+           "                             files again\n"
            "\n"
            "Administration (with --data, then exits):\n"
            "  --suspend NAME | --resume NAME | --unlock NAME\n"
@@ -149,6 +153,14 @@ std::optional<ServiceOptions> ParseServiceOptions(
         } else if (a == "--threads") {
             if (!number(1, 256, o.threads))
                 return std::nullopt;
+        } else if (a == "--tls-cert" || a == "--tls-key") {
+            if (!value(text))
+                return std::nullopt;
+            if (text.empty()) {
+                error = a + " needs a file";
+                return std::nullopt;
+            }
+            (a == "--tls-cert" ? o.tlsCert : o.tlsKey) = text;
         } else if (a == "--suspend" || a == "--resume" || a == "--unlock") {
             if (!value(o.adminAccount))
                 return std::nullopt;
@@ -160,6 +172,10 @@ std::optional<ServiceOptions> ParseServiceOptions(
     }
     if (o.dataDir.empty())
         o.dataDir = DefaultDataDir();
+    if (o.tlsCert.empty() != o.tlsKey.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
     if (o.host.empty()) {
         error = "--host needs an address";
         return std::nullopt;

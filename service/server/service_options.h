@@ -22,12 +22,16 @@ struct ServiceOptions {
     int sessionIdleDays = 30;
     int maintenanceIntervalMs = 5000;
     int threads = 8; // request threads per port
+    // Both set: every port serves HTTPS with this certificate chain and key (PEM files).
+    std::filesystem::path tlsCert;
+    std::filesystem::path tlsKey;
     // One-off administration instead of serving: "suspend", "resume" or "unlock" an account.
     std::string adminAction;
     std::string adminAccount;
     bool help = false;
     bool version = false;
 
+    bool Tls() const { return !tlsCert.empty(); }
     const std::string& PublicHost() const { return publicHost.empty() ? host : publicHost; }
 };
 

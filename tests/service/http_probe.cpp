@@ -1,5 +1,7 @@
 #include "http_probe.h"
 
+#include "test_peer.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -69,10 +71,21 @@ ProbeResponse Parse(const std::string& all)
     return res;
 }
 
+std::string g_probeCaFile;
+
 } // namespace
+
+void UseTlsForProbes(const std::string& caFile) { g_probeCaFile = caFile; }
 
 ProbeResponse SendRaw(const std::string& host, int port, std::string_view bytes, int timeoutMs)
 {
+    if (!g_probeCaFile.empty()) {
+        testsupport::TestPeer peer = testsupport::TestPeer::Connect(host, port);
+        if (!peer.StartTls(g_probeCaFile, host, nullptr))
+            return {};
+        peer.Send(bytes);
+        return Parse(peer.ReadUntilClosed(timeoutMs));
+    }
     int fd = ConnectTo(host, port);
     if (fd < 0)
         return {};

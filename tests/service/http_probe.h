@@ -1,6 +1,7 @@
 #pragma once
 // A raw HTTP/1.1 client for the service tests: sends exactly the bytes given (no encoding, no
-// normalising) on a fresh connection and reads the answer until the server closes it.
+// normalising) on a fresh connection and reads the answer until the server closes it. After
+// UseTlsForProbes every connection is TLS, verified against the given CA file.
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ struct ProbeResponse {
 };
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Empty: plain HTTP again.
+void UseTlsForProbes(const std::string& caFile);
 
 // The two identifying headers the client sends.
 Headers ClientHeaders();

@@ -1,26 +1,41 @@
 // The service's HTTP server on loopback with short limits: slow and idle peers, pipelined
-// requests, routes, the cap on connections per address.
+// requests, routes, the cap on connections per address; each as plain HTTP and over TLS, where
+// a peer may also stop before or during its handshake.
 
-#include "http_probe.h"
 #include "http_server.h"
+#include "test_peer.h"
+#include "test_pki.h"
+#include "tls_certificates.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
+#include <openssl/ssl.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace kx::standin;
-using kx::test::ProbeResponse;
-using kx::test::SendRaw;
+using kx::testsupport::TestPeer;
+using kx::testsupport::TestPki;
 
 namespace {
 
-class HttpServerTest : public ::testing::Test {
+struct Answer {
+    int status = 0; // 0: no HTTP answer
+    std::string body; // everything after the first head
+};
+
+Answer Parse(const std::string& all)
+{
+    Answer answer;
+    const std::size_t end = all.find("\r\n\r\n");
+    if (all.rfind("HTTP/1.", 0) == 0 && end != std::string::npos) {
+        answer.status = std::stoi(all.substr(9, 3));
+        answer.body = all.substr(end + 4);
+    }
+    return answer;
+}
+
+class HttpServerTest : public ::testing::TestWithParam<bool> {
 protected:
     static HttpServer::Limits ShortLimits()
     {
@@ -28,8 +43,10 @@ protected:
         limits.headTimeoutMs = 300;
         limits.bodyTimeoutMs = 300;
         limits.idleTimeoutMs = 300;
+        limits.handshakeTimeoutMs = 300;
         return limits;
     }
+    static bool Tls() { return GetParam(); }
     void Start(int threads, HttpServer::Limits limits = ShortLimits())
     {
         m_server = std::make_unique<HttpServer>(threads, limits);
@@ -44,6 +61,12 @@ protected:
             res.Set(200, "slow", "text/plain");
         });
         std::string error;
+        if (Tls()) {
+            Install(m_pki.Issue("127.0.0.1"));
+            m_certificates = std::make_shared<TlsCertificates>(LiveCertificate(), LiveKey());
+            ASSERT_TRUE(m_certificates->Reload(error)) << error;
+            m_server->SetTls(m_certificates);
+        }
         ASSERT_TRUE(m_server->Bind("127.0.0.1", 0, error)) << error;
         m_port = m_server->Port();
         m_server->Start();
@@ -54,81 +77,65 @@ protected:
             m_server->Stop();
     }
 
-    // A connection from `source` (any loopback address) to the server.
-    int Connect(const char* source = nullptr)
+    // The files the server reads its certificate and key from.
+    std::filesystem::path LiveCertificate() const { return m_pki.Folder() / "live.pem"; }
+    std::filesystem::path LiveKey() const { return m_pki.Folder() / "live.key"; }
+    void Install(const TestPki::Issued& issued)
     {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (source) {
-            sockaddr_in from {};
-            from.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source, &from.sin_addr);
-            EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
-        }
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(m_port));
-        ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        return fd;
+        const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(issued.certificate, LiveCertificate(), overwrite);
+        std::filesystem::copy_file(issued.key, LiveKey(), overwrite);
     }
 
+    // A connection from `source` (any loopback address) to the server; with TLS its handshake
+    // is done unless `handshake` is false (a peer that never starts it).
+    TestPeer Connect(const char* source = nullptr, bool handshake = true)
+    {
+        TestPeer peer = TestPeer::Connect("127.0.0.1", m_port, source ? source : "");
+        EXPECT_GE(peer.Fd(), 0);
+        std::string error;
+        if (Tls() && handshake) {
+            EXPECT_TRUE(peer.StartTls(m_pki.CaFile(), "127.0.0.1", &error)) << error;
+        }
+        return peer;
+    }
+    // Sends `bytes` on a new connection and reads until the server closes it.
+    Answer Raw(std::string_view bytes, int timeoutMs = 10000)
+    {
+        TestPeer peer = Connect();
+        peer.Send(bytes);
+        return Parse(peer.ReadUntilClosed(timeoutMs));
+    }
+
+    TestPki m_pki;
+    std::shared_ptr<TlsCertificates> m_certificates;
     std::unique_ptr<HttpServer> m_server;
     int m_port = 0;
 };
-
-// What the server sends on `fd` until it closes the connection or `ms` pass; `closed` tells which.
-std::string ReadUntilClosed(int fd, int ms, bool* closed = nullptr)
-{
-    std::string all;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    if (closed)
-        *closed = false;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd p {fd, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0)
-            continue;
-        char buf[4096];
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-            if (closed)
-                *closed = true;
-            break;
-        }
-        all.append(buf, static_cast<std::size_t>(n));
-    }
-    return all;
-}
-
-void SendText(int fd, std::string_view text) { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 } // namespace
 
-TEST_F(HttpServerTest, SplitsTheTargetAtItsFirstQuestionMarkOnly)
+TEST_P(HttpServerTest, SplitsTheTargetAtItsFirstQuestionMarkOnly)
 {
     Start(2);
-    auto r = SendRaw("127.0.0.1", m_port,
-        "GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nConnection: close\r\n\r\n");
+    auto r = Raw("GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "x:shttp.a?b=1&c=%2B d");
-    EXPECT_EQ(SendRaw("127.0.0.1", m_port, "GET /echo/x/y HTTP/1.1\r\n\r\n").status, 404);
-    EXPECT_EQ(
-        SendRaw("127.0.0.1", m_port, "POST /echo/x HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status,
-        405);
-    auto form = SendRaw("127.0.0.1", m_port,
-        "POST /form?a=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-        "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
+    EXPECT_EQ(Raw("GET /echo/x/y HTTP/1.1\r\n\r\n").status, 404);
+    EXPECT_EQ(Raw("POST /echo/x HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status, 405);
+    auto form = Raw("POST /form?a=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                    "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
     EXPECT_EQ(form.body, "1|A B");
 }
 
-TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder)
+TEST_P(HttpServerTest, AnswersPipelinedRequestsInOrder)
 {
     Start(1);
-    auto r = SendRaw("127.0.0.1", m_port,
-        "GET /echo/one HTTP/1.1\r\n\r\nGET /echo/two HTTP/1.1\r\n\r\nGET /echo/three "
-        "HTTP/1.1\r\nConnection: close\r\n\r\n");
+    auto r = Raw("GET /echo/one HTTP/1.1\r\n\r\nGET /echo/two HTTP/1.1\r\n\r\nGET /echo/three "
+                 "HTTP/1.1\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("one:"), std::string::npos);
     EXPECT_NE(r.body.find("two:"), std::string::npos);
@@ -136,42 +143,39 @@ TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder)
     EXPECT_LT(r.body.find("two:"), r.body.find("three:"));
 }
 
-TEST_F(HttpServerTest, ATricklingPeerTimesOutAndFreesItsWorker)
+TEST_P(HttpServerTest, ATricklingPeerTimesOutAndFreesItsWorker)
 {
     Start(1);
-    int slow = Connect();
+    TestPeer slow = Connect();
     const auto start = std::chrono::steady_clock::now();
     std::string answer;
     for (char c : std::string("GET /echo/slow HTTP/1.1\r\nX: ")) {
-        ::send(slow, &c, 1, MSG_NOSIGNAL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        slow.Send(std::string_view(&c, 1));
         char buf[256];
-        ssize_t n = ::recv(slow, buf, sizeof buf, MSG_DONTWAIT);
+        const long n = slow.Receive(buf, sizeof buf, 40);
         if (n > 0) {
             answer.assign(buf, static_cast<std::size_t>(n));
             break;
         }
     }
-    ::close(slow);
+    slow.Close();
     EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     // The one worker serves the next peer.
-    EXPECT_EQ(
-        SendRaw("127.0.0.1", m_port, "GET /echo/next HTTP/1.1\r\nConnection: close\r\n\r\n").status,
-        200);
+    EXPECT_EQ(Raw("GET /echo/next HTTP/1.1\r\nConnection: close\r\n\r\n").status, 200);
 }
 
-TEST_F(HttpServerTest, StopEndsIdleConnections)
+TEST_P(HttpServerTest, StopEndsIdleConnections)
 {
     Start(2);
-    int idle = Connect();
+    TestPeer idle = Connect();
+    TestPeer beforeHandshake = Connect(nullptr, false);
     const auto start = std::chrono::steady_clock::now();
     m_server->Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    ::close(idle);
 }
 
-TEST_F(HttpServerTest, ARequestLeftUnfinishedGets408AtItsDeadline)
+TEST_P(HttpServerTest, ARequestLeftUnfinishedGets408AtItsDeadline)
 {
     Start(1);
     struct Case {
@@ -184,17 +188,16 @@ TEST_F(HttpServerTest, ARequestLeftUnfinishedGets408AtItsDeadline)
             "application/x-www-form-urlencoded\r\nContent-Length: 10\r\n\r\nb="},
     };
     for (const auto& c : cases) {
-        int fd = Connect();
-        SendText(fd, c.sent);
+        TestPeer peer = Connect();
+        peer.Send(c.sent);
         bool closed = false;
-        const std::string answer = ReadUntilClosed(fd, 3000, &closed);
-        ::close(fd);
+        const std::string answer = peer.ReadUntilClosed(3000, &closed);
         EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << c.what << ": " << answer;
         EXPECT_TRUE(closed) << c.what;
     }
 }
 
-TEST_F(HttpServerTest, TwoDifferentContentLengthsAreRefused)
+TEST_P(HttpServerTest, TwoDifferentContentLengthsAreRefused)
 {
     Start(1);
     struct Case {
@@ -206,99 +209,168 @@ TEST_F(HttpServerTest, TwoDifferentContentLengthsAreRefused)
         {"Content-Length: 9\r\nContent-Length: 9\r\n", 200}, // the same length twice says one thing
     };
     for (const auto& c : cases) {
-        auto r = SendRaw("127.0.0.1", m_port,
-            std::string(
-                "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n")
-                + c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
-            3000);
+        auto r
+            = Raw(std::string(
+                      "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n")
+                    + c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
+                3000);
         EXPECT_EQ(r.status, c.status) << c.lengths;
     }
 }
 
-TEST_F(HttpServerTest, IdleAndSlowPeersHoldNoThreadAndDelayNoOne)
+TEST_P(HttpServerTest, IdleAndSlowPeersHoldNoThreadAndDelayNoOne)
 {
     auto limits = ShortLimits();
     limits.headTimeoutMs = 10000;
     limits.idleTimeoutMs = 10000;
+    limits.handshakeTimeoutMs = 10000;
     Start(1, limits);
-    // 150 silent peers and 30 that stopped half-way through their head, 30 per source address.
-    std::vector<int> peers;
+    // 150 silent peers (with TLS: that never start their handshake) and 30 that stopped half-way
+    // through their head, 30 per source address.
+    std::vector<TestPeer> peers;
     for (int i = 0; i < 180; ++i) {
         const std::string source = "127.0.1." + std::to_string(1 + i / 30);
-        peers.push_back(Connect(source.c_str()));
+        peers.push_back(Connect(source.c_str(), i >= 150));
         if (i >= 150)
-            SendText(peers.back(), "GET /echo/slow HTTP/1.1\r\nX-Trickle: ");
+            peers.back().Send("GET /echo/slow HTTP/1.1\r\nX-Trickle: ");
     }
     std::this_thread::sleep_for(milliseconds(100));
     // Long before any of their deadlines could free a thread, another peer is served.
     const auto start = steady_clock::now();
-    auto r
-        = SendRaw("127.0.0.1", m_port, "GET /echo/now HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
+    auto r = Raw("GET /echo/now HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
     EXPECT_EQ(r.status, 200);
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2));
-    for (int fd : peers)
-        ::close(fd);
 }
 
-TEST_F(HttpServerTest, ASlowHandlerHoldsUpNoDeadline)
+TEST_P(HttpServerTest, ASlowHandlerHoldsUpNoDeadline)
 {
     Start(1); // the one handler thread is about to sleep for 1.5 s
-    ProbeResponse slowReply;
-    std::thread slow([&] {
-        slowReply
-            = SendRaw("127.0.0.1", m_port, "GET /slow HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
-    });
+    Answer slowReply;
+    std::thread slow(
+        [&] { slowReply = Raw("GET /slow HTTP/1.1\r\nConnection: close\r\n\r\n", 5000); });
     std::this_thread::sleep_for(milliseconds(100));
-    int silent = Connect();
-    int trickling = Connect();
-    SendText(trickling, "GET /echo/x HTTP/1.1\r\nX: ");
+    TestPeer silent = Connect();
+    TestPeer noHandshake = Connect(nullptr, false);
+    TestPeer trickling = Connect();
+    trickling.Send("GET /echo/x HTTP/1.1\r\nX: ");
     const auto start = steady_clock::now();
-    bool silentClosed = false, tricklingClosed = false;
-    const std::string toSilent = ReadUntilClosed(silent, 3000, &silentClosed);
-    const std::string toTrickling = ReadUntilClosed(trickling, 3000, &tricklingClosed);
+    bool silentClosed = false, noHandshakeClosed = false, tricklingClosed = false;
+    const std::string toSilent = silent.ReadUntilClosed(3000, &silentClosed);
+    const std::string toNoHandshake = noHandshake.ReadUntilClosed(3000, &noHandshakeClosed);
+    const std::string toTrickling = trickling.ReadUntilClosed(3000, &tricklingClosed);
     const auto elapsed = steady_clock::now() - start;
-    // The idle one is closed without a word, the unfinished one gets its 408, both at their
-    // 300 ms deadline and well before the handler is done.
+    // The idle one and (with TLS) the one that never began its handshake are closed without a
+    // word, the unfinished one gets its 408, all at their 300 ms deadline and well before the
+    // handler is done.
     EXPECT_TRUE(silentClosed);
     EXPECT_EQ(toSilent, "");
+    EXPECT_TRUE(noHandshakeClosed);
+    EXPECT_EQ(toNoHandshake, "");
     EXPECT_TRUE(tricklingClosed);
     EXPECT_EQ(toTrickling.rfind("HTTP/1.1 408", 0), 0u) << toTrickling;
     EXPECT_LT(elapsed, milliseconds(1200));
-    ::close(silent);
-    ::close(trickling);
     slow.join();
     EXPECT_EQ(slowReply.body, "slow");
 }
 
-TEST_F(HttpServerTest, CapsConnectionsPerRemoteAddress)
+TEST_P(HttpServerTest, CapsConnectionsPerRemoteAddress)
 {
     auto limits = ShortLimits();
     limits.headTimeoutMs = 5000;
     limits.idleTimeoutMs = 5000;
     limits.maxConnectionsPerAddress = 3;
     Start(1, limits);
-    std::vector<int> held;
+    std::vector<TestPeer> held;
     for (int i = 0; i < 3; ++i)
-        held.push_back(Connect("127.0.0.5"));
+        held.push_back(Connect("127.0.0.5", i != 0)); // with TLS, one before its handshake
     std::this_thread::sleep_for(milliseconds(100));
-    // A fourth from the same address is turned away at once.
-    int extra = Connect("127.0.0.5");
+    // A fourth from the same address is turned away at once: with a 503 over plain HTTP, closed
+    // before any handshake over TLS.
+    TestPeer extra = Connect("127.0.0.5", false);
     bool closed = false;
-    const std::string answer = ReadUntilClosed(extra, 2000, &closed);
-    ::close(extra);
-    EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
+    const std::string answer = extra.ReadUntilClosed(2000, &closed);
+    if (Tls()) {
+        EXPECT_EQ(answer, "");
+    } else {
+        EXPECT_EQ(answer.rfind("HTTP/1.1 503", 0), 0u) << answer;
+    }
     EXPECT_TRUE(closed);
     // Another address is served, and so is the first one once it holds fewer connections.
-    int other = Connect("127.0.0.6");
-    SendText(other, "GET /echo/other HTTP/1.1\r\nConnection: close\r\n\r\n");
-    EXPECT_NE(ReadUntilClosed(other, 2000).find("other:"), std::string::npos);
-    ::close(other);
-    ::close(held[0]);
+    TestPeer other = Connect("127.0.0.6");
+    other.Send("GET /echo/other HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(other.ReadUntilClosed(2000).find("other:"), std::string::npos);
+    held[0].Close();
     std::this_thread::sleep_for(milliseconds(100));
-    int again = Connect("127.0.0.5");
-    SendText(again, "GET /echo/again HTTP/1.1\r\nConnection: close\r\n\r\n");
-    EXPECT_NE(ReadUntilClosed(again, 2000).find("again:"), std::string::npos);
-    ::close(again);
-    for (std::size_t i = 1; i < held.size(); ++i)
-        ::close(held[i]);
+    TestPeer again = Connect("127.0.0.5");
+    again.Send("GET /echo/again HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(again.ReadUntilClosed(2000).find("again:"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainAndTls, HttpServerTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "Tls" : "Plain");
+    });
+
+// TLS alone: the versions served, and a new certificate taken without dropping anyone.
+class HttpsServerTest : public HttpServerTest { };
+
+TEST_P(HttpsServerTest, ServesOnlyTls12AndLater)
+{
+    Start(1);
+    struct Case {
+        int maxVersion;
+        bool served;
+    } cases[] = {{TLS1_VERSION, false}, {TLS1_1_VERSION, false}, {TLS1_2_VERSION, true},
+        {TLS1_3_VERSION, true}};
+    for (const auto& c : cases) {
+        TestPeer peer = TestPeer::Connect("127.0.0.1", m_port);
+        std::string error;
+        EXPECT_EQ(peer.StartTls(m_pki.CaFile(), "127.0.0.1", &error, c.maxVersion), c.served)
+            << std::hex << c.maxVersion << " " << error;
+        if (!c.served)
+            continue;
+        peer.Send("GET /echo/v HTTP/1.1\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(Parse(peer.ReadUntilClosed(3000)).body, "v:");
+    }
+    // Plain HTTP on a TLS port gets no HTTP answer.
+    TestPeer plain = TestPeer::Connect("127.0.0.1", m_port);
+    plain.Send("GET /echo/p HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(plain.ReadUntilClosed(3000).find("HTTP/1.1"), std::string::npos);
+}
+
+TEST_P(HttpsServerTest, AReloadServesTheNewCertificateToNewConnectionsOnly)
+{
+    auto limits = ShortLimits();
+    limits.idleTimeoutMs = 10000;
+    Start(1, limits);
+    TestPeer kept = Connect();
+    kept.Send("GET /echo/first HTTP/1.1\r\n\r\n");
+    char buffer[4096];
+    ASSERT_GT(kept.Receive(buffer, sizeof buffer, 3000), 0);
+
+    auto handshakeWith = [&](const TestPki& ca) {
+        TestPeer peer = TestPeer::Connect("127.0.0.1", m_port);
+        return peer.StartTls(ca.CaFile(), "127.0.0.1", nullptr);
+    };
+    TestPki otherCa("another test CA");
+    const auto renewed = otherCa.Issue("127.0.0.1");
+
+    // A key that is not the certificate's is refused, and the certificate in use stays.
+    std::filesystem::copy_file(
+        renewed.key, LiveKey(), std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    EXPECT_FALSE(m_certificates->Reload(error));
+    EXPECT_NE(error.find("live.key"), std::string::npos) << error;
+    EXPECT_TRUE(handshakeWith(m_pki));
+
+    // A renewed pair is served to the connections that come after it.
+    Install(renewed);
+    ASSERT_TRUE(m_certificates->Reload(error)) << error;
+    EXPECT_FALSE(handshakeWith(m_pki));
+    EXPECT_TRUE(handshakeWith(otherCa));
+    // The connection that was open goes on with what it began with.
+    kept.Send("GET /echo/second HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(kept.ReadUntilClosed(3000).find("second:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tls, HttpsServerTest, ::testing::Values(true));

@@ -22,13 +22,40 @@ std::string ClientCommand(const std::string& name, const Pairs& pairs)
     return ReplaceAll(command, " ", "%20");
 }
 
-ServiceFixture::ServiceFixture(std::vector<std::string> extraArgs)
-    : m_service(StandInService::Options {std::move(extraArgs), {}, std::chrono::milliseconds(15000),
-        std::chrono::milliseconds(10000)})
+namespace {
+
+StandInService::Options ServiceOptions(std::vector<std::string> extraArgs,
+    testsupport::TestPki* pki, std::shared_ptr<testsupport::TestPki::Issued> certificate)
+{
+    StandInService::Options options;
+    options.extraArgs = std::move(extraArgs);
+    if (pki) {
+        options.scheme = "https";
+        options.hostArgs = [pki, certificate](const std::string& host) {
+            *certificate = pki->Issue(host);
+            return std::vector<std::string> {"--tls-cert", certificate->certificate.string(),
+                "--tls-key", certificate->key.string()};
+        };
+    }
+    return options;
+}
+
+} // namespace
+
+ServiceFixture::ServiceFixture(std::vector<std::string> extraArgs, testsupport::TestPki* pki)
+    : m_pki(pki)
+    , m_certificate(std::make_shared<testsupport::TestPki::Issued>())
+    , m_service(ServiceOptions(std::move(extraArgs), pki, m_certificate))
 {
 }
 
-void ServiceFixture::SetUp() { ASSERT_TRUE(m_service.Start()) << m_service.Error(); }
+void ServiceFixture::SetUp()
+{
+    UseTlsForProbes(m_pki ? m_pki->CaFile().string() : std::string());
+    ASSERT_TRUE(m_service.Start()) << m_service.Error();
+}
+
+void ServiceFixture::TearDown() { UseTlsForProbes({}); }
 
 std::string ServiceFixture::LoginReply(const std::string& user, const std::string& password)
 {
@@ -51,7 +78,7 @@ Session ServiceFixture::LogIn(const std::string& user, const std::string& passwo
     s.fields = *fields;
     s.uid = std::stoll(s.fields[1]);
     const std::string address = UnescapeField(s.fields[13]);
-    const std::string prefix = "http://" + Host() + ":10012";
+    const std::string prefix = (m_pki ? "https://" : "http://") + Host() + ":10012";
     EXPECT_EQ(address.rfind(prefix, 0), 0u) << address;
     s.script = address.substr(prefix.size());
     s.token = s.script.substr(3, 32);

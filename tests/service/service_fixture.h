@@ -5,6 +5,7 @@
 
 #include "http_probe.h"
 #include "stand_in_service.h"
+#include "test_pki.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,12 @@ struct Session {
 
 class ServiceFixture : public ::testing::Test {
 protected:
-    explicit ServiceFixture(std::vector<std::string> extraArgs = {});
+    // With `pki`, the service serves HTTPS with a certificate of that authority for its address,
+    // and every probe goes over TLS.
+    explicit ServiceFixture(
+        std::vector<std::string> extraArgs = {}, testsupport::TestPki* pki = nullptr);
     void SetUp() override;
+    void TearDown() override;
 
     // The login command's reply body.
     std::string LoginReply(const std::string& user, const std::string& password);
@@ -47,6 +52,9 @@ protected:
 
     const std::string& Host() const { return m_service.Host(); }
 
+    testsupport::TestPki* m_pki;
+    // With TLS: the files the service was started with.
+    std::shared_ptr<testsupport::TestPki::Issued> m_certificate;
     testsupport::StandInService m_service;
 };
 

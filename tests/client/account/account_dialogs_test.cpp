@@ -13,6 +13,7 @@
 #include "recording_server.h"
 #include "service/http_client.h"
 #include "service/scramble.h"
+#include "service/service_tls.h"
 #include "shell/login_flow.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
@@ -139,7 +140,9 @@ private slots:
         TFrmProxySet dialog(*m_state, *m_http);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("代理设置"));
-        QCOMPARE(dialog.size(), QSize(375, 216));
+        QCOMPARE(dialog.size(), QSize(375, 244)); // the encrypted-connection box below
+        QCOMPARE(
+            Child<QCheckBox>(&dialog, "chkHttps")->text(), QStringLiteral("使用加密连接（HTTPS）"));
         auto* type = Child<QComboBox>(&dialog, "cbbType");
         QCOMPARE(type->count(), 5);
         QCOMPARE(type->itemText(4), QStringLiteral("使用IE浏览器设置"));
@@ -296,6 +299,23 @@ private slots:
         QCOMPARE(m_env->ReadConfig("proxyserver"), std::string(""));
         QCOMPARE(m_env->ReadConfig("proxyport"), std::string("0"));
         QCOMPARE(m_env->ReadConfig("proxypassword"), std::string(""));
+        ui::TakeShownMessages();
+
+        // The encrypted connection: shown as stored, saved and applied with the dialog, the
+        // balance step of a client not logged in included; off again the same way.
+        for (const bool https : {true, false}) {
+            fill(ProxyNone, "", "", false);
+            QCOMPARE(Child<QCheckBox>(&dialog, "chkHttps")->isChecked(), !https);
+            Child<QCheckBox>(&dialog, "chkHttps")->setChecked(https);
+            dialog.btnOKClick();
+            QCOMPARE(m_env->ReadConfig("servicescheme"), std::string(https ? "https" : "http"));
+            QCOMPARE(m_state->settings.tls.https, https);
+            QCOMPARE(CurrentServiceTls().https, https);
+            QCOMPARE(m_state->commandBase.rfind(https ? "https://" : "http://", 0), 0u);
+            TDe reloaded;
+            m_env->LoadState(reloaded);
+            QCOMPARE(reloaded.settings.tls.https, https);
+        }
         ui::TakeShownMessages();
 
         // Cancel after changing the type: nothing stored, written or applied.

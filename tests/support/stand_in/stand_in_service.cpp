@@ -93,7 +93,8 @@ std::string StandInService::ProgramPath()
 
 std::string StandInService::Url(int port, std::string_view pathAndQuery) const
 {
-    return "http://" + m_host + ":" + std::to_string(port) + std::string(pathAndQuery);
+    return m_options.scheme + "://" + m_host + ":" + std::to_string(port)
+        + std::string(pathAndQuery);
 }
 
 std::string StandInService::Output() const
@@ -149,6 +150,13 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
     const std::size_t outStart = ReadFile(outFile).size();
     std::vector<std::string> args = {ProgramPath(), "--host", host, "--data", m_dataDir.string()};
     args.insert(args.end(), m_options.extraArgs.begin(), m_options.extraArgs.end());
+    if (m_options.hostArgs) {
+        if (host != m_hostArgsFor) {
+            m_hostArgs = m_options.hostArgs(host);
+            m_hostArgsFor = host;
+        }
+        args.insert(args.end(), m_hostArgs.begin(), m_hostArgs.end());
+    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -37,6 +38,11 @@ public:
         std::filesystem::path dataDir; // empty: a temporary folder, removed at the end
         std::chrono::milliseconds startTimeout {15000};
         std::chrono::milliseconds stopTimeout {10000};
+        // More arguments that depend on the address the service gets (a TLS certificate for
+        // it, say), asked for before each start on a new address.
+        std::function<std::vector<std::string>(const std::string& host)> hostArgs;
+        // The scheme of Url(): "https" for a service started with a certificate.
+        std::string scheme = "http";
     };
 
     StandInService();
@@ -54,7 +60,7 @@ public:
     bool Running() const { return m_pid > 0; }
 
     const std::string& Host() const { return m_host; }
-    // "http://HOST:PORT" + pathAndQuery.
+    // "http://HOST:PORT" + pathAndQuery (or https://).
     std::string Url(int port, std::string_view pathAndQuery) const;
     // The balance script with its "http=" ready for a command.
     std::string BalanceBase() const { return Url(kBalancePort, "/balance.php?http="); }
@@ -76,6 +82,8 @@ private:
     std::string m_host;
     pid_t m_pid = -1;
     std::string m_error;
+    std::string m_hostArgsFor;
+    std::vector<std::string> m_hostArgs;
 };
 
 } // namespace kx::testsupport
