@@ -5,11 +5,22 @@
 #include "url_codec.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <sys/wait.h>
 
 namespace kx::test {
 
 using testsupport::StandInService;
+
+std::string DateTimeFromNow(int seconds)
+{
+    std::time_t t = std::time(nullptr) + seconds;
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
 
 std::string ClientCommand(const std::string& name, const Pairs& pairs)
 {

@@ -19,6 +19,9 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::string ClientCommand(const std::string& name, const Pairs& pairs);
 
+// Local time `seconds` from now as "yyyy-MM-dd HH:mm:ss", the form reminder plans are sent in.
+std::string DateTimeFromNow(int seconds);
+
 struct Session {
     long long uid = 0;
     std::string script; // "/s/<token>/cmd.php"

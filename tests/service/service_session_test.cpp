@@ -38,16 +38,6 @@ std::string Today()
     return buf;
 }
 
-std::string DateTimeFromNow(int seconds)
-{
-    std::time_t t = std::time(nullptr) + seconds;
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
 std::string ReadAll(const std::filesystem::path& file)
 {
     std::ifstream in(file);

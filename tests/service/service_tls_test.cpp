@@ -18,16 +18,6 @@ using kx::testsupport::TestPki;
 
 namespace {
 
-std::string DateTimeFromNow(int seconds)
-{
-    std::time_t t = std::time(nullptr) + seconds;
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
 class ServiceOverTls : public ServiceFixture {
 protected:
     ServiceOverTls()
