@@ -49,7 +49,7 @@ install(FILES ${KX_PACKAGING_DIR}/service/kestrix-service.service
 install(FILES ${KX_PACKAGING_DIR}/service/kestrix-service.conf
         DESTINATION /etc/kestrix-service PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT service)
 install(FILES ${KX_PACKAGING_DIR}/debian/copyright ${KX_PACKAGING_OUT}/changelog.Debian.gz
-              ${PROJECT_SOURCE_DIR}/service/README.md
+              ${PROJECT_SOURCE_DIR}/stand_in/README.md
         DESTINATION share/doc/kestrix-service COMPONENT service)
 install(FILES ${KX_PACKAGING_OUT}/kestrix-service.8.gz DESTINATION share/man/man8 COMPONENT service)
 
