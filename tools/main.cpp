@@ -1,8 +1,8 @@
 // Pendrix: the ex-rights price calculator. It takes no arguments, keeps no settings and
 // needs no network.
 
+#include "calculator_window.h"
 #include "font_config_warmup.h"
-#include "main_frm.h"
 #include "pendrix_font.h"
 #include "qt_l10n/qt_translations.h"
 

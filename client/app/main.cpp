@@ -13,7 +13,7 @@
 #include "qt_l10n/qt_translations.h"
 #include "service/http_client.h"
 #include "shell/busy_cursor.h"
-#include "shell/frm_main.h"
+#include "shell/main_window.h"
 #include "shell/picture_preload.h"
 #include "widgets/message_box.h"
 

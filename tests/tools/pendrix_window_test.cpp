@@ -2,10 +2,10 @@
 // check boxes and buttons, or the keyboard alone. Qt's Chinese translations are installed as
 // the program's main() installs them.
 
+#include "calculator_window.h"
 #include "error_box.h"
 #include "flat_float.h"
-#include "form2.h"
-#include "main_frm.h"
+#include "formula_window.h"
 #include "qt_l10n/qt_translations.h"
 
 #include <QAccessible>

@@ -2,9 +2,9 @@
 // kestrix-service on a loopback address of its own where they send something.
 
 #include "account/about_box.h"
-#include "account/frm_add_zeph_user.h"
-#include "account/frm_personal_info.h"
-#include "account/frm_proxy_set.h"
+#include "account/account_window.h"
+#include "account/proxy_dialog.h"
+#include "account/sign_up_dialog.h"
 #include "core/app_title.h"
 #include "core/client_state.h"
 #include "platform/desktop_actions.h"

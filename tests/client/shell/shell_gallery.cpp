@@ -2,14 +2,14 @@
 // saves a picture of it to OUT_DIR (run under xvfb-run to look at them). Not a test.
 
 #include "account/about_box.h"
-#include "account/frm_add_zeph_user.h"
-#include "account/frm_personal_info.h"
-#include "account/frm_proxy_set.h"
+#include "account/account_window.h"
+#include "account/proxy_dialog.h"
+#include "account/sign_up_dialog.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
 #include "service/http_client.h"
-#include "shell/frm_ini.h"
-#include "shell/frm_login.h"
+#include "shell/login_window.h"
+#include "shell/startup_window.h"
 #include "shell_test_env.h"
 
 #include <QAbstractButton>

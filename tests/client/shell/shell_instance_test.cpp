@@ -3,14 +3,14 @@
 // second. The second asks the first to restore itself and ends at once, without reading its
 // settings file (which is a FIFO here: reading it would block the second copy for ever).
 
-#include "account/frm_proxy_set.h"
+#include "account/proxy_dialog.h"
 #include "core/client_state.h"
 #include "core/sendora_library.h"
 #include "platform/instance_slot.h"
 #include "platform/network_info.h"
 #include "service/http_client.h"
-#include "shell/frm_login.h"
-#include "shell/frm_main.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 #include "widgets/message_box.h"

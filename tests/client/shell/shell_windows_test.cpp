@@ -1,9 +1,9 @@
 // The login, progress and main windows against a real kestrix-service on a loopback address
 // of its own, driven as a user would: keys into the fields, clicks on the buttons, menus.
 
-#include "account/frm_add_zeph_user.h"
-#include "account/frm_personal_info.h"
-#include "account/frm_proxy_set.h"
+#include "account/account_window.h"
+#include "account/proxy_dialog.h"
+#include "account/sign_up_dialog.h"
 #include "core/client_state.h"
 #include "core/configuration.h"
 #include "core/page_host.h"
@@ -14,10 +14,10 @@
 #include "platform/network_info.h"
 #include "service/http_client.h"
 #include "service/scramble.h"
-#include "shell/frm_ini.h"
-#include "shell/frm_login.h"
-#include "shell/frm_main.h"
+#include "shell/login_window.h"
+#include "shell/main_window.h"
 #include "shell/pages_loader.h"
+#include "shell/startup_window.h"
 #include "shell_test_env.h"
 #include "stand_in_service.h"
 #include "widgets/address_box.h"

@@ -1,4 +1,4 @@
-#include "account/frm_proxy_set.h"
+#include "account/proxy_dialog.h"
 
 #include "account/account_checks.h"
 #include "core/app_title.h"

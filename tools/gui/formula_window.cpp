@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "formula_window.h"
 
 #include "pendrix_font.h"
 
@@ -65,7 +65,7 @@ const char* const kMemoLines[] = {
 } // namespace
 
 TForm2::TForm2()
-    : Memo1(new QPlainTextEdit(this))
+    : m_Memo1(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("  除权除息价格的计算"));
@@ -74,19 +74,19 @@ TForm2::TForm2()
     // Closing this window only hides it; the program ends with the main window.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("除权除息价格的计算方法"));
-    QPalette pal = Memo1->palette();
+    m_Memo1->setObjectName(QStringLiteral("Memo1"));
+    m_Memo1->setAccessibleName(QStringLiteral("除权除息价格的计算方法"));
+    QPalette pal = m_Memo1->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setColor(group, QPalette::Base, Qt::black);
         pal.setColor(group, QPalette::Text, Qt::yellow);
     }
-    Memo1->setPalette(pal);
-    Memo1->setPlainText(MemoLines().join(QLatin1Char('\n')));
+    m_Memo1->setPalette(pal);
+    m_Memo1->setPlainText(MemoLines().join(QLatin1Char('\n')));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
+    layout->addWidget(m_Memo1);
 }
 
 QStringList TForm2::MemoLines()

@@ -32,7 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPlainTextEdit* Memo1;
+    QPlainTextEdit* m_Memo1;
 };
 
 } // namespace kx

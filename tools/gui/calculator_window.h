@@ -57,44 +57,44 @@ private:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
-    QTabWidget* RzPageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
+    QTabWidget* m_RzPageControl1 = nullptr;
+    QWidget* m_TabSheet1 = nullptr;
 
-    FramedGroup* RzRadioGroup1 = nullptr;
-    QRadioButton* RzRadioButton4 = nullptr;
-    QRadioButton* RzRadioButton3 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
+    FramedGroup* m_RzRadioGroup1 = nullptr;
+    QRadioButton* m_RzRadioButton4 = nullptr;
+    QRadioButton* m_RzRadioButton3 = nullptr;
+    QToolButton* m_SpeedButton2 = nullptr;
 
-    FramedGroup* RzRadioGroup6 = nullptr;
-    TFlatFloat* FlatFloat1 = nullptr;
+    FramedGroup* m_RzRadioGroup6 = nullptr;
+    TFlatFloat* m_FlatFloat1 = nullptr;
 
-    FramedGroup* RzRadioGroup7 = nullptr;
-    QCheckBox* xpCheckBox1 = nullptr;
-    TFlatFloat* FlatFloat2 = nullptr;
+    FramedGroup* m_RzRadioGroup7 = nullptr;
+    QCheckBox* m_xpCheckBox1 = nullptr;
+    TFlatFloat* m_FlatFloat2 = nullptr;
 
-    FramedGroup* RzRadioGroup4 = nullptr;
-    QCheckBox* xpCheckBox2 = nullptr;
-    QSpinBox* RzSpinner2 = nullptr;
-    QLabel* RzLabel1 = nullptr;
-    QSpinBox* RzSpinner3 = nullptr;
+    FramedGroup* m_RzRadioGroup4 = nullptr;
+    QCheckBox* m_xpCheckBox2 = nullptr;
+    QSpinBox* m_RzSpinner2 = nullptr;
+    QLabel* m_RzLabel1 = nullptr;
+    QSpinBox* m_RzSpinner3 = nullptr;
 
-    FramedGroup* RzRadioGroup8 = nullptr;
-    QCheckBox* xpCheckBox3 = nullptr;
-    QSpinBox* RzSpinner4 = nullptr;
-    QLabel* RzLabel2 = nullptr;
-    QSpinBox* RzSpinner5 = nullptr;
-    QLabel* RzLabel4 = nullptr;
-    TFlatFloat* FlatFloat3 = nullptr;
+    FramedGroup* m_RzRadioGroup8 = nullptr;
+    QCheckBox* m_xpCheckBox3 = nullptr;
+    QSpinBox* m_RzSpinner4 = nullptr;
+    QLabel* m_RzLabel2 = nullptr;
+    QSpinBox* m_RzSpinner5 = nullptr;
+    QLabel* m_RzLabel4 = nullptr;
+    TFlatFloat* m_FlatFloat3 = nullptr;
 
-    FramedGroup* RzRadioGroup9 = nullptr;
-    QLabel* RzLabel5 = nullptr;
-    TFlatFloat* FlatFloat4 = nullptr;
-    QLabel* RzLabel3 = nullptr;
-    TFlatFloat* FlatFloat5 = nullptr;
+    FramedGroup* m_RzRadioGroup9 = nullptr;
+    QLabel* m_RzLabel5 = nullptr;
+    TFlatFloat* m_FlatFloat4 = nullptr;
+    QLabel* m_RzLabel3 = nullptr;
+    TFlatFloat* m_FlatFloat5 = nullptr;
 
-    FramedGroup* RzRadioGroup5 = nullptr;
-    QLineEdit* RzEdit3 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    FramedGroup* m_RzRadioGroup5 = nullptr;
+    QLineEdit* m_RzEdit3 = nullptr;
+    QToolButton* m_SpeedButton1 = nullptr;
 
     std::unique_ptr<TForm2> m_form2;
     // How far showing the formula window moved the calculator to the right (negative: left).

@@ -1,4 +1,4 @@
-#include "shell/frm_ini.h"
+#include "shell/startup_window.h"
 
 #include "core/client_state.h"
 

@@ -1,4 +1,4 @@
-#include "account/frm_personal_info.h"
+#include "account/account_window.h"
 
 #include "account/password_change.h"
 #include "core/app_title.h"

@@ -1,4 +1,4 @@
-#include "account/frm_add_zeph_user.h"
+#include "account/sign_up_dialog.h"
 
 #include "account/account_checks.h"
 #include "core/app_title.h"

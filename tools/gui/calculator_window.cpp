@@ -1,4 +1,4 @@
-#include "main_frm.h"
+#include "calculator_window.h"
 
 #include "ascii_forms.h"
 #include "decimal_format.h"
@@ -6,7 +6,7 @@
 #include "ex_rights_price.h"
 #include "flat_float.h"
 #include "floating_point_error.h"
-#include "form2.h"
+#include "formula_window.h"
 #include "framed_group.h"
 #include "pendrix_font.h"
 
@@ -108,8 +108,8 @@ TMainFrm::TMainFrm(QWidget* parent)
 
     BuildControls();
     // The closing price is what the user types first.
-    FlatFloat1->setFocus();
-    FlatFloat1->selectAll();
+    m_FlatFloat1->setFocus();
+    m_FlatFloat1->selectAll();
     FormCreate();
 }
 
@@ -131,106 +131,107 @@ TForm2* TMainFrm::Form2()
 
 void TMainFrm::BuildControls()
 {
-    RzPageControl1 = Named(new QTabWidget(this), "RzPageControl1");
-    RzPageControl1->setGeometry(rect());
-    TabSheet1 = Named(new QWidget, "TabSheet1");
-    TabSheet1->setAutoFillBackground(true);
-    QPalette pagePalette = TabSheet1->palette();
+    m_RzPageControl1 = Named(new QTabWidget(this), "RzPageControl1");
+    m_RzPageControl1->setGeometry(rect());
+    m_TabSheet1 = Named(new QWidget, "TabSheet1");
+    m_TabSheet1->setAutoFillBackground(true);
+    QPalette pagePalette = m_TabSheet1->palette();
     pagePalette.setColor(QPalette::Window, kPageBackground);
-    TabSheet1->setPalette(pagePalette);
-    RzPageControl1->addTab(TabSheet1, QStringLiteral("复权计算"));
+    m_TabSheet1->setPalette(pagePalette);
+    m_RzPageControl1->addTab(m_TabSheet1, QStringLiteral("复权计算"));
     // The only tab: a stop on its tab would lead nowhere.
-    RzPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    m_RzPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
-    RzRadioGroup1 = MakeGroup(TabSheet1, "RzRadioGroup1", QStringLiteral("股票属性"), 8, 44);
-    RzRadioButton4
-        = Placed(new QRadioButton(QStringLiteral("沪市"), RzRadioGroup1), "RzRadioButton4", 16, 17);
-    RzRadioButton4->setChecked(true);
-    RzRadioButton3
-        = Placed(new QRadioButton(QStringLiteral("深市"), RzRadioGroup1), "RzRadioButton3", 90, 17);
-    SpeedButton2 = Named(new QToolButton(RzRadioGroup1), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("计算方法"));
+    m_RzRadioGroup1 = MakeGroup(m_TabSheet1, "RzRadioGroup1", QStringLiteral("股票属性"), 8, 44);
+    m_RzRadioButton4 = Placed(
+        new QRadioButton(QStringLiteral("沪市"), m_RzRadioGroup1), "RzRadioButton4", 16, 17);
+    m_RzRadioButton4->setChecked(true);
+    m_RzRadioButton3 = Placed(
+        new QRadioButton(QStringLiteral("深市"), m_RzRadioGroup1), "RzRadioButton3", 90, 17);
+    m_SpeedButton2 = Named(new QToolButton(m_RzRadioGroup1), "SpeedButton2");
+    m_SpeedButton2->setText(QStringLiteral("计算方法"));
     // Reached by Tab; a click leaves the focus where it was.
-    SpeedButton2->setFocusPolicy(Qt::TabFocus);
-    SpeedButton2->setGeometry(218, 15, 84, 24);
+    m_SpeedButton2->setFocusPolicy(Qt::TabFocus);
+    m_SpeedButton2->setGeometry(218, 15, 84, 24);
 
-    RzRadioGroup6
-        = MakeGroup(TabSheet1, "RzRadioGroup6", QStringLiteral("股权登记日收盘价："), 58, 44);
-    FlatFloat1 = MakeFlatFloat(RzRadioGroup6, "FlatFloat1", 16, 17);
+    m_RzRadioGroup6
+        = MakeGroup(m_TabSheet1, "RzRadioGroup6", QStringLiteral("股权登记日收盘价："), 58, 44);
+    m_FlatFloat1 = MakeFlatFloat(m_RzRadioGroup6, "FlatFloat1", 16, 17);
 
-    RzRadioGroup7 = MakeGroup(TabSheet1, "RzRadioGroup7", QString(), 106, 44, kRedFrame);
-    xpCheckBox1 = Placed(
-        new QCheckBox(QStringLiteral("每10股派现金"), RzRadioGroup7), "xpCheckBox1", 16, 11);
-    FlatFloat2 = MakeFlatFloat(RzRadioGroup7, "FlatFloat2", 130, 11);
+    m_RzRadioGroup7 = MakeGroup(m_TabSheet1, "RzRadioGroup7", QString(), 106, 44, kRedFrame);
+    m_xpCheckBox1 = Placed(
+        new QCheckBox(QStringLiteral("每10股派现金"), m_RzRadioGroup7), "xpCheckBox1", 16, 11);
+    m_FlatFloat2 = MakeFlatFloat(m_RzRadioGroup7, "FlatFloat2", 130, 11);
 
-    RzRadioGroup4 = MakeGroup(TabSheet1, "RzRadioGroup4", QString(), 154, 44);
-    xpCheckBox2
-        = Placed(new QCheckBox(QStringLiteral("送股"), RzRadioGroup4), "xpCheckBox2", 16, 11);
-    RzSpinner2 = MakeSpinner(RzRadioGroup4, "RzSpinner2", 9, 80, 11);
-    RzLabel1 = Placed(new QLabel(QStringLiteral("送"), RzRadioGroup4), "RzLabel1", 140, 11);
-    RzSpinner3 = MakeSpinner(RzRadioGroup4, "RzSpinner3", 0, 162, 11);
+    m_RzRadioGroup4 = MakeGroup(m_TabSheet1, "RzRadioGroup4", QString(), 154, 44);
+    m_xpCheckBox2
+        = Placed(new QCheckBox(QStringLiteral("送股"), m_RzRadioGroup4), "xpCheckBox2", 16, 11);
+    m_RzSpinner2 = MakeSpinner(m_RzRadioGroup4, "RzSpinner2", 9, 80, 11);
+    m_RzLabel1 = Placed(new QLabel(QStringLiteral("送"), m_RzRadioGroup4), "RzLabel1", 140, 11);
+    m_RzSpinner3 = MakeSpinner(m_RzRadioGroup4, "RzSpinner3", 0, 162, 11);
 
-    RzRadioGroup8 = MakeGroup(TabSheet1, "RzRadioGroup8", QString(), 202, 68);
-    xpCheckBox3
-        = Placed(new QCheckBox(QStringLiteral("配股"), RzRadioGroup8), "xpCheckBox3", 16, 11);
-    RzSpinner4 = MakeSpinner(RzRadioGroup8, "RzSpinner4", 10, 80, 11);
-    RzLabel2 = Placed(new QLabel(QStringLiteral("配"), RzRadioGroup8), "RzLabel2", 140, 11);
-    RzSpinner5 = MakeSpinner(RzRadioGroup8, "RzSpinner5", 0, 162, 11);
-    RzLabel4 = Placed(new QLabel(QStringLiteral("配股价："), RzRadioGroup8), "RzLabel4", 80, 39);
-    FlatFloat3 = MakeFlatFloat(RzRadioGroup8, "FlatFloat3", 130, 39);
+    m_RzRadioGroup8 = MakeGroup(m_TabSheet1, "RzRadioGroup8", QString(), 202, 68);
+    m_xpCheckBox3
+        = Placed(new QCheckBox(QStringLiteral("配股"), m_RzRadioGroup8), "xpCheckBox3", 16, 11);
+    m_RzSpinner4 = MakeSpinner(m_RzRadioGroup8, "RzSpinner4", 10, 80, 11);
+    m_RzLabel2 = Placed(new QLabel(QStringLiteral("配"), m_RzRadioGroup8), "RzLabel2", 140, 11);
+    m_RzSpinner5 = MakeSpinner(m_RzRadioGroup8, "RzSpinner5", 0, 162, 11);
+    m_RzLabel4
+        = Placed(new QLabel(QStringLiteral("配股价："), m_RzRadioGroup8), "RzLabel4", 80, 39);
+    m_FlatFloat3 = MakeFlatFloat(m_RzRadioGroup8, "FlatFloat3", 130, 39);
 
-    RzRadioGroup9 = MakeGroup(TabSheet1, "RzRadioGroup9", QStringLiteral("深市需要"), 274, 72);
-    RzLabel5
-        = Placed(new QLabel(QStringLiteral("总股本(万股)"), RzRadioGroup9), "RzLabel5", 16, 17);
-    FlatFloat4 = MakeFlatFloat(RzRadioGroup9, "FlatFloat4", 110, 17);
-    RzLabel3
-        = Placed(new QLabel(QStringLiteral("流通股(万股)"), RzRadioGroup9), "RzLabel3", 16, 43);
-    FlatFloat5 = MakeFlatFloat(RzRadioGroup9, "FlatFloat5", 110, 43);
-    RzRadioGroup9->hide();
+    m_RzRadioGroup9 = MakeGroup(m_TabSheet1, "RzRadioGroup9", QStringLiteral("深市需要"), 274, 72);
+    m_RzLabel5
+        = Placed(new QLabel(QStringLiteral("总股本(万股)"), m_RzRadioGroup9), "RzLabel5", 16, 17);
+    m_FlatFloat4 = MakeFlatFloat(m_RzRadioGroup9, "FlatFloat4", 110, 17);
+    m_RzLabel3
+        = Placed(new QLabel(QStringLiteral("流通股(万股)"), m_RzRadioGroup9), "RzLabel3", 16, 43);
+    m_FlatFloat5 = MakeFlatFloat(m_RzRadioGroup9, "FlatFloat5", 110, 43);
+    m_RzRadioGroup9->hide();
 
-    RzRadioGroup5 = MakeGroup(TabSheet1, "RzRadioGroup5", QString(), 350, 60);
-    RzEdit3 = Named(new QLineEdit(RzRadioGroup5), "RzEdit3");
+    m_RzRadioGroup5 = MakeGroup(m_TabSheet1, "RzRadioGroup5", QString(), 350, 60);
+    m_RzEdit3 = Named(new QLineEdit(m_RzRadioGroup5), "RzEdit3");
     // The box's bold 16-pixel face is set once it has something to show (UseResultFont): the
     // empty box looks the same in any face, and the first window comes up without loading it.
-    RzEdit3->installEventFilter(this);
-    connect(RzEdit3, &QLineEdit::textChanged, this, &TMainFrm::UseResultFont);
-    QPalette resultPalette = RzEdit3->palette();
+    m_RzEdit3->installEventFilter(this);
+    connect(m_RzEdit3, &QLineEdit::textChanged, this, &TMainFrm::UseResultFont);
+    QPalette resultPalette = m_RzEdit3->palette();
     resultPalette.setColor(QPalette::Base, kResultBackground);
     resultPalette.setColor(QPalette::Text, kResultText);
-    RzEdit3->setPalette(resultPalette);
-    RzEdit3->setGeometry(16, 14, 150, 30);
-    SpeedButton1 = Named(new QToolButton(RzRadioGroup5), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("计算除权后价格"));
-    SpeedButton1->setFocusPolicy(Qt::TabFocus);
-    SpeedButton1->setGeometry(182, 14, 120, 30);
+    m_RzEdit3->setPalette(resultPalette);
+    m_RzEdit3->setGeometry(16, 14, 150, 30);
+    m_SpeedButton1 = Named(new QToolButton(m_RzRadioGroup5), "SpeedButton1");
+    m_SpeedButton1->setText(QStringLiteral("计算除权后价格"));
+    m_SpeedButton1->setFocusPolicy(Qt::TabFocus);
+    m_SpeedButton1->setGeometry(182, 14, 120, 30);
 
     // What a screen reader says for the controls whose caption is elsewhere or split in two.
     const struct {
         QWidget* control;
         const char* name;
     } accessibleNames[] = {
-        {FlatFloat1, "股权登记日收盘价（元）"},
-        {FlatFloat2, "每10股派现金（元）"},
-        {RzSpinner2, "送股：每多少股"},
-        {RzSpinner3, "送股：送多少股"},
-        {RzSpinner4, "配股：每多少股"},
-        {RzSpinner5, "配股：配多少股"},
-        {FlatFloat3, "配股价（元）"},
-        {FlatFloat4, "总股本（万股）"},
-        {FlatFloat5, "流通股（万股）"},
-        {RzEdit3, "除权后价格（元）"},
+        {m_FlatFloat1, "股权登记日收盘价（元）"},
+        {m_FlatFloat2, "每10股派现金（元）"},
+        {m_RzSpinner2, "送股：每多少股"},
+        {m_RzSpinner3, "送股：送多少股"},
+        {m_RzSpinner4, "配股：每多少股"},
+        {m_RzSpinner5, "配股：配多少股"},
+        {m_FlatFloat3, "配股价（元）"},
+        {m_FlatFloat4, "总股本（万股）"},
+        {m_FlatFloat5, "流通股（万股）"},
+        {m_RzEdit3, "除权后价格（元）"},
     };
     for (const auto& entry : accessibleNames)
         entry.control->setAccessibleName(QString::fromUtf8(entry.name));
     SetTabOrder();
 
-    connect(RzRadioButton4, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton4Click);
-    connect(RzRadioButton3, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton3Click);
-    connect(xpCheckBox1, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox1Click);
-    connect(xpCheckBox2, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox2Click);
-    connect(xpCheckBox3, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TMainFrm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TMainFrm::SpeedButton2Click);
+    connect(m_RzRadioButton4, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton4Click);
+    connect(m_RzRadioButton3, &QRadioButton::clicked, this, &TMainFrm::RzRadioButton3Click);
+    connect(m_xpCheckBox1, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox1Click);
+    connect(m_xpCheckBox2, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox2Click);
+    connect(m_xpCheckBox3, &QCheckBox::toggled, this, &TMainFrm::xpCheckBox3Click);
+    connect(m_SpeedButton1, &QToolButton::clicked, this, &TMainFrm::SpeedButton1Click);
+    connect(m_SpeedButton2, &QToolButton::clicked, this, &TMainFrm::SpeedButton2Click);
 
     // Nothing is ticked at start: the dividend, bonus and rights inputs start disabled.
     xpCheckBox1Click();
@@ -242,28 +243,29 @@ void TMainFrm::BuildControls()
 // Disabled and hidden controls are passed over.
 void TMainFrm::SetTabOrder()
 {
-    QWidget* const order[] = {RzRadioButton4, RzRadioButton3, SpeedButton2, FlatFloat1, xpCheckBox1,
-        FlatFloat2, xpCheckBox2, RzSpinner2, RzSpinner3, xpCheckBox3, RzSpinner4, RzSpinner5,
-        FlatFloat3, FlatFloat4, FlatFloat5, SpeedButton1, RzEdit3};
+    QWidget* const order[]
+        = {m_RzRadioButton4, m_RzRadioButton3, m_SpeedButton2, m_FlatFloat1, m_xpCheckBox1,
+            m_FlatFloat2, m_xpCheckBox2, m_RzSpinner2, m_RzSpinner3, m_xpCheckBox3, m_RzSpinner4,
+            m_RzSpinner5, m_FlatFloat3, m_FlatFloat4, m_FlatFloat5, m_SpeedButton1, m_RzEdit3};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
-void TMainFrm::FormCreate() { RzPageControl1->setCurrentIndex(0); }
+void TMainFrm::FormCreate() { m_RzPageControl1->setCurrentIndex(0); }
 
 void TMainFrm::UseResultFont()
 {
     QFont resultFont = font();
     resultFont.setBold(true);
     resultFont.setPixelSize(16);
-    if (RzEdit3->font() != resultFont)
-        RzEdit3->setFont(resultFont);
+    if (m_RzEdit3->font() != resultFont)
+        m_RzEdit3->setFont(resultFont);
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     // The caret shows the face too.
-    if (watched == RzEdit3 && event->type() == QEvent::FocusIn)
+    if (watched == m_RzEdit3 && event->type() == QEvent::FocusIn)
         UseResultFont();
     return QWidget::eventFilter(watched, event);
 }
@@ -272,7 +274,7 @@ void TMainFrm::keyPressEvent(QKeyEvent* event)
 {
     // Enter in any field computes; on the formula button it presses that button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        (focusWidget() == SpeedButton2 ? SpeedButton2 : SpeedButton1)->click();
+        (focusWidget() == m_SpeedButton2 ? m_SpeedButton2 : m_SpeedButton1)->click();
         return;
     }
     // Esc closes the formula window from here too, where the keys stay when it shows.
@@ -283,56 +285,56 @@ void TMainFrm::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TMainFrm::RzRadioButton4Click() { RzRadioGroup9->hide(); }
+void TMainFrm::RzRadioButton4Click() { m_RzRadioGroup9->hide(); }
 
-void TMainFrm::RzRadioButton3Click() { RzRadioGroup9->show(); }
+void TMainFrm::RzRadioButton3Click() { m_RzRadioGroup9->show(); }
 
 void TMainFrm::xpCheckBox1Click()
 {
-    const bool ticked = xpCheckBox1->isChecked();
-    FlatFloat2->setEnabled(ticked);
+    const bool ticked = m_xpCheckBox1->isChecked();
+    m_FlatFloat2->setEnabled(ticked);
     if (ticked)
-        FlatFloat2->setFocus();
+        m_FlatFloat2->setFocus();
 }
 
 void TMainFrm::xpCheckBox2Click()
 {
-    const bool ticked = xpCheckBox2->isChecked();
-    RzSpinner2->setEnabled(ticked);
-    RzSpinner3->setEnabled(ticked);
-    RzLabel1->setEnabled(ticked);
+    const bool ticked = m_xpCheckBox2->isChecked();
+    m_RzSpinner2->setEnabled(ticked);
+    m_RzSpinner3->setEnabled(ticked);
+    m_RzLabel1->setEnabled(ticked);
 }
 
 void TMainFrm::xpCheckBox3Click()
 {
-    const bool ticked = xpCheckBox3->isChecked();
-    RzSpinner4->setEnabled(ticked);
-    RzSpinner5->setEnabled(ticked);
-    FlatFloat3->setEnabled(ticked);
-    RzLabel2->setEnabled(ticked);
-    RzLabel4->setEnabled(ticked);
+    const bool ticked = m_xpCheckBox3->isChecked();
+    m_RzSpinner4->setEnabled(ticked);
+    m_RzSpinner5->setEnabled(ticked);
+    m_FlatFloat3->setEnabled(ticked);
+    m_RzLabel2->setEnabled(ticked);
+    m_RzLabel4->setEnabled(ticked);
     if (ticked)
-        FlatFloat3->setFocus();
+        m_FlatFloat3->setFocus();
 }
 
 void TMainFrm::SpeedButton1Click()
 {
     // A part of the scheme whose box is not ticked counts as none, whatever its inputs hold.
     ExRightsInput in;
-    in.closePrice = FlatFloat1->Value();
-    in.dividend = xpCheckBox1->isChecked() ? FlatFloat2->Value() : 0;
-    in.bonusCounted = xpCheckBox2->isChecked();
-    in.bonusBase = RzSpinner2->value();
-    in.bonusShares = RzSpinner3->value();
-    in.rightsCounted = xpCheckBox3->isChecked();
-    in.rightsBase = RzSpinner4->value();
-    in.rightsShares = RzSpinner5->value();
-    in.rightsPrice = FlatFloat3->Value();
-    in.totalShares = FlatFloat4->Value();
-    in.floatingShares = FlatFloat5->Value();
-    const Market market = RzRadioButton4->isChecked() ? Market::Shanghai : Market::Shenzhen;
+    in.closePrice = m_FlatFloat1->Value();
+    in.dividend = m_xpCheckBox1->isChecked() ? m_FlatFloat2->Value() : 0;
+    in.bonusCounted = m_xpCheckBox2->isChecked();
+    in.bonusBase = m_RzSpinner2->value();
+    in.bonusShares = m_RzSpinner3->value();
+    in.rightsCounted = m_xpCheckBox3->isChecked();
+    in.rightsBase = m_RzSpinner4->value();
+    in.rightsShares = m_RzSpinner5->value();
+    in.rightsPrice = m_FlatFloat3->Value();
+    in.totalShares = m_FlatFloat4->Value();
+    in.floatingShares = m_FlatFloat5->Value();
+    const Market market = m_RzRadioButton4->isChecked() ? Market::Shanghai : Market::Shenzhen;
     try {
-        RzEdit3->setText(QString::fromStdString(FormatFixed2(ComputeExRightsPrice(market, in))));
+        m_RzEdit3->setText(QString::fromStdString(FormatFixed2(ComputeExRightsPrice(market, in))));
     } catch (const FloatingPointError& error) {
         ReportComputeError(error);
     }
@@ -341,17 +343,17 @@ void TMainFrm::SpeedButton1Click()
 void TMainFrm::ReportComputeError(const FloatingPointError& error)
 {
     // The last price belongs to other inputs: it goes before the box shows.
-    RzEdit3->clear();
+    m_RzEdit3->clear();
     const auto* named = dynamic_cast<const ExRightsError*>(&error);
     const ExRightsField field = named ? named->field() : ExRightsField::None;
     QSpinBox* base = nullptr;
     QCheckBox* box = nullptr;
     if (field == ExRightsField::BonusBase) {
-        base = RzSpinner2;
-        box = xpCheckBox2;
+        base = m_RzSpinner2;
+        box = m_xpCheckBox2;
     } else if (field == ExRightsField::RightsBase) {
-        base = RzSpinner4;
-        box = xpCheckBox3;
+        base = m_RzSpinner4;
+        box = m_xpCheckBox3;
     }
     if (!base) {
         ErrorBox::Show(this,
