@@ -42,36 +42,37 @@ TFrmTipInfo::TFrmTipInfo(QWidget* parent)
     colours.setColor(QPalette::Window, kTipRed);
     setPalette(colours);
 
-    pnlTop = new QWidget(this);
-    pnlTop->setFixedHeight(kTopStrip);
-    pnlTop->setAttribute(Qt::WA_NoMousePropagation); // the strip does not drag the tip
-    btnClose = new QToolButton(pnlTop);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setText(QStringLiteral("×"));
-    btnClose->setAccessibleName(QStringLiteral("关闭"));
-    btnClose->setFixedSize(kTopStrip, kTopStrip);
-    btnClose->setAutoRaise(true);
-    btnClose->setFocusPolicy(Qt::NoFocus);
-    btnClose->setStyleSheet(
+    m_pnlTop = new QWidget(this);
+    m_pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    m_pnlTop->setFixedHeight(kTopStrip);
+    m_pnlTop->setAttribute(Qt::WA_NoMousePropagation); // the strip does not drag the tip
+    m_btnClose = new QToolButton(m_pnlTop);
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnClose->setText(QStringLiteral("×"));
+    m_btnClose->setAccessibleName(QStringLiteral("关闭"));
+    m_btnClose->setFixedSize(kTopStrip, kTopStrip);
+    m_btnClose->setAutoRaise(true);
+    m_btnClose->setFocusPolicy(Qt::NoFocus);
+    m_btnClose->setStyleSheet(
         QStringLiteral("QToolButton { color: white; font-weight: bold; border: none; }"
                        "QToolButton:hover { background: rgb(150, 20, 18); }"));
-    auto* strip = new QHBoxLayout(pnlTop);
+    auto* strip = new QHBoxLayout(m_pnlTop);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->addStretch();
-    strip->addWidget(btnClose);
+    strip->addWidget(m_btnClose);
 
-    Swb = new WebPane(this);
-    Swb->setObjectName(QStringLiteral("Swb"));
+    m_Swb = new WebPane(this);
+    m_Swb->setObjectName(QStringLiteral("Swb"));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(kInnerBorder, 0, kInnerBorder, kInnerBorder);
     root->setSpacing(0);
-    root->addWidget(pnlTop);
-    root->addWidget(Swb, 1);
+    root->addWidget(m_pnlTop);
+    root->addWidget(m_Swb, 1);
 
     m_slide.setInterval(kSlideIntervalMs);
     connect(&m_slide, &QTimer::timeout, this, &TFrmTipInfo::SlideStep);
-    connect(btnClose, &QToolButton::clicked, this, &TFrmTipInfo::btnCloseClick);
+    connect(m_btnClose, &QToolButton::clicked, this, &TFrmTipInfo::btnCloseClick);
     resize(kTipWidth, kTipHeight);
 }
 
@@ -97,7 +98,7 @@ void TFrmTipInfo::ShowTip(const GbString& title, const GbString& body)
     // Start below the work area, one pixel high, and grow upwards.
     const int bottom = m_resting.y() + m_resting.height();
     setGeometry(m_resting.x(), bottom - 1, m_resting.width(), 1);
-    ShowNotePage(title, body, Swb->View());
+    ShowNotePage(title, body, m_Swb->View());
     // A screen reader announces the tip by its title and reads the message as its description;
     // the page itself (with its link) is in the tree below.
     setAccessibleName(QStringLiteral("提醒：") + FromGb(title));

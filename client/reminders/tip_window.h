@@ -41,10 +41,6 @@ public:
 
     void btnCloseClick();
 
-    QWidget* pnlTop = nullptr; // the strip with the close button
-    QToolButton* btnClose = nullptr;
-    WebPane* Swb = nullptr; // the reminder's page
-
 signals:
     // The tip was closed (its button, or a link followed from it).
     void closed();
@@ -59,6 +55,9 @@ private:
     void SlideStep();
     QRect WorkArea() const;
 
+    QWidget* m_pnlTop = nullptr; // the strip with the close button
+    QToolButton* m_btnClose = nullptr;
+    WebPane* m_Swb = nullptr; // the reminder's page
     QTimer m_slide;
     QRect m_resting;
     bool m_dragging = false;

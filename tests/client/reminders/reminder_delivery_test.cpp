@@ -73,7 +73,7 @@ QVariant Evaluate(QWebEngineView* view, const QString& script)
 // Presses the left button on the element the selector finds in the tip's page.
 void PressOn(TFrmTipInfo& tip, const QString& selector)
 {
-    QWebEngineView* view = tip.Swb->View();
+    QWebEngineView* view = tip.findChild<WebPane*>(QStringLiteral("Swb"))->View();
     const QVariantList box = Evaluate(view,
         QStringLiteral("(function(){var r=document.querySelector(\"%1\")"
                        ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
@@ -88,8 +88,8 @@ bool WaitForPage(TFrmTipInfo& tip, const QString& text)
 {
     return QTest::qWaitFor(
         [&] {
-            return Evaluate(
-                tip.Swb->View(), QStringLiteral("document.body ? document.body.innerText : ''"))
+            return Evaluate(tip.findChild<WebPane*>(QStringLiteral("Swb"))->View(),
+                QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
                 .contains(text);
         },
@@ -177,7 +177,8 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     // The message, its escapes undone, in the tip's page.
     ASSERT_TRUE(WaitForPage(*tip, FromGb(item.title)));
     EXPECT_TRUE(WaitForPage(*tip, QStringLiteral("温馨提示")));
-    EXPECT_TRUE(Evaluate(tip->Swb->View(), QStringLiteral("document.body.innerText"))
+    EXPECT_TRUE(Evaluate(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View(),
+        QStringLiteral("document.body.innerText"))
                     .toString()
                     .contains(QStringLiteral("提醒时间：")));
 
@@ -332,7 +333,7 @@ TEST_F(ReminderDelivery_, AReminderFromATamperedReplyActsOnlyOnTheUsersPress)
     EXPECT_EQ(requests.size(), 1u) << "the message called home: " << requests.back().target;
     EXPECT_TRUE(desktop::Actions().empty());
     EXPECT_TRUE(tip->isVisible()) << "nothing followed the link";
-    EXPECT_FALSE(tip->Swb->View()->url().isLocalFile());
+    EXPECT_FALSE(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View()->url().isLocalFile());
 
     PressOn(*tip, QStringLiteral("#go"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10000));
@@ -348,7 +349,7 @@ TEST_F(ReminderDelivery_, TheTitleStaysInsideTheTip)
         tip->ShowTip(Utf8ToGb(title), Utf8ToGb("正文"));
         tip->FinishSlide();
         ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("正文"))) << title;
-        const QVariantList box = Evaluate(tip->Swb->View(),
+        const QVariantList box = Evaluate(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View(),
             QStringLiteral("(function(){var t=document.querySelector('strong')"
                            ".getBoundingClientRect();var d=document.documentElement;"
                            "return [t.right,d.clientWidth,d.scrollWidth];})()"))
@@ -365,9 +366,11 @@ TEST_F(ReminderDelivery_, TheTipIsDraggedByItsBorderAndClosedByItsButton)
     tip->FinishSlide();
     const QPoint start = tip->pos();
     // the strip along the top does not drag
-    QTest::mousePress(tip->pnlTop, Qt::LeftButton, {}, QPoint(20, 8));
-    QTest::mouseMove(tip->pnlTop, QPoint(60, 8));
-    QTest::mouseRelease(tip->pnlTop, Qt::LeftButton, {}, QPoint(60, 8));
+    QTest::mousePress(
+        tip->findChild<QWidget*>(QStringLiteral("pnlTop")), Qt::LeftButton, {}, QPoint(20, 8));
+    QTest::mouseMove(tip->findChild<QWidget*>(QStringLiteral("pnlTop")), QPoint(60, 8));
+    QTest::mouseRelease(
+        tip->findChild<QWidget*>(QStringLiteral("pnlTop")), Qt::LeftButton, {}, QPoint(60, 8));
     EXPECT_EQ(tip->pos(), start);
     // the border does
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 100), tip->mapToGlobal(QPointF(2, 100)),
@@ -386,7 +389,7 @@ TEST_F(ReminderDelivery_, TheTipIsDraggedByItsBorderAndClosedByItsButton)
     tip->FinishSlide();
     EXPECT_EQ(tip->pos(), start);
 
-    QTest::mouseClick(tip->btnClose, Qt::LeftButton);
+    QTest::mouseClick(tip->findChild<QToolButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
 }
 
@@ -452,7 +455,7 @@ TEST_F(ReminderDelivery_, ShownRemindersAlsoBecomeDesktopNotifications)
     // Closing the tip takes its desktop copy away too.
     DesktopNotifier* notifier = CurrentReminderDelivery()->Notifier();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->Shown(); }, 5000));
-    QTest::mouseClick(tip->btnClose, Qt::LeftButton);
+    QTest::mouseClick(tip->findChild<QToolButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.Closed().isEmpty(); }, 5000));
     EXPECT_EQ(notifications.Closed(), QList<uint> {notifier->LastId()});
     notifications.Unregister();
