@@ -11,7 +11,7 @@
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/feed_reader.h"
-#include "channels/frame_ckzx.h"
+#include "channels/reference_info_frame.h"
 #include "core/client_state.h"
 #include "fake_page_host.h"
 #include "grid/string_grid.h"

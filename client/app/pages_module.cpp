@@ -11,7 +11,7 @@
 #include "web/service_page_view.h"
 #include "web/web_view_rendering.h"
 #include "workspace/workspace_frames_registration.h"
-#include "workspace/workspace_pages.h"
+#include "workspace/workspace_supplies.h"
 
 #include <QObject>
 

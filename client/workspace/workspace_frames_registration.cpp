@@ -1,11 +1,11 @@
 #include "workspace/workspace_frames_registration.h"
 
 #include "core/page_host.h"
-#include "workspace/frame_gzrz.h"
-#include "workspace/frame_my_notice.h"
-#include "workspace/frame_scj.h"
-#include "workspace/frame_zxg.h"
-#include "workspace/frm_note_add.h"
+#include "workspace/favourites_frame.h"
+#include "workspace/note_editor.h"
+#include "workspace/reminders_frame.h"
+#include "workspace/stocks_frame.h"
+#include "workspace/work_log_frame.h"
 
 namespace kx {
 

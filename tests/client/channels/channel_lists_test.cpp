@@ -1,6 +1,6 @@
 // The four list loads against a real content server on loopback.
 #include "channel_fixture.h"
-#include "channels/tlist_thread.h"
+#include "channels/list_request.h"
 #include "core/offline_cache.h"
 #include "grid/check_column.h"
 #include "grid/string_grid.h"

@@ -1,6 +1,6 @@
 // Opening content pages from channel rows: shownRow per channel, read marks, progress.
 #include "channel_fixture.h"
-#include "channels/page_routine.h"
+#include "channels/page_request.h"
 #include "grid/string_grid.h"
 #include "test_session.h"
 

@@ -1,7 +1,7 @@
 // The search frame against a recording command server and the loopback content server.
 #include "channel_fixture.h"
 #include "channels/channel_links.h"
-#include "channels/frame_search.h"
+#include "channels/search_frame.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
 #include "grid/string_grid.h"

@@ -3,14 +3,14 @@
 // need escaping and folding.
 #include "channels/channel_feed.h"
 #include "channels/channel_lists.h"
-#include "channels/frame_tzrl.h"
+#include "channels/investment_calendar_frame.h"
 #include "core/calendar_export.h"
 #include "core/client_state.h"
 #include "grid/string_grid.h"
 #include "logged_in_frames.h"
 #include "service/channel_addresses.h"
 #include "widgets/lss_calendar.h"
-#include "workspace/frame_my_notice.h"
+#include "workspace/reminders_frame.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

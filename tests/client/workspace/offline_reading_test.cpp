@@ -4,7 +4,7 @@
 // marked as offline, while the stand-in is stopped, and are replaced once it answers again;
 // changes are refused meanwhile.
 #include "channels/channel_lists.h"
-#include "channels/frame_tzrl.h"
+#include "channels/investment_calendar_frame.h"
 #include "core/client_state.h"
 #include "core/offline_cache.h"
 #include "grid/item_grid_view.h"
@@ -14,8 +14,8 @@
 #include "web/service_page_view.h"
 #include "web/web_pane.h"
 #include "widgets/offline_bar.h"
-#include "workspace/frame_gzrz.h"
-#include "workspace/frame_zxg.h"
+#include "workspace/stocks_frame.h"
+#include "workspace/work_log_frame.h"
 
 #include <QDir>
 #include <QDirIterator>

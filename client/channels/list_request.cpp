@@ -1,4 +1,4 @@
-#include "channels/tlist_thread.h"
+#include "channels/list_request.h"
 
 #include "channels/channel_lists.h"
 #include "channels/progress_indicator.h"

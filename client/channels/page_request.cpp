@@ -1,4 +1,4 @@
-#include "channels/page_routine.h"
+#include "channels/page_request.h"
 
 #include "channels/channel_lists.h"
 #include "channels/progress_indicator.h"

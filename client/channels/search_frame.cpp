@@ -1,4 +1,4 @@
-#include "channels/frame_search.h"
+#include "channels/search_frame.h"
 
 #include "channels/cell_styles.h"
 #include "channels/search_cell_delegate.h"

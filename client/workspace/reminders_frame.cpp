@@ -1,4 +1,4 @@
-#include "workspace/frame_my_notice.h"
+#include "workspace/reminders_frame.h"
 
 #include "core/client_state.h"
 #include "core/session.h"
@@ -16,8 +16,8 @@
 #include "widgets/calendar_file.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
-#include "workspace/notice_calendar.h"
 #include "workspace/notice_list.h"
+#include "workspace/reminder_calendar_export.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/frm_note_add.h"
+#include "workspace/note_editor.h"
 
 #include "core/client_state.h"
 #include "core/qt_dates.h"

@@ -1,4 +1,4 @@
-#include "workspace/frame_gzrz.h"
+#include "workspace/work_log_frame.h"
 
 #include "core/client_state.h"
 #include "core/session.h"
@@ -13,7 +13,7 @@
 #include "service/reply_text.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
-#include "workspace/frm_note_add.h"
+#include "workspace/note_editor.h"
 #include "workspace/work_log_list.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"

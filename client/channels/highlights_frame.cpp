@@ -1,4 +1,4 @@
-#include "channels/frame_jchg.h"
+#include "channels/highlights_frame.h"
 
 #include "channels/channel_descriptions.h"
 

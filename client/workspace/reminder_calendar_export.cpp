@@ -1,4 +1,4 @@
-#include "workspace/notice_calendar.h"
+#include "workspace/reminder_calendar_export.h"
 
 #include <cmath>
 

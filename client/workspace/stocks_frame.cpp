@@ -1,4 +1,4 @@
-#include "workspace/frame_zxg.h"
+#include "workspace/stocks_frame.h"
 
 #include "core/client_state.h"
 #include "core/session.h"
@@ -18,8 +18,8 @@
 #include "web/web_pane.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
-#include "workspace/frm_note_add.h"
 #include "workspace/list_and_page.h"
+#include "workspace/note_editor.h"
 #include "workspace/stock_list.h"
 #include "workspace/workspace_cell_delegate.h"
 #include "workspace/workspace_tool_bar.h"

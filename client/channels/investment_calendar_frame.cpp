@@ -1,8 +1,8 @@
-#include "channels/frame_tzrl.h"
+#include "channels/investment_calendar_frame.h"
 
 #include "channels/channel_descriptions.h"
 #include "channels/channel_lists.h"
-#include "channels/tzrl_calendar.h"
+#include "channels/investment_calendar_export.h"
 #include "core/client_state.h"
 #include "core/session.h"
 #include "widgets/calendar_file.h"

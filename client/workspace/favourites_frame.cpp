@@ -1,4 +1,4 @@
-#include "workspace/frame_scj.h"
+#include "workspace/favourites_frame.h"
 
 #include "core/client_state.h"
 #include "core/session.h"

@@ -1,7 +1,7 @@
-#include "channels/frame_qzxx.h"
+#include "channels/forward_info_frame.h"
 
 #include "channels/channel_descriptions.h"
-#include "channels/tlist_thread.h"
+#include "channels/list_request.h"
 #include "core/client_state.h"
 #include "core/qt_dates.h"
 #include "core/session.h"

@@ -1,4 +1,4 @@
-#include "workspace/workspace_pages.h"
+#include "workspace/workspace_supplies.h"
 
 #include "core/page_host.h"
 #include "grid/check_images.h"

@@ -1,4 +1,4 @@
-#include "channels/tzrl_calendar.h"
+#include "channels/investment_calendar_export.h"
 
 #include "channels/channel_feed.h"
 #include "service/channel_addresses.h"

@@ -1,4 +1,4 @@
-#include "channels/frame_ckzx.h"
+#include "channels/reference_info_frame.h"
 
 #include "channels/channel_descriptions.h"
 
