@@ -46,9 +46,14 @@ favourites and a work log. Reminders pop up while it runs.
 The package also holds Pendrix, a calculator of ex-rights and ex-dividend
 reference prices. Everything the programs show is in Simplified Chinese.")
 
+# The service's access logs are rotated by logrotate, which sends SIGHUP to start a new file.
+install(FILES ${KX_PACKAGING_DIR}/service/kestrix-service.logrotate
+        DESTINATION /etc/logrotate.d RENAME kestrix-service COMPONENT service)
+
 set(CPACK_DEBIAN_SERVICE_PACKAGE_NAME kestrix-service)
 set(CPACK_DEBIAN_SERVICE_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVICE_PACKAGE_DEPENDS "adduser")
+set(CPACK_DEBIAN_SERVICE_PACKAGE_SUGGESTS "logrotate")
 set(CPACK_DEBIAN_SERVICE_PACKAGE_CONTROL_EXTRA
     ${KX_PACKAGING_DIR}/debian/kestrix-service/postinst
     ${KX_PACKAGING_DIR}/debian/kestrix-service/prerm

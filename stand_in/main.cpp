@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGHUP); // reads the certificate and key again
+    sigaddset(&stopSignals, SIGHUP); // reopens the access log, reads the certificate again
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Every connection is a descriptor, and idle peers may hold many: take all the system allows.
@@ -112,13 +112,17 @@ int main(int argc, char** argv)
 
         int signal = 0;
         while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
-            if (!options->Tls())
-                continue; // nothing to read again
-            if (app.ReloadTls(error))
-                std::printf("certificate reloaded\n");
-            else
-                std::fprintf(
-                    stderr, "kestrix-service: %s; the old certificate stays\n", error.c_str());
+            // One line per SIGHUP, once everything is read again.
+            std::string said = "access log reopened";
+            if (!log.Reopen(error))
+                said = "kestrix-service: " + error + "; the old access log stays";
+            if (options->Tls()) {
+                if (app.ReloadTls(error))
+                    said += ", certificate reloaded";
+                else
+                    said += "; kestrix-service: " + error + "; the old certificate stays";
+            }
+            std::printf("%s\n", said.c_str());
             std::fflush(stdout);
         }
         std::printf("stopping (signal %d)\n", signal);

@@ -576,13 +576,16 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
     try {
         if (m_filter && m_filter(req, res))
             return;
-        bool pathKnown = false;
+        std::string allow; // the methods of the routes whose pattern matches the path
         std::smatch match;
         for (const auto& route : m_routes) {
             if (!std::regex_match(req.path, match, route.pattern))
                 continue;
-            pathKnown = true;
-            if (route.method != req.method)
+            if (allow.find(route.method) == std::string::npos)
+                allow += (allow.empty() ? "" : ", ") + route.method
+                    + (route.method == "GET" ? ", HEAD" : "");
+            // HEAD runs the GET route for its headers; the body is left out when sending.
+            if (route.method != req.method && !(req.method == "HEAD" && route.method == "GET"))
                 continue;
             req.matches.clear();
             for (std::size_t i = 1; i < match.size(); ++i)
@@ -590,7 +593,8 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
             route.handler(req, res);
             return;
         }
-        res.Set(pathKnown ? 405 : 404, "", "text/plain");
+        res.Set(allow.empty() ? 404 : 405, "", "text/plain");
+        res.allow = std::move(allow);
     } catch (const std::exception&) {
         res.Set(500, "internal error", "text/plain");
     }
@@ -616,6 +620,7 @@ std::string HttpServer::Answer(
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status)
         + "\r\nContent-Type: " + res.contentType
         + "\r\nContent-Length: " + std::to_string(res.body.size())
+        + (res.status == 405 && !res.allow.empty() ? "\r\nAllow: " + res.allow : std::string())
         + "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
     if (req.method != "HEAD")
         out += res.body;
