@@ -16,6 +16,7 @@ void Maintenance::Stop()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
+    m_stopping = true;
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
@@ -26,11 +27,13 @@ void Maintenance::RunOnce(WallTime now)
     // The search window first: searches wait for it after the first start.
     if (!m_indexed || DayNumberOf(now) != m_indexedDay) {
         try {
-            m_context.EnsureSearchWindow(now);
+            m_context.EnsureSearchWindow(now, &m_stopping);
         } catch (...) {
             m_context.Search().MarkReady();
             throw;
         }
+        if (m_stopping)
+            return;
         m_indexed = true;
         m_indexedDay = DayNumberOf(now);
     }

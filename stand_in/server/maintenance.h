@@ -4,6 +4,7 @@
 
 #include "service_context.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_stopping {false}; // read by the indexing between its batches
     bool m_indexed = false;
     std::int64_t m_indexedDay = 0;
     WallTime m_lastPurge = 0;
