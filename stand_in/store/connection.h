@@ -122,6 +122,19 @@ public:
     virtual void Begin() = 0;
     // The connection can no longer be used (its server went away).
     virtual bool Broken() const { return false; }
+    // Where the search index differs. Nothing from the first two where single rows are cheap
+    // and the pieces of short words have their own table (SQLite):
+    // - a statement adding many search_items at once, its one parameter a text of rows
+    //   separated by line feeds, fields by tabs (id, type, title, stock, code, item_time, and the
+    //   item's pieces joined by U+001F);
+    // - a statement setting one item's pieces (parameters: the pieces joined by U+001F, the id);
+    // - the condition that an item holds the piece bound to its one parameter.
+    virtual const char* BulkItemsSql() const { return nullptr; }
+    virtual const char* ItemGramsSql() const { return nullptr; }
+    virtual const char* ShortWordCondition() const
+    {
+        return "id IN (SELECT item_id FROM search_grams WHERE gram = ?)";
+    }
     WriteGate* Gate() const { return m_gate; }
 
 protected:

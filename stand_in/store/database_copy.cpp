@@ -2,6 +2,8 @@
 
 #include "db_error.h"
 
+#include <map>
+
 namespace kx::standin {
 namespace {
 
@@ -75,6 +77,21 @@ std::vector<std::pair<std::string, std::int64_t>> CopyDatabase(Database& from, D
             throw DbError(1, "the target database has accounts already: copy into an empty one");
     }
     for (const Table& table : Tables()) {
+        if (std::string(table.name) == "search_grams" && target->ItemGramsSql()) {
+            // The target keeps an item's pieces with the item.
+            std::map<std::int64_t, std::string> joined;
+            std::int64_t copied = 0;
+            auto rows = source->Prepare("SELECT gram, item_id FROM search_grams");
+            while (rows.Step()) {
+                std::string& pieces = joined[rows.Int(1)];
+                pieces += (pieces.empty() ? "" : "\x1F") + rows.Text(0);
+                ++copied;
+            }
+            for (const auto& [id, pieces] : joined)
+                target->Prepare(target->ItemGramsSql()).Bind(1, pieces).Bind(2, id).Run();
+            counts.emplace_back(table.name, copied);
+            continue;
+        }
         std::string names, marks;
         for (const auto& [name, type] : table.columns) {
             names += (names.empty() ? "" : ", ") + std::string(name);

@@ -24,6 +24,20 @@ public:
     int Changes() const override { return m_changes; }
     // The server went away: the connection is not put back into the pool.
     bool Broken() const override;
+    const char* BulkItemsSql() const override
+    {
+        return "INSERT INTO search_items(id, type, title, stock, code, item_time, grams) "
+               "SELECT split_part(r, chr(9), 1)::bigint, split_part(r, chr(9), 2)::bigint, "
+               "split_part(r, chr(9), 3), split_part(r, chr(9), 4), split_part(r, chr(9), 5), "
+               "split_part(r, chr(9), 6)::bigint, string_to_array(split_part(r, chr(9), 7), "
+               "chr(31)) FROM unnest(string_to_array(rtrim(?, chr(10)), chr(10))) AS r "
+               "ON CONFLICT DO NOTHING";
+    }
+    const char* ItemGramsSql() const override
+    {
+        return "UPDATE search_items SET grams = string_to_array(?, chr(31)) WHERE id = ?";
+    }
+    const char* ShortWordCondition() const override { return "grams @> ARRAY[?::text]"; }
 
     void SetChanges(int changes) { m_changes = changes; }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The PostgreSQL form of the service's tables, at the newest schema version: the same tables and
 // columns as in SQLite, with PostgreSQL's types (case-insensitive account names through citext,
-// identity columns) and a trigram index (pg_trgm) in place of SQLite's full-text table.
+// identity columns) and a trigram index (pg_trgm) in place of SQLite's full-text table. The
+// pieces of one and two characters of an item are an array column of the item with an inverted
+// (GIN) index, where SQLite has the table search_grams: a table of a row per piece costs
+// PostgreSQL several times as long to fill.
 
 namespace kx::standin {
 
@@ -104,16 +107,13 @@ CREATE TABLE search_items(
   title TEXT NOT NULL,
   stock TEXT NOT NULL,
   code TEXT NOT NULL,
-  item_time BIGINT NOT NULL
+  item_time BIGINT NOT NULL,
+  grams TEXT[] NOT NULL DEFAULT '{}'
 );
 CREATE INDEX search_items_time ON search_items(item_time);
 CREATE INDEX search_items_trgm ON search_items
   USING gin (lower(title || ' ' || stock || ' ' || code) gin_trgm_ops);
-CREATE TABLE search_grams(
-  gram TEXT NOT NULL,
-  item_id BIGINT NOT NULL,
-  PRIMARY KEY(gram, item_id)
-);
+CREATE INDEX search_items_grams ON search_items USING gin (grams);
 CREATE TABLE search_days(day BIGINT PRIMARY KEY);
 CREATE TABLE search_months(month BIGINT PRIMARY KEY);
 )sql";

@@ -61,6 +61,38 @@ bool Splits(const std::string& point)
         || point == "\xE3\x80\x80";
 }
 
+// The pieces of an item joined by U+001F, as the bulk statements take them.
+std::string JoinedGrams(const DemoItem& item)
+{
+    std::string joined;
+    for (const auto& gram :
+        SearchIndex::ShortGrams(item.title + ' ' + item.stockName + ' ' + item.stockCode))
+        joined += (joined.empty() ? "" : "\x1F") + gram;
+    return joined;
+}
+
+// Adds one day's or month's items. Where a statement costs a round trip (PostgreSQL), all items
+// go in one statement, as one text of tab-separated fields and line-feed-separated rows.
+void AddItems(Connection& c, const std::vector<DemoItem>& items, bool fullText)
+{
+    const char* itemsSql = c.BulkItemsSql();
+    auto plain
+        = [](const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; };
+    std::string rows;
+    for (const auto& item : items) {
+        if (!itemsSql || !plain(item.title) || !plain(item.stockName) || !plain(item.stockCode)) {
+            AddItem(c, item, fullText);
+            continue;
+        }
+        rows += std::to_string(item.id) + '\t'
+            + std::to_string(DemoContent::ItemTypeOf(item.channel)) + '\t' + item.title + '\t'
+            + item.stockName + '\t' + item.stockCode + '\t' + std::to_string(item.time) + '\t'
+            + JoinedGrams(item) + '\n';
+    }
+    if (!rows.empty())
+        c.Prepare(itemsSql).Bind(1, rows).Run();
+}
+
 std::size_t Utf8Length(std::string_view text)
 {
     std::size_t n = 0;
@@ -117,6 +149,13 @@ void SearchIndex::AddGrams(Connection& c, std::int64_t id, const std::string& ti
     const std::string& stock, const std::string& code)
 {
     // The fields are searched as one text with a space between them; a piece never spans it.
+    if (const char* sql = c.ItemGramsSql()) {
+        std::string joined;
+        for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
+            joined += (joined.empty() ? "" : "\x1F") + gram;
+        c.Prepare(sql).Bind(1, joined).Bind(2, id).Run();
+        return;
+    }
     for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
         c.Prepare("INSERT INTO search_grams(gram, item_id) VALUES(?, ?) ON CONFLICT DO NOTHING")
             .Bind(1, gram)
@@ -149,11 +188,11 @@ int SearchIndex::EnsureRange(
             if (q.Step())
                 continue;
         }
-        for (Channel channel : {Channel::Tzrl, Channel::Ckzx})
-            for (const auto& item : m_content.DayItems(channel, date)) {
-                AddItem(*c, item, !m_db.IsPostgres());
-                ++added;
-            }
+        for (Channel channel : {Channel::Tzrl, Channel::Ckzx}) {
+            const auto items = m_content.DayItems(channel, date);
+            AddItems(*c, items, !m_db.IsPostgres());
+            added += static_cast<int>(items.size());
+        }
         c->Prepare("INSERT INTO search_days(day) VALUES(?) ON CONFLICT DO NOTHING")
             .Bind(1, day)
             .Run();
@@ -162,10 +201,9 @@ int SearchIndex::EnsureRange(
             auto q = c->Prepare("SELECT 1 FROM search_months WHERE month = ?");
             q.Bind(1, month);
             if (!q.Step()) {
-                for (const auto& item : m_content.MonthItems(date.year, date.month)) {
-                    AddItem(*c, item, !m_db.IsPostgres());
-                    ++added;
-                }
+                const auto items = m_content.MonthItems(date.year, date.month);
+                AddItems(*c, items, !m_db.IsPostgres());
+                added += static_cast<int>(items.size());
                 c->Prepare("INSERT INTO search_months(month) VALUES(?) ON CONFLICT DO NOTHING")
                     .Bind(1, month)
                     .Run();
@@ -201,6 +239,7 @@ std::vector<ItemRow> SearchIndex::Search(
     std::vector<std::string> words = SplitWords(wordsUtf8);
     if (words.empty() || words.size() > kMaxWords)
         return rows;
+    auto c = m_db.Acquire();
     // The statement is assembled from fixed pieces only; every word is a bound parameter.
     std::string sql = "SELECT id, type, title, item_time FROM search_items WHERE TRUE";
     std::vector<std::string> params;
@@ -222,7 +261,7 @@ std::vector<ItemRow> SearchIndex::Search(
             phrase += '"';
             params.push_back(std::move(phrase));
         } else if (Utf8Length(word) <= 2) {
-            sql += " AND id IN (SELECT item_id FROM search_grams WHERE gram = ?)";
+            sql += std::string(" AND ") + c->ShortWordCondition();
             std::string gram; // the word with its ASCII letters in lower case
             for (const auto& point : CodePoints(word))
                 gram += point;
@@ -233,7 +272,6 @@ std::vector<ItemRow> SearchIndex::Search(
         }
     }
     sql += " ORDER BY abs(item_time - ?) , id LIMIT ?";
-    auto c = m_db.Acquire();
     auto q = c->Prepare(sql);
     int index = 1;
     for (const auto& p : params)

@@ -191,11 +191,14 @@ TEST_F(TwoInstances, ACopyOfASqliteFolderKeepsEveryRow)
         said.append(buffer, n);
     const int status = ::pclose(pipe);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
-    // Every table's count as PostgreSQL has it.
+    // Every table's count as PostgreSQL has it (which keeps the short-word pieces with each
+    // item).
     for (const char* table : {"accounts", "sessions", "stocks", "favourites", "worklog",
              "reminders", "sms_outbox", "search_items", "search_grams"}) {
-        const std::string count
-            = m_server->Query(url, std::string("SELECT count(*) FROM ") + table);
+        const std::string count = m_server->Query(url,
+            std::string(table) == "search_grams"
+                ? std::string("SELECT sum(cardinality(grams)) FROM search_items")
+                : std::string("SELECT count(*) FROM ") + table);
         EXPECT_NE(said.find(table + std::string(std::string(15 - std::strlen(table), ' ')) + count
                       + "\n"),
             std::string::npos)
