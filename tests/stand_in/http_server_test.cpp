@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <openssl/ssl.h>
 #include <thread>
 
@@ -47,14 +50,27 @@ protected:
         return limits;
     }
     static bool Tls() { return GetParam(); }
-    void Start(int threads, HttpServer::Limits limits = ShortLimits())
+    // `cap`: requests of one remote address that run at once (0: any number).
+    void Start(int threads, HttpServer::Limits limits = ShortLimits(), std::size_t cap = 0)
     {
         m_server = std::make_unique<HttpServer>(threads, limits);
+        if (cap)
+            m_server->SetFairnessKey([](const HttpRequest& req) { return req.remoteAddress; }, cap);
         m_server->Get("/echo/(\\w+)", [](const HttpRequest& req, HttpResponse& res) {
             res.Set(200, req.matches[0] + ":" + req.ParamValue("q"), "text/plain");
         });
         m_server->Post("/form", [](const HttpRequest& req, HttpResponse& res) {
             res.Set(200, req.ParamValue("a") + "|" + req.ParamValue("b"), "text/plain");
+        });
+        m_server->Get("/hold", [this](const HttpRequest&, HttpResponse& res) {
+            m_holding = true;
+            m_released.wait();
+            res.Set(200, "held", "text/plain");
+        });
+        m_server->Get("/order/(\\w+)", [this](const HttpRequest& req, HttpResponse& res) {
+            std::lock_guard lock(m_orderMutex);
+            m_order.push_back(req.matches[0]);
+            res.Set(200, req.matches[0], "text/plain");
         });
         m_server->Get("/slow", [](const HttpRequest&, HttpResponse& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -73,8 +89,21 @@ protected:
     }
     void TearDown() override
     {
+        Release();
         if (m_server)
             m_server->Stop();
+    }
+    void Release()
+    {
+        if (!m_releasedOnce.exchange(true))
+            m_release.set_value();
+    }
+    // Waits (at most ten seconds) until `done` holds.
+    template <typename Done> static bool WaitFor(Done done)
+    {
+        for (int i = 0; i < 1000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
     }
 
     // The files the server reads its certificate and key from.
@@ -107,6 +136,11 @@ protected:
         return Parse(peer.ReadUntilClosed(timeoutMs));
     }
 
+    std::atomic<bool> m_holding {false}, m_releasedOnce {false};
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::mutex m_orderMutex;
+    std::vector<std::string> m_order; // the /order/NAME requests in the order handled
     TestPki m_pki;
     std::shared_ptr<TlsCertificates> m_certificates;
     std::unique_ptr<HttpServer> m_server;
@@ -177,6 +211,53 @@ TEST_P(HttpServerTest, HostAndHeadAreAnsweredAsHttp11Says)
         = exchange("DELETE /echo/x HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(refused.rfind("HTTP/1.1 405", 0), 0u) << refused;
     EXPECT_NE(refused.find("\r\nAllow: GET, HEAD\r\n"), std::string::npos) << refused;
+}
+
+// With every handler busy, the requests that wait take turns by peer: a peer with four requests
+// waiting delays a later peer's one by a single request, not by all four.
+TEST_P(HttpServerTest, WaitingPeersTakeTurnsForTheHandlers)
+{
+    Start(1);
+    TestPeer holder = Connect("127.0.0.2");
+    holder.Send("GET /hold HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_holding.load(); }));
+    std::vector<TestPeer> peers;
+    for (const char* name : {"a1", "a2", "a3", "a4"}) {
+        peers.push_back(Connect("127.0.0.3"));
+        peers.back().Send(std::string("GET /order/") + name
+            + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    }
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 4; }));
+    peers.push_back(Connect("127.0.0.4"));
+    peers.back().Send("GET /order/b HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 5; }));
+    Release();
+    EXPECT_EQ(Parse(holder.ReadUntilClosed(10000)).body, "held");
+    for (auto& peer : peers)
+        EXPECT_EQ(Parse(peer.ReadUntilClosed(10000)).status, 200);
+    std::lock_guard lock(m_orderMutex);
+    ASSERT_EQ(m_order.size(), 5u);
+    EXPECT_EQ(m_order[1], "b") << m_order[0] << " " << m_order[1] << " " << m_order[4];
+}
+
+// With a cap of one, a peer whose request runs waits with its next one even while a handler is
+// free; another peer's request runs on that handler meanwhile.
+TEST_P(HttpServerTest, APeerRunsNoMoreRequestsAtOnceThanItsCap)
+{
+    Start(2, ShortLimits(), 1);
+    TestPeer holder = Connect("127.0.0.2");
+    holder.Send("GET /hold HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_holding.load(); }));
+    TestPeer second = Connect("127.0.0.2");
+    second.Send("GET /order/a HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 1; }));
+    TestPeer other = Connect("127.0.0.3");
+    other.Send("GET /order/b HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(Parse(other.ReadUntilClosed(10000)).body, "b");
+    EXPECT_EQ(m_server->QueuedRequests(), 1u); // a still waits for its peer's first request
+    Release();
+    EXPECT_EQ(Parse(second.ReadUntilClosed(10000)).body, "a");
+    EXPECT_EQ(Parse(holder.ReadUntilClosed(10000)).body, "held");
 }
 
 TEST_P(HttpServerTest, AnswersPipelinedRequestsInOrder)
