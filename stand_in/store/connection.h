@@ -128,12 +128,13 @@ public:
     //   separated by line feeds, fields by tabs (id, type, title, stock, code, item_time, and the
     //   item's pieces joined by U+001F);
     // - a statement setting one item's pieces (parameters: the pieces joined by U+001F, the id);
-    // - the condition that an item holds the piece bound to its one parameter.
+    // - the condition that an item holds the piece bound to its one parameter (as itself where
+    //   the second statement is given, else as a quoted token of its bytes in hex digits).
     virtual const char* BulkItemsSql() const { return nullptr; }
     virtual const char* ItemGramsSql() const { return nullptr; }
     virtual const char* ShortWordCondition() const
     {
-        return "id IN (SELECT item_id FROM search_grams WHERE gram = ?)";
+        return "id IN (SELECT rowid FROM search_short WHERE search_short MATCH ?)";
     }
     WriteGate* Gate() const { return m_gate; }
 

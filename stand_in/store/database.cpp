@@ -116,14 +116,11 @@ CREATE TABLE search_months(month INTEGER PRIMARY KEY);
 )sql";
 
 // Version 2: the one- and two-character pieces of the searchable text, so that short words are
-// looked up instead of scanned for; the schema version moves from PRAGMA user_version into a
-// table of its own.
+// looked up instead of scanned for (a full-text table without content, one row per item, each
+// piece written as a token of hex digits); the schema version moves from PRAGMA user_version
+// into a table of its own.
 constexpr const char* kSchemaV2 = R"sql(
-CREATE TABLE search_grams(
-  gram TEXT NOT NULL,
-  item_id INTEGER NOT NULL,
-  PRIMARY KEY(gram, item_id)
-) WITHOUT ROWID;
+CREATE VIRTUAL TABLE search_short USING fts5(pieces, content='', tokenize='unicode61');
 CREATE TABLE schema_version(version INTEGER NOT NULL);
 INSERT INTO schema_version(version) VALUES(0);
 )sql";

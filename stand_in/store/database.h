@@ -26,7 +26,7 @@ struct PostgresUrl {
 
 class Database {
 public:
-    // 1: the first tables; 2: search_grams and the schema_version table.
+    // 1: the first tables; 2: search_short (short words) and the schema_version table.
     static constexpr int kSchemaVersion = 2;
 
     class Lease {

@@ -1,8 +1,9 @@
 #include "database_copy.h"
 
 #include "db_error.h"
+#include "search_index.h"
 
-#include <map>
+#include <tuple>
 
 namespace kx::standin {
 namespace {
@@ -55,7 +56,6 @@ const std::vector<Table>& Tables()
             {{"id", 'i'}, {"type", 'i'}, {"title", 't'}, {"stock", 't'}, {"code", 't'},
                 {"item_time", 'i'}},
             false},
-        {"search_grams", {{"gram", 't'}, {"item_id", 'i'}}, false},
         {"search_days", {{"day", 'i'}}, false},
         {"search_months", {{"month", 'i'}}, false},
     };
@@ -77,21 +77,6 @@ std::vector<std::pair<std::string, std::int64_t>> CopyDatabase(Database& from, D
             throw DbError(1, "the target database has accounts already: copy into an empty one");
     }
     for (const Table& table : Tables()) {
-        if (std::string(table.name) == "search_grams" && target->ItemGramsSql()) {
-            // The target keeps an item's pieces with the item.
-            std::map<std::int64_t, std::string> joined;
-            std::int64_t copied = 0;
-            auto rows = source->Prepare("SELECT gram, item_id FROM search_grams");
-            while (rows.Step()) {
-                std::string& pieces = joined[rows.Int(1)];
-                pieces += (pieces.empty() ? "" : "\x1F") + rows.Text(0);
-                ++copied;
-            }
-            for (const auto& [id, pieces] : joined)
-                target->Prepare(target->ItemGramsSql()).Bind(1, pieces).Bind(2, id).Run();
-            counts.emplace_back(table.name, copied);
-            continue;
-        }
         std::string names, marks;
         for (const auto& [name, type] : table.columns) {
             names += (names.empty() ? "" : ", ") + std::string(name);
@@ -119,6 +104,21 @@ std::vector<std::pair<std::string, std::int64_t>> CopyDatabase(Database& from, D
             to.FollowIds(*target, table.name);
         counts.emplace_back(table.name, copied);
     }
+    // The short-word index, made again from the items in the target's own form.
+    std::int64_t pieces = 0;
+    {
+        auto items = target->Prepare("SELECT id, title, stock, code FROM search_items");
+        std::vector<std::tuple<std::int64_t, std::string, std::string, std::string>> all;
+        while (items.Step())
+            all.emplace_back(items.Int(0), items.Text(1), items.Text(2), items.Text(3));
+        items.Run();
+        for (const auto& [id, title, stock, code] : all) {
+            SearchIndex::AddGrams(*target, id, title, stock, code);
+            pieces += static_cast<std::int64_t>(
+                SearchIndex::ShortGrams(title + ' ' + stock + ' ' + code).size());
+        }
+    }
+    counts.emplace_back("search_pieces", pieces);
     tx.Commit();
     return counts;
 }

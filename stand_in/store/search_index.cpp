@@ -93,6 +93,18 @@ void AddItems(Connection& c, const std::vector<DemoItem>& items, bool fullText)
         c.Prepare(itemsSql).Bind(1, rows).Run();
 }
 
+// A piece as a token the full-text tokenizer keeps whole: its bytes in hex digits.
+std::string HexToken(const std::string& piece)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : piece) {
+        token += kDigits[b >> 4];
+        token += kDigits[b & 15];
+    }
+    return token;
+}
+
 std::size_t Utf8Length(std::string_view text)
 {
     std::size_t n = 0;
@@ -156,11 +168,13 @@ void SearchIndex::AddGrams(Connection& c, std::int64_t id, const std::string& ti
         c.Prepare(sql).Bind(1, joined).Bind(2, id).Run();
         return;
     }
+    std::string tokens;
     for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
-        c.Prepare("INSERT INTO search_grams(gram, item_id) VALUES(?, ?) ON CONFLICT DO NOTHING")
-            .Bind(1, gram)
-            .Bind(2, id)
-            .Run();
+        tokens += (tokens.empty() ? "" : " ") + HexToken(gram);
+    c.Prepare("INSERT INTO search_short(rowid, pieces) VALUES(?, ?)")
+        .Bind(1, id)
+        .Bind(2, tokens)
+        .Run();
 }
 
 int SearchIndex::EnsureRange(
@@ -265,7 +279,7 @@ std::vector<ItemRow> SearchIndex::Search(
             std::string gram; // the word with its ASCII letters in lower case
             for (const auto& point : CodePoints(word))
                 gram += point;
-            params.push_back(std::move(gram));
+            params.push_back(c->ItemGramsSql() ? gram : '"' + HexToken(gram) + '"');
         } else {
             sql += " AND instr(lower(title || ' ' || stock || ' ' || code), lower(?)) > 0";
             params.push_back(word);

@@ -2,8 +2,8 @@
 // Search over the published items: titles, company names and stock codes of the tzrl, ckzx and
 // qzxx items in an SQLite FTS5 index with the trigram tokenizer. Words of three or more
 // characters use the index; shorter words (most Chinese words have two characters, which the
-// trigram index cannot look up) use a table of every one- and two-character piece of the same
-// text (search_grams), so that no word costs a scan of all items. Every word must match.
+// trigram index cannot look up) use an index of every one- and two-character piece of the same
+// text (search_short), so that no word costs a scan of all items. Every word must match.
 // The index covers a window of days around today and grows as the calendar moves on. The first
 // indexing of a new database takes about a second and runs in the background; searches wait for
 // it (up to kReadyWait) so that they never see a half-built index.
@@ -29,7 +29,7 @@ public:
     // lower case; pieces with white space or control characters are left out, as no search word
     // holds them.
     static std::vector<std::string> ShortGrams(std::string_view utf8);
-    // Adds the pieces of one item's searchable fields to search_grams.
+    // Adds the pieces of one item's searchable fields to the short-word index.
     static void AddGrams(Connection& c, std::int64_t id, const std::string& title,
         const std::string& stock, const std::string& code);
 

@@ -194,9 +194,9 @@ TEST_F(TwoInstances, ACopyOfASqliteFolderKeepsEveryRow)
     // Every table's count as PostgreSQL has it (which keeps the short-word pieces with each
     // item).
     for (const char* table : {"accounts", "sessions", "stocks", "favourites", "worklog",
-             "reminders", "sms_outbox", "search_items", "search_grams"}) {
+             "reminders", "sms_outbox", "search_items", "search_pieces"}) {
         const std::string count = m_server->Query(url,
-            std::string(table) == "search_grams"
+            std::string(table) == "search_pieces"
                 ? std::string("SELECT sum(cardinality(grams)) FROM search_items")
                 : std::string("SELECT count(*) FROM ") + table);
         EXPECT_NE(said.find(table + std::string(std::string(15 - std::strlen(table), ' ')) + count

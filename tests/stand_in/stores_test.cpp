@@ -370,7 +370,7 @@ TEST_F(StoreTest, AnOlderSchemaIsUpgradedAndANewerOneRefused)
         SearchIndex search(*m_db, content);
         search.EnsureRange({2026, 3, 1}, {2026, 3, 3});
         auto c = m_db->Acquire();
-        c->Execute("DROP TABLE search_grams; DROP TABLE schema_version; PRAGMA user_version=1;");
+        c->Execute("DROP TABLE search_short; DROP TABLE schema_version; PRAGMA user_version=1;");
     }
     m_db.reset();
     m_db = std::make_unique<Database>(m_dir / "kestrix.db");
