@@ -61,20 +61,29 @@ start() {
   done
   echo "stand_in_postgres: $name did not start"; cat "$work/$name.out"; exit 1
 }
+# A first start indexes the search window; searches wait for it, so one search waits it out
+# and the figures below do not carry it.
+settle() {
+  "$load" --host "$1" --requests 10 --connections 1 --search --user settle --password settle1 \
+    --probe-user demo --probe-password demo123 >/dev/null
+}
 rps() { sed -n 's/.*rps=\([0-9]*\).*/\1/p' <<<"$1"; }
 errors() { sed -n 's/.*errors=\([0-9]*\).*/\1/p' <<<"$1"; }
 
 start sqlite
+settle "$host"
 "$load" --host "$host" --requests 1000 --connections 4 >/dev/null
 sqlite_line=$("$load" --host "$host" --requests "$total" --connections 4)
 
 start pg1 --database "$url"
 one=$host
+settle "$one"
 "$load" --host "$one" --requests 1000 --connections 4 >/dev/null
 pg1_line=$("$load" --host "$one" --requests "$total" --connections 4)
 
 start pg2 --database "$url"
 two=$host
+settle "$two"
 "$load" --host "$two" --requests 1000 --connections 4 >/dev/null
 "$load" --host "$one" --requests "$total" --connections 4 >"$work/a.txt" &
 a=$!
