@@ -25,7 +25,11 @@ if [ "$quick" = "1" ]; then total=3000; else total=50000; fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-pg-bench-XXXXXX")
 pids=()
 as_pg() {
-  if [ "$(id -u)" = 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+  else
+    "$@"
+  fi
 }
 cleanup() {
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -94,6 +98,8 @@ pg2_a=$(cat "$work/a.txt"); pg2_b=$(cat "$work/b.txt")
 echo "kept-alive list requests/s (4 connections per instance, $(nproc) cores shared):"
 echo "  SQLite, one instance:       $(rps "$sqlite_line")"
 echo "  PostgreSQL, one instance:   $(rps "$pg1_line")"
-echo "  PostgreSQL, two instances:  $(( $(rps "$pg2_a") + $(rps "$pg2_b") )) ($(rps "$pg2_a") + $(rps "$pg2_b"))"
-failed=$(( $(errors "$sqlite_line") + $(errors "$pg1_line") + $(errors "$pg2_a") + $(errors "$pg2_b") ))
+a_rps=$(rps "$pg2_a"); b_rps=$(rps "$pg2_b")
+echo "  PostgreSQL, two instances:  $(( a_rps + b_rps )) ($a_rps + $b_rps)"
+failed=$(( $(errors "$sqlite_line") + $(errors "$pg1_line") ))
+failed=$(( failed + $(errors "$pg2_a") + $(errors "$pg2_b") ))
 if [ "$failed" != 0 ]; then echo "FAIL: $failed requests failed"; exit 1; fi
