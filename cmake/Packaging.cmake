@@ -46,9 +46,18 @@ favourites and a work log. Reminders pop up while it runs.
 The package also holds Pendrix, a calculator of ex-rights and ex-dividend
 reference prices. Everything the programs show is in Simplified Chinese.")
 
+# One instance per address on a shared PostgreSQL database: the template unit.
+install(FILES "${KX_PACKAGING_DIR}/service/kestrix-service@.service"
+        DESTINATION /lib/systemd/system COMPONENT service)
+# The service's access logs are rotated by logrotate, which sends SIGHUP to start a new file.
+install(FILES ${KX_PACKAGING_DIR}/service/kestrix-service.logrotate
+        DESTINATION /etc/logrotate.d RENAME kestrix-service COMPONENT service)
+
 set(CPACK_DEBIAN_SERVICE_PACKAGE_NAME kestrix-service)
 set(CPACK_DEBIAN_SERVICE_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVICE_PACKAGE_DEPENDS "adduser")
+# PostgreSQL: the database several instances share (--database).
+set(CPACK_DEBIAN_SERVICE_PACKAGE_SUGGESTS "logrotate, postgresql")
 set(CPACK_DEBIAN_SERVICE_PACKAGE_CONTROL_EXTRA
     ${KX_PACKAGING_DIR}/debian/kestrix-service/postinst
     ${KX_PACKAGING_DIR}/debian/kestrix-service/prerm
@@ -58,7 +67,8 @@ set(CPACK_COMPONENT_SERVICE_DESCRIPTION
 "stand-in for the QuorvelVantelo information service
 kestrix-service answers everything the kestrix client asks of the
 QuorvelVantelo service: logins, the information channels and their pages,
-search, and each user's workspace, kept in an SQLite database. It runs as a
+search, and each user's workspace, kept in an SQLite database or, for several
+instances behind a balancer, in PostgreSQL. It runs as a
 sandboxed systemd service under its own system user, with a demo account
 (demo / demo123) from the first start.")
 

@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-tools-dev
   libcurl4-openssl-dev libxml2-dev libcpp-httplib-dev libsqlite3-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the stand-in's PostgreSQL backend (libpq) and, for its tests, a server they start themselves
+  # (initdb, pg_ctl; citext and pg_trgm from contrib)
+  libpq-dev postgresql postgresql-contrib
   # the desktop's secret store (QtKeychain over libsecret) and, for its tests, a real one
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus-daemon
   # screen readers: the accessibility bus and its Python client for the AT-SPI test

@@ -1,6 +1,7 @@
 // kestrix-service: the stand-in for the information service that kestrix talks to.
 
 #include "access_log.h"
+#include "database_copy.h"
 #include "maintenance.h"
 #include "service_app.h"
 #include "service_context.h"
@@ -17,6 +18,25 @@
 using namespace kx::standin;
 
 namespace {
+
+// --copy-to: the SQLite data folder into an empty PostgreSQL database.
+int CopyTo(const ServiceOptions& options)
+{
+    const std::filesystem::path file = options.dataDir / "kestrix.db";
+    if (!std::filesystem::exists(file)) {
+        std::fprintf(stderr, "kestrix-service: no database in %s\n", options.dataDir.c_str());
+        return 1;
+    }
+    Database from(file);
+    Database to(PostgresUrl {options.copyTo});
+    std::int64_t all = 0;
+    for (const auto& [table, rows] : CopyDatabase(from, to)) {
+        std::printf("%-14s %lld\n", table.c_str(), static_cast<long long>(rows));
+        all += rows;
+    }
+    std::printf("copied %lld rows\n", static_cast<long long>(all));
+    return 0;
+}
 
 int Administer(const ServiceOptions& options)
 {
@@ -61,7 +81,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGHUP); // reads the certificate and key again
+    sigaddset(&stopSignals, SIGHUP); // reopens the access log, reads the certificate again
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Every connection is a descriptor, and idle peers may hold many: take all the system allows.
@@ -73,6 +93,8 @@ int main(int argc, char** argv)
     umask(077);
 
     try {
+        if (!options->copyTo.empty())
+            return CopyTo(*options);
         if (!options->adminAction.empty())
             return Administer(*options);
 
@@ -104,21 +126,27 @@ int main(int argc, char** argv)
                     "  content server            %s/\n"
                     "  web pages                 %s/\n"
                     "  data folder               %s\n"
+                    "  database                  %s\n"
                     "ready\n",
             options->host.c_str(), urls.Tls() ? " (HTTPS)" : "", urls.BalanceBase().c_str(),
             urls.LoginBase().c_str(), urls.ContentBase().c_str(), urls.WebBase().c_str(),
-            options->dataDir.c_str());
+            options->dataDir.c_str(),
+            options->database.empty() ? "SQLite, kestrix.db in the data folder" : "PostgreSQL");
         std::fflush(stdout);
 
         int signal = 0;
         while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
-            if (!options->Tls())
-                continue; // nothing to read again
-            if (app.ReloadTls(error))
-                std::printf("certificate reloaded\n");
-            else
-                std::fprintf(
-                    stderr, "kestrix-service: %s; the old certificate stays\n", error.c_str());
+            // One line per SIGHUP, once everything is read again.
+            std::string said = "access log reopened";
+            if (!log.Reopen(error))
+                said = "kestrix-service: " + error + "; the old access log stays";
+            if (options->Tls()) {
+                if (app.ReloadTls(error))
+                    said += ", certificate reloaded";
+                else
+                    said += "; kestrix-service: " + error + "; the old certificate stays";
+            }
+            std::printf("%s\n", said.c_str());
             std::fflush(stdout);
         }
         std::printf("stopping (signal %d)\n", signal);

@@ -2,21 +2,29 @@
 // measures it.
 //
 //   stand_in_load --host ADDR [--user demo --password demo123] [--requests N] [--connections C]
-//                 [--fresh] [--tls-ca FILE --tls-name NAME]
+//                 [--fresh] [--tls-ca FILE --tls-name NAME] [--port P]
+//                 [--search --probe-user U --probe-password P]
 //
 // Logs in once, then C threads send N requests in all of the command "getinfo_collect" (the
 // favourites list) to the user's command script. Connections are kept alive unless --fresh is
 // given (one connection per request, as the client does). With --tls-ca every connection is
 // HTTPS, the service's certificate verified against FILE for the name NAME (each fresh
-// connection pays a full handshake). Prints one line:
+// connection pays a full handshake). --port sends the list requests to another port than 10012
+// (a balancer's). Prints one line:
 //   requests=N errors=E seconds=S rps=R
+// With --search the user (signed up first when new) sends searches for words of one and two
+// characters instead, and meanwhile another user (the probe) logs in again and again, one
+// connection per login as the client does; the line then ends with
+//   logins=L login_median_ms=M
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
@@ -39,6 +47,10 @@ struct Options {
     bool fresh = false;
     std::string tlsCa;
     std::string tlsName;
+    int port = 10012;
+    bool search = false;
+    std::string probeUser;
+    std::string probePassword;
 };
 
 // One connection, plain or TLS.
@@ -163,6 +175,14 @@ bool Parse(int argc, char** argv, Options& o)
         const char* v = nullptr;
         if (a == "--fresh")
             o.fresh = true;
+        else if (a == "--search")
+            o.search = true;
+        else if (a == "--probe-user" && (v = next()))
+            o.probeUser = v;
+        else if (a == "--probe-password" && (v = next()))
+            o.probePassword = v;
+        else if (a == "--port" && (v = next()))
+            o.port = std::atoi(v);
         else if ((a == "--host" || a == "--user" || a == "--password" || a == "--requests"
                      || a == "--connections" || a == "--tls-ca" || a == "--tls-name")
             && (v = next())) {
@@ -184,7 +204,7 @@ bool Parse(int argc, char** argv, Options& o)
             return false;
     }
     return !o.host.empty() && o.requests > 0 && o.connections > 0
-        && o.tlsCa.empty() == o.tlsName.empty();
+        && o.tlsCa.empty() == o.tlsName.empty() && o.search == !o.probeUser.empty();
 }
 
 } // namespace
@@ -209,14 +229,24 @@ int main(int argc, char** argv)
     }
     const int port = 10012;
     std::string body;
-    Conn first = Connect(o.host, port);
-    const std::string login = "/login.php?http=shttp.login_in?ua=" + o.user
-        + "%26cpid=0%26pw=" + o.password + "%26sn=%26ip=0%26version=3";
-    if (!first.Open() || Exchange(first, Request(o.host, port, login, false), body) != 200) {
+    auto once = [&](const std::string& target) {
+        Conn conn = Connect(o.host, port);
+        const int status
+            = conn.Open() ? Exchange(conn, Request(o.host, port, target, false), body) : 0;
+        conn.Close();
+        return status;
+    };
+    if (o.search) // a new account for the flood; "2" (taken) on a second run
+        once("/newloginZeph.php?ua=" + o.user + "&pw=" + o.password
+            + "&mail=flood@example.com&mobile=13800000009");
+    const auto loginOf = [](const std::string& user, const std::string& password) {
+        return "/login.php?http=shttp.login_in?ua=" + user + "%26cpid=0%26pw=" + password
+            + "%26sn=%26ip=0%26version=3";
+    };
+    if (once(loginOf(o.user, o.password)) != 200) {
         std::fprintf(stderr, "stand_in_load: login failed\n");
         return 1;
     }
-    first.Close();
     // Field 1 is the uid, field 13 the command script address.
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
@@ -233,18 +263,27 @@ int main(int argc, char** argv)
     const std::string script = fields[13].substr(fields[13].find('/', fields[13].find("://") + 3));
     const std::string target
         = script + "?http=shttp.getinfo_collect?uid=" + fields[1] + "%26day=2026-05-01";
+    // Words of one and two characters (GB2312, percent-encoded): stock-market words, digits.
+    const char* const shortWords[] = {"%B9%C9", "%B9%C9%B7%DD", "%CA%D0", "%B3%A1", "60", "0",
+        "%D2%F8%D0%D0", "%C4%EA", "%B1%A8", "%BB%E1%D2%E9"};
+    const auto targetOf = [&](long n) {
+        if (!o.search)
+            return target;
+        return script + "?http=shttp.getinfo_search?uid=" + fields[1]
+            + "%26word=" + shortWords[n % std::size(shortWords)];
+    };
 
     std::atomic<long> next {0}, errors {0};
     auto worker = [&] {
         Conn conn;
         std::string reply;
-        while (next.fetch_add(1) < o.requests) {
+        for (long n; (n = next.fetch_add(1)) < o.requests;) {
             if (!conn.Open())
-                conn = Connect(o.host, port);
+                conn = Connect(o.host, o.port);
             bool closing = false;
             const int status = !conn.Open()
                 ? 0
-                : Exchange(conn, Request(o.host, port, target, !o.fresh), reply, &closing);
+                : Exchange(conn, Request(o.host, o.port, targetOf(n), !o.fresh), reply, &closing);
             if (status != 200)
                 ++errors;
             if (o.fresh || closing || status != 200)
@@ -256,11 +295,30 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     for (int i = 0; i < o.connections; ++i)
         threads.emplace_back(worker);
+    // The probe's logins, while the flood lasts (at least five).
+    std::vector<double> loginMs;
+    if (o.search) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the flood under way
+        while (next.load() < o.requests || loginMs.size() < 5) {
+            const auto begin = std::chrono::steady_clock::now();
+            if (once(loginOf(o.probeUser, o.probePassword)) != 200 || body.find('^') == body.npos)
+                ++errors;
+            loginMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                    .count());
+        }
+    }
     for (auto& t : threads)
         t.join();
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("requests=%ld errors=%ld seconds=%.3f rps=%.0f\n", o.requests, errors.load(),
-        seconds, static_cast<double>(o.requests) / seconds);
+    std::printf("requests=%ld errors=%ld seconds=%.3f rps=%.0f", o.requests, errors.load(), seconds,
+        static_cast<double>(o.requests) / seconds);
+    if (o.search) {
+        std::sort(loginMs.begin(), loginMs.end());
+        std::printf(
+            " logins=%zu login_median_ms=%.0f", loginMs.size(), loginMs[loginMs.size() / 2]);
+    }
+    std::printf("\n");
     return errors.load() == 0 ? 0 : 1;
 }

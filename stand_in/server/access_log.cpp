@@ -13,10 +13,26 @@
 namespace kx::standin {
 
 AccessLog::AccessLog(const std::filesystem::path& file)
+    : m_file(file)
 {
     m_fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+}
+
+bool AccessLog::Reopen(std::string& error)
+{
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot open " + m_file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    // dup2 swaps the file behind m_fd in one step, so writers never see a closed descriptor.
+    const bool swapped = ::dup2(fd, m_fd) >= 0;
+    if (!swapped)
+        error = "cannot reopen " + m_file.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    return swapped;
 }
 
 AccessLog::~AccessLog()

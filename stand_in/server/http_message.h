@@ -53,6 +53,7 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "text/plain; charset=GB2312";
     std::string body;
+    std::string allow; // with 405: the methods the path takes
 
     void Set(int code, std::string text, std::string type)
     {

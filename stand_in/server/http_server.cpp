@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -80,14 +82,82 @@ constexpr auto kLinger = std::chrono::milliseconds(1000);
 
 } // namespace
 
+// The requests waiting for a handler thread, taken in turns by their fairness key: one waiting
+// request of each key in the order the keys came, so that a peer with many requests waiting
+// delays another peer's request by one request at most per handler thread, not by all of them.
+// With a cap, a key runs at most that many requests at once; its others wait even while a
+// handler is free, so that one peer's requests cannot take all the processor time either.
+class FairQueue {
+public:
+    using Job = std::function<void()>;
+    void SetCap(std::size_t cap) { m_cap = cap; }
+    void Push(const std::string& key, Job job)
+    {
+        std::lock_guard lock(m_mutex);
+        auto& jobs = m_jobs[key];
+        if (jobs.empty())
+            m_turns.push_back(key);
+        jobs.push_back(std::move(job));
+        ++m_size;
+    }
+    // The next job in turn with its key; no job when none may run now.
+    std::pair<std::string, Job> Pop()
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::size_t tries = m_turns.size(); tries > 0; --tries) {
+            std::string key = std::move(m_turns.front());
+            m_turns.pop_front();
+            if (m_cap && m_running[key] >= m_cap) {
+                m_turns.push_back(std::move(key)); // its turn comes when one of its own ends
+                continue;
+            }
+            auto it = m_jobs.find(key);
+            Job job = std::move(it->second.front());
+            it->second.pop_front();
+            if (it->second.empty())
+                m_jobs.erase(it);
+            else
+                m_turns.push_back(key);
+            --m_size;
+            ++m_running[key];
+            return {std::move(key), std::move(job)};
+        }
+        return {};
+    }
+    // A job of `key` has ended; true when that lets a waiting job of the key run.
+    bool Done(const std::string& key)
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_running.find(key);
+        if (--it->second == 0)
+            m_running.erase(it);
+        return m_cap && m_jobs.count(key);
+    }
+    std::size_t Size() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_size;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, std::deque<Job>> m_jobs;
+    std::unordered_map<std::string, std::size_t> m_running;
+    std::deque<std::string> m_turns;
+    std::size_t m_size = 0;
+    std::size_t m_cap = 0;
+};
+
 // The I/O side of a server: the context and its thread, the listening socket, the handler pool
-// and the open connections. Everything but the pool is touched on the I/O thread only.
+// with its queue and the open connections. Everything but the pool and the queue is touched on
+// the I/O thread only.
 struct HttpServer::Io {
     asio::io_context context {1};
     tcp::acceptor acceptor {context};
     asio::steady_timer acceptPause {context};
     std::thread thread;
     std::unique_ptr<asio::thread_pool> pool;
+    FairQueue queue;
     std::atomic<bool> stopping {false};
     // The open connections, owned here until they close.
     std::unordered_set<std::shared_ptr<Connection>> open;
@@ -351,8 +421,11 @@ private:
             Write(m_server.Answer(request, response, false, keepAlive), keepAlive);
             return;
         }
-        asio::post(*m_io.pool,
-            [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
+        const std::string key
+            = m_server.m_fairnessKey ? m_server.m_fairnessKey(request) : request.remoteAddress;
+        // Every job queued posts one turn to the pool, which runs whichever job is next in turn.
+        m_io.queue.Push(
+            key, [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
                 HttpResponse response;
                 std::string bytes = self->m_server.Answer(request, response, true, keepAlive);
                 asio::post(
@@ -360,6 +433,20 @@ private:
                         self->Write(std::move(bytes), keepAlive);
                     });
             });
+        RunNext(m_io);
+    }
+
+    // One turn on a handler thread: the job next in turn, if any may run.
+    static void RunNext(Io& io)
+    {
+        asio::post(*io.pool, [&io] {
+            auto [key, job] = io.queue.Pop();
+            if (!job)
+                return;
+            job();
+            if (io.queue.Done(key))
+                RunNext(io);
+        });
     }
 
     void Write(std::string bytes, bool keepAlive)
@@ -537,6 +624,8 @@ bool HttpServer::Bind(const std::string& host, int port, std::string& error)
     return true;
 }
 
+std::size_t HttpServer::QueuedRequests() const { return m_io ? m_io->queue.Size() : 0; }
+
 int HttpServer::Port() const
 {
     boost::system::error_code ec;
@@ -548,6 +637,7 @@ void HttpServer::Start()
 {
     m_io->stopping = false;
     m_io->pool = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(m_threads));
+    m_io->queue.SetCap(m_fairnessCap);
     asio::post(m_io->context, [this] { m_io->Accept(*this); });
     m_io->thread = std::thread([this] {
         auto work = asio::make_work_guard(m_io->context);
@@ -576,13 +666,16 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
     try {
         if (m_filter && m_filter(req, res))
             return;
-        bool pathKnown = false;
+        std::string allow; // the methods of the routes whose pattern matches the path
         std::smatch match;
         for (const auto& route : m_routes) {
             if (!std::regex_match(req.path, match, route.pattern))
                 continue;
-            pathKnown = true;
-            if (route.method != req.method)
+            if (allow.find(route.method) == std::string::npos)
+                allow += (allow.empty() ? "" : ", ") + route.method
+                    + (route.method == "GET" ? ", HEAD" : "");
+            // HEAD runs the GET route for its headers; the body is left out when sending.
+            if (route.method != req.method && !(req.method == "HEAD" && route.method == "GET"))
                 continue;
             req.matches.clear();
             for (std::size_t i = 1; i < match.size(); ++i)
@@ -590,7 +683,8 @@ void HttpServer::Dispatch(HttpRequest& req, HttpResponse& res) const
             route.handler(req, res);
             return;
         }
-        res.Set(pathKnown ? 405 : 404, "", "text/plain");
+        res.Set(allow.empty() ? 404 : 405, "", "text/plain");
+        res.allow = std::move(allow);
     } catch (const std::exception&) {
         res.Set(500, "internal error", "text/plain");
     }
@@ -616,6 +710,7 @@ std::string HttpServer::Answer(
     std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status)
         + "\r\nContent-Type: " + res.contentType
         + "\r\nContent-Length: " + std::to_string(res.body.size())
+        + (res.status == 405 && !res.allow.empty() ? "\r\nAllow: " + res.allow : std::string())
         + "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n";
     if (req.method != "HEAD")
         out += res.body;

@@ -32,6 +32,9 @@ public:
     // Runs before routing; answers true when it has answered the request itself.
     using Filter = std::function<bool(const HttpRequest&, HttpResponse&)>;
     using Logger = std::function<void(const HttpRequest&, const HttpResponse&)>;
+    // Names whose turn a request waits in when every handler thread is busy: requests of
+    // different keys take turns (see FairQueue in http_server.cpp). The remote address unless set.
+    using FairnessKey = std::function<std::string(const HttpRequest&)>;
     using Limits = HttpLimits;
 
     explicit HttpServer(int threads);
@@ -46,6 +49,12 @@ public:
     void Post(const std::string& pattern, Handler handler);
     void SetFilter(Filter filter) { m_filter = std::move(filter); }
     void SetLogger(Logger logger) { m_logger = std::move(logger); }
+    // Before Start. `cap`: requests of one key that run at once (0: any number).
+    void SetFairnessKey(FairnessKey key, std::size_t cap = 0)
+    {
+        m_fairnessKey = std::move(key);
+        m_fairnessCap = cap;
+    }
     // Fills the body of error responses (404 and the like) that no handler produced.
     void SetErrorPage(Handler handler) { m_errorPage = std::move(handler); }
     // Serves HTTPS with the certificates' current context (before Start).
@@ -54,6 +63,8 @@ public:
     // Port 0 binds any free port; Port() tells which.
     bool Bind(const std::string& host, int port, std::string& error);
     int Port() const;
+    // Requests waiting for a handler thread (for tests).
+    std::size_t QueuedRequests() const;
     void Start();
     // Stops accepting, ends open connections and waits for every thread.
     void Stop();
@@ -81,6 +92,8 @@ private:
     std::vector<Route> m_routes;
     Filter m_filter;
     Logger m_logger;
+    FairnessKey m_fairnessKey;
+    std::size_t m_fairnessCap = 0;
     Handler m_errorPage;
     std::shared_ptr<const TlsCertificates> m_tls;
     std::unique_ptr<Io> m_io;

@@ -7,6 +7,7 @@ namespace kx::standin {
 
 void Maintenance::Start()
 {
+    m_indexer = std::thread([this] { IndexLoop(); });
     m_thread = std::thread([this] { Loop(); });
 }
 
@@ -16,28 +17,51 @@ void Maintenance::Stop()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
+    m_stopping = true;
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_indexer.joinable())
+        m_indexer.join();
 }
 
-void Maintenance::RunOnce(WallTime now)
+void Maintenance::IndexOnce(WallTime now)
 {
-    // The search window first: searches wait for it after the first start.
     if (!m_indexed || DayNumberOf(now) != m_indexedDay) {
         try {
-            m_context.EnsureSearchWindow(now);
+            m_context.EnsureSearchWindow(now, &m_stopping);
         } catch (...) {
             m_context.Search().MarkReady();
             throw;
         }
+        if (m_stopping)
+            return;
         m_indexed = true;
         m_indexedDay = DayNumberOf(now);
     }
+}
+
+void Maintenance::RunOnce(WallTime now)
+{
     while (m_context.Reminders().DispatchSms(now) > 0) { }
     if (now - m_lastPurge >= 3600) {
         m_context.Sessions().PurgeExpired(now);
         m_lastPurge = now;
+    }
+}
+
+void Maintenance::IndexLoop()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        lock.unlock();
+        try {
+            IndexOnce(NowWallTime());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrix-service: search index: %s\n", e.what());
+        }
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
     }
 }
 

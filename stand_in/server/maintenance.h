@@ -1,9 +1,11 @@
 #pragma once
-// Background work of a running service on its own thread: sends the SMS reminders that fall due,
-// ends idle sessions and keeps the search window around today indexed.
+// Background work of a running service on two threads of its own: one sends the SMS reminders
+// that fall due and ends idle sessions, the other keeps the search window around today indexed
+// (the first indexing of a new database takes a while, and reminders must not wait for it).
 
 #include "service_context.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,18 +25,22 @@ public:
 
     void Start();
     void Stop();
-    // One round of the work, as the thread runs it.
+    // One round of the work, as the threads run it.
     void RunOnce(WallTime now);
+    void IndexOnce(WallTime now);
 
 private:
     void Loop();
+    void IndexLoop();
 
     ServiceContext& m_context;
     int m_intervalMs;
     std::thread m_thread;
+    std::thread m_indexer;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_stopping {false}; // read by the indexing between its batches
     bool m_indexed = false;
     std::int64_t m_indexedDay = 0;
     WallTime m_lastPurge = 0;

@@ -187,6 +187,14 @@ bool RequestReader::CheckHead()
         Fail(411);
         return false;
     }
+    // An HTTP/1.1 request names its host in exactly one Host field (HTTP/1.0 may leave it out).
+    std::size_t hosts = 0;
+    for (const auto& [name, value] : m_request.headers)
+        hosts += strcasecmp(name.c_str(), "Host") == 0;
+    if (hosts > 1 || (hosts == 0 && message.version() == 11)) {
+        Fail(400);
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "feed_writer.h"
 #include "gb_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kx::standin {
@@ -113,6 +114,17 @@ void ServiceApp::SetUpBalancePort(HttpServer& server)
 void ServiceApp::SetUpLoginPort(HttpServer& server)
 {
     SetUpCommon(server, true);
+    // A session's commands take turns with everyone else's, and one session runs on at most a
+    // quarter of the handler threads: one user's flood of searches neither queues ahead of
+    // another user's login nor takes the processor time it needs.
+    const auto quarter = static_cast<std::size_t>(std::max(1, m_context.Options().threads / 4));
+    server.SetFairnessKey(
+        [](const HttpRequest& req) {
+            if (req.path.rfind("/s/", 0) == 0)
+                return "session " + req.path.substr(3, 32);
+            return "address " + req.remoteAddress;
+        },
+        quarter);
     server.Get("/login.php", [this](const HttpRequest& req, HttpResponse& res) {
         const std::string* command = req.Param("http");
         if (!command) {

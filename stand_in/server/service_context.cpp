@@ -5,12 +5,15 @@
 namespace kx::standin {
 namespace {
 
-std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& dir)
+std::unique_ptr<Database> OpenDatabase(const ServiceOptions& options)
 {
+    const std::filesystem::path& dir = options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     std::filesystem::permissions(
         dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    if (!options.database.empty())
+        return std::make_unique<Database>(PostgresUrl {options.database});
     return std::make_unique<Database>(dir / "kestrix.db");
 }
 
@@ -19,7 +22,7 @@ std::unique_ptr<Database> OpenDatabase(const std::filesystem::path& dir)
 ServiceContext::ServiceContext(const ServiceOptions& options)
     : m_options(options)
     , m_urls(options.PublicHost(), options.Tls())
-    , m_db(OpenDatabase(options.dataDir))
+    , m_db(OpenDatabase(options))
     , m_accounts(
           *m_db, PasswordHasher(), LoginPolicy {options.maxFailures, options.lockoutMinutes * 60})
     , m_sessions(
@@ -33,10 +36,10 @@ ServiceContext::ServiceContext(const ServiceOptions& options)
         SeedDemoAccount(*uid, now);
 }
 
-int ServiceContext::EnsureSearchWindow(WallTime now)
+int ServiceContext::EnsureSearchWindow(WallTime now, const std::atomic<bool>* stop)
 {
     const std::int64_t today = DayNumberOf(now);
-    return m_search.EnsureRange(CivilFromDays(today - 731), CivilFromDays(today + 366));
+    return m_search.EnsureRange(CivilFromDays(today - 731), CivilFromDays(today + 366), stop);
 }
 
 void ServiceContext::SeedDemoAccount(std::int64_t uid, WallTime now)

@@ -34,7 +34,7 @@ public:
     SearchIndex& Search() { return m_search; }
 
     // Indexes the search window around today: two years back and one year ahead.
-    int EnsureSearchWindow(WallTime now);
+    int EnsureSearchWindow(WallTime now, const std::atomic<bool>* stop = nullptr);
 
 private:
     void SeedDemoAccount(std::int64_t uid, WallTime now);

@@ -2,7 +2,9 @@
 
 #include "command_values.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <fstream>
 
 namespace kx::standin {
 namespace {
@@ -50,6 +52,10 @@ std::string ServiceUsage()
            "  --data DIR                 data folder (database, access log); default\n"
            "                             $XDG_DATA_HOME/kestrix-service\n"
            "  --public-host NAME         host name handed to clients (default: ADDR)\n"
+           "  --database URL             keep the data in this PostgreSQL database (libpq\n"
+           "                             connection string or postgresql://user@host/db)\n"
+           "                             instead of the SQLite file of the data folder\n"
+           "  --options-file FILE        more options, one name=value a line\n"
            "  --content-type TOKEN       expected Content-Type token (default QVCLNT)\n"
            "  --content-version TOKEN    expected Content-Version token (default QV0200)\n"
            "  --demo-user NAME           demo account created on first start (default demo)\n"
@@ -67,18 +73,65 @@ std::string ServiceUsage()
            "  --tls-key FILE             the certificate's private key (PEM); SIGHUP reads both\n"
            "                             files again\n"
            "\n"
-           "Administration (with --data, then exits):\n"
+           "Administration (with --data or --database, then exits):\n"
            "  --suspend NAME | --resume NAME | --unlock NAME\n"
+           "  --copy-to URL              copy the SQLite data folder into an empty PostgreSQL\n"
+           "                             database and report the rows copied\n"
            "\n"
            "  --help, --version\n";
 }
 
+namespace {
+
+// The lines of an options file as arguments: "name=value" becomes "--name" "value".
+bool ReadOptionsFile(const std::string& file, std::vector<std::string>& args, std::string& error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        const std::size_t equals = line.find('=', start);
+        if (equals == std::string::npos || equals == start) {
+            error = file + ":" + std::to_string(number) + ": expected name=value";
+            return false;
+        }
+        args.push_back("--" + line.substr(start, equals - start));
+        args.push_back(line.substr(equals + 1));
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<ServiceOptions> ParseServiceOptions(
-    const std::vector<std::string>& args, std::string& error)
+    const std::vector<std::string>& given, std::string& error)
 {
     ServiceOptions o;
+    std::vector<std::string> args = given;
+    int filesRead = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--options-file") {
+            if (i + 1 >= args.size() || ++filesRead > 8) {
+                error = "--options-file needs a file (and at most 8 of them)";
+                return std::nullopt;
+            }
+            std::vector<std::string> more;
+            if (!ReadOptionsFile(args[i + 1], more, error))
+                return std::nullopt;
+            args.insert(
+                args.begin() + static_cast<std::ptrdiff_t>(i) + 2, more.begin(), more.end());
+            ++i;
+            continue;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -109,6 +162,13 @@ std::optional<ServiceOptions> ParseServiceOptions(
         } else if (a == "--public-host") {
             if (!value(o.publicHost))
                 return std::nullopt;
+        } else if (a == "--database" || a == "--copy-to") {
+            if (!value(a == "--database" ? o.database : o.copyTo))
+                return std::nullopt;
+            if ((a == "--database" ? o.database : o.copyTo).empty()) {
+                error = a + " needs a PostgreSQL connection string";
+                return std::nullopt;
+            }
         } else if (a == "--data") {
             if (!value(text))
                 return std::nullopt;
@@ -174,6 +234,10 @@ std::optional<ServiceOptions> ParseServiceOptions(
         o.dataDir = DefaultDataDir();
     if (o.tlsCert.empty() != o.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
+        return std::nullopt;
+    }
+    if (!o.copyTo.empty() && !o.database.empty()) {
+        error = "--copy-to copies the SQLite data folder: leave out --database";
         return std::nullopt;
     }
     if (o.host.empty()) {

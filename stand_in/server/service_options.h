@@ -12,6 +12,11 @@ struct ServiceOptions {
     std::string host = "127.0.0.1";
     std::string publicHost; // empty: the same as host
     std::filesystem::path dataDir;
+    // A PostgreSQL database (libpq connection string or URI) instead of the SQLite file in the
+    // data folder, which then holds the access log only.
+    std::string database;
+    // --copy-to: copy the SQLite data folder into this empty PostgreSQL database, then exit.
+    std::string copyTo;
     std::string contentTypeToken = "QVCLNT";
     std::string contentVersionToken = "QV0200";
     std::string demoUser = "demo";
@@ -36,6 +41,9 @@ struct ServiceOptions {
 };
 
 // Reads the arguments; on an error answers nothing and writes the reason to `error`.
+// `--options-file FILE` reads more options from FILE, one `name=value` a line (the long
+// option's name without its dashes: `database=postgresql://...`), `#` starting a comment; a
+// database password given there stays out of the process list.
 std::optional<ServiceOptions> ParseServiceOptions(
     const std::vector<std::string>& args, std::string& error);
 std::string ServiceUsage();

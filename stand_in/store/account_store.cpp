@@ -1,6 +1,7 @@
 #include "account_store.h"
 
 #include "command_values.h"
+#include "db_error.h"
 
 #include <cstdio>
 
@@ -70,7 +71,8 @@ LoginOutcome AccountStore::Authenticate(
     const bool right = PasswordHasher::Verify(password, hash);
     Transaction tx(*c);
     {
-        auto q = c->Prepare("SELECT locked_until FROM accounts WHERE id = ?");
+        auto q = c->Prepare(
+            std::string("SELECT locked_until FROM accounts WHERE id = ?") + m_db.LockRows());
         q.Bind(1, uid);
         if (!q.Step())
             return {LoginStatus::UnknownUser, {}};
@@ -110,10 +112,12 @@ LoginOutcome AccountStore::Authenticate(
 void AccountStore::RecordLogin(AccountRecord& account, WallTime now)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("UPDATE accounts SET login_count = login_count + 1, last_login = ? WHERE id = ?")
         .Bind(1, now)
         .Bind(2, account.uid)
         .Run();
+    tx.Commit();
     ++account.loginCount;
 }
 
@@ -132,19 +136,25 @@ SignUpResult AccountStore::SignUp(std::string_view name, std::string_view passwo
         if (q.Step())
             return SignUpResult::NameTaken;
     }
-    c->Prepare(
-         "INSERT INTO accounts(name, pw_hash, org_id, mobile, mail, region, account_mark, "
-         "created_at, "
-         "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, ?, ?, '', '免费版', ?, ?, 10, 10)")
-        .Bind(1, name)
+    auto insert = c->Prepare(
+        "INSERT INTO accounts(name, pw_hash, org_id, mobile, mail, region, account_mark, "
+        "created_at, valid_until, sms_quota, sms_balance) "
+        "VALUES(?, ?, ?, ?, ?, '', '免费版', ?, ?, 10, 10)");
+    insert.Bind(1, name)
         .Bind(2, hash)
         .Bind(3, orgId)
         .Bind(4, mobile)
         .Bind(5, mail)
         .Bind(6, now)
-        .Bind(7, DayNumberOf(now) + 365)
-        .Run();
-    tx.Commit();
+        .Bind(7, DayNumberOf(now) + 365);
+    try {
+        insert.Run();
+        tx.Commit();
+    } catch (const DbError& e) {
+        if (e.IsConstraint()) // the same name, signed up at the same time on another instance
+            return SignUpResult::NameTaken;
+        throw;
+    }
     return SignUpResult::Created;
 }
 
@@ -163,18 +173,20 @@ std::optional<std::int64_t> AccountStore::EnsureDemoAccount(
         if (q.Step() && !q.IsNull(0))
             id = q.Int(0) + 1;
     }
-    c->Prepare("INSERT INTO accounts(id, name, pw_hash, org_id, mobile, mail, region, "
-               "account_mark, created_at, "
-               "valid_until, sms_quota, sms_balance) VALUES(?, ?, ?, 1, '13800000000', "
-               "'demo@example.com', '上海', "
-               "'标准版', ?, ?, 100, 20)")
-        .Bind(1, id)
-        .Bind(2, name)
-        .Bind(3, hash)
-        .Bind(4, now)
-        .Bind(5, DayNumberOf(now) + 3650)
-        .Run();
-    tx.Commit();
+    auto insert = c->Prepare("INSERT INTO accounts(id, name, pw_hash, org_id, mobile, mail, "
+                             "region, account_mark, created_at, valid_until, sms_quota, "
+                             "sms_balance) VALUES(?, ?, ?, 1, '13800000000', "
+                             "'demo@example.com', '上海', '标准版', ?, ?, 100, 20)");
+    insert.Bind(1, id).Bind(2, name).Bind(3, hash).Bind(4, now).Bind(5, DayNumberOf(now) + 3650);
+    try {
+        insert.Run();
+        m_db.FollowIds(*c, "accounts");
+        tx.Commit();
+    } catch (const DbError& e) {
+        if (e.IsConstraint()) // made by another instance starting at the same time
+            return std::nullopt;
+        throw;
+    }
     return id;
 }
 
@@ -202,36 +214,46 @@ void AccountStore::ChangePassword(std::int64_t uid, std::string_view password)
 {
     std::string hash = m_hasher.Hash(password);
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("UPDATE accounts SET pw_hash = ? WHERE id = ?").Bind(1, hash).Bind(2, uid).Run();
+    tx.Commit();
 }
 
 void AccountStore::ChangeContact(std::int64_t uid, std::string_view mobile, std::string_view mail)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("UPDATE accounts SET mobile = ?, mail = ? WHERE id = ?")
         .Bind(1, mobile)
         .Bind(2, mail)
         .Bind(3, uid)
         .Run();
+    tx.Commit();
 }
 
 bool AccountStore::SetSuspended(std::string_view name, bool suspended)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("UPDATE accounts SET suspended = ? WHERE name = ?")
         .Bind(1, suspended ? 1 : 0)
         .Bind(2, name)
         .Run();
-    return c->Changes() > 0;
+    const bool changed = c->Changes() > 0;
+    tx.Commit();
+    return changed;
 }
 
 bool AccountStore::Unlock(std::string_view name)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("UPDATE accounts SET failed_logins = 0, locked_until = 0 WHERE name = ?")
         .Bind(1, name)
         .Run();
-    return c->Changes() > 0;
+    const bool changed = c->Changes() > 0;
+    tx.Commit();
+    return changed;
 }
 
 AccountStore::SmsAllowance AccountStore::Sms(std::int64_t uid)

@@ -1,6 +1,12 @@
 #include "database.h"
 
 #include "db_error.h"
+#include "pg_connection.h"
+#include "pg_schema.h"
+#include "search_index.h"
+
+#include <string>
+#include <vector>
 
 namespace kx::standin {
 namespace {
@@ -109,6 +115,47 @@ CREATE TABLE search_days(day INTEGER PRIMARY KEY);
 CREATE TABLE search_months(month INTEGER PRIMARY KEY);
 )sql";
 
+// Version 2: the one- and two-character pieces of the searchable text, so that short words are
+// looked up instead of scanned for (a full-text table without content, one row per item, each
+// piece written as a token of hex digits); the schema version moves from PRAGMA user_version
+// into a table of its own.
+constexpr const char* kSchemaV2 = R"sql(
+CREATE VIRTUAL TABLE search_short USING fts5(pieces, content='', tokenize='unicode61');
+CREATE TABLE schema_version(version INTEGER NOT NULL);
+INSERT INTO schema_version(version) VALUES(0);
+)sql";
+
+void FillGrams(Connection& c)
+{
+    struct Item {
+        std::int64_t id;
+        std::string title, stock, code;
+    };
+    std::vector<Item> items;
+    {
+        auto q = c.Prepare("SELECT id, title, stock, code FROM search_items");
+        while (q.Step())
+            items.push_back({q.Int(0), q.Text(1), q.Text(2), q.Text(3)});
+    }
+    for (const auto& item : items)
+        SearchIndex::AddGrams(c, item.id, item.title, item.stock, item.code);
+}
+
+std::int64_t StoredVersion(Connection& c)
+{
+    {
+        auto q = c.Prepare(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+        if (!q.Step()) {
+            auto old = c.Prepare("PRAGMA user_version"); // before version 2
+            old.Step();
+            return old.Int(0);
+        }
+    }
+    auto q = c.Prepare("SELECT version FROM schema_version");
+    return q.Step() ? q.Int(0) : 0;
+}
+
 bool TryTrigram(Connection& c)
 {
     try {
@@ -122,35 +169,87 @@ bool TryTrigram(Connection& c)
 
 } // namespace
 
+std::string NewerSchemaMessage(std::int64_t found, int known)
+{
+    return "the database has schema version " + std::to_string(found)
+        + ", newer than this kestrix-service knows (" + std::to_string(known)
+        + "): run the kestrix-service that made it, or a newer one";
+}
+
 Database::Lease::~Lease()
 {
     if (m_connection)
         m_db->Release(std::move(m_connection));
 }
 
-Database::Database(std::filesystem::path file)
+Database::Database(std::filesystem::path file, int busyTimeoutMs)
     : m_file(std::move(file))
+    , m_busyTimeoutMs(busyTimeoutMs)
 {
-    auto connection = std::make_unique<Connection>(m_file);
+    auto connection = Connect();
     connection->Execute("PRAGMA journal_mode=WAL;");
     m_hasTrigram = TryTrigram(*connection);
     Migrate(*connection);
     m_idle.push_back(std::move(connection));
 }
 
+Database::Database(PostgresUrl url)
+    : m_url(std::move(url.url))
+    , m_busyTimeoutMs(0)
+{
+    auto connection = Connect();
+    MigratePostgres(*connection);
+    m_hasTrigram = true;
+    m_idle.push_back(std::move(connection));
+}
+
+std::unique_ptr<Connection> Database::Connect()
+{
+    if (IsPostgres())
+        return std::make_unique<PgConnection>(m_url); // row locks order the writers
+    return std::make_unique<SqliteConnection>(m_file, &m_gate, m_busyTimeoutMs);
+}
+
+void Database::MigratePostgres(Connection& c)
+{
+    Transaction tx(c);
+    // Instances that start side by side migrate one after the other.
+    c.Prepare("SELECT pg_advisory_xact_lock(2024062401)").Run();
+    std::int64_t version = 0;
+    {
+        auto q = c.Prepare("SELECT to_regclass('schema_version') IS NOT NULL");
+        q.Step();
+        if (q.Text(0) == "t") {
+            auto v = c.Prepare("SELECT version FROM schema_version");
+            version = v.Step() ? v.Int(0) : 0;
+        }
+    }
+    if (version > kSchemaVersion)
+        throw DbError(1, NewerSchemaMessage(version, kSchemaVersion));
+    if (version < 2) { // PostgreSQL starts at version 2
+        c.Execute(kPgSchemaV2);
+        c.Execute("CREATE TABLE schema_version(version BIGINT NOT NULL);"
+                  "INSERT INTO schema_version(version) VALUES(0);");
+    }
+    c.Prepare("UPDATE schema_version SET version = ?").Bind(1, kSchemaVersion).Run();
+    tx.Commit();
+}
+
+void Database::FollowIds(Connection& c, const char* table)
+{
+    if (!IsPostgres())
+        return; // SQLite numbers on from the largest id anyway
+    c.Prepare(std::string("SELECT setval(pg_get_serial_sequence('") + table
+         + "', 'id'), (SELECT max(id) FROM " + table + "))")
+        .Run();
+}
+
 void Database::Migrate(Connection& c)
 {
     Transaction tx(c);
-    std::int64_t version = 0;
-    {
-        auto q = c.Prepare("PRAGMA user_version");
-        q.Step();
-        version = q.Int(0);
-    }
+    const std::int64_t version = StoredVersion(c);
     if (version > kSchemaVersion)
-        throw DbError(1,
-            "database schema " + std::to_string(version) + " is newer than this program ("
-                + std::to_string(kSchemaVersion) + ")");
+        throw DbError(1, NewerSchemaMessage(version, kSchemaVersion));
     if (version < 1) {
         c.Execute(kSchemaV1);
         c.Execute(m_hasTrigram ? "CREATE VIRTUAL TABLE search_fts USING fts5(title, stock, code, "
@@ -158,6 +257,12 @@ void Database::Migrate(Connection& c)
                                : "CREATE VIRTUAL TABLE search_fts USING fts5(title, stock, code, "
                                  "content='search_items', content_rowid='id');");
     }
+    if (version < 2) {
+        c.Execute(kSchemaV2);
+        FillGrams(c);
+    }
+    c.Prepare("UPDATE schema_version SET version = ?").Bind(1, kSchemaVersion).Run();
+    // Kept for a service from before version 2, which then refuses the database as newer.
     c.Execute(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     tx.Commit();
     // A database made where the tokenizer was missing keeps its plain index.
@@ -175,11 +280,13 @@ Database::Lease Database::Acquire()
             return Lease(*this, std::move(c));
         }
     }
-    return Lease(*this, std::make_unique<Connection>(m_file));
+    return Lease(*this, Connect());
 }
 
 void Database::Release(std::unique_ptr<Connection> connection)
 {
+    if (connection->Broken())
+        return; // a new one is made when needed
     std::lock_guard lock(m_mutex);
     m_idle.push_back(std::move(connection));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// An SQLite failure, with its result code so that callers can tell "database busy" apart.
+// A database failure, with SQLite's result code (PostgreSQL's conditions are mapped to theirs)
+// so that callers can tell "database busy" and "unique key taken" apart.
 
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@ public:
     int Code() const { return m_code; }
     // SQLITE_BUSY or SQLITE_LOCKED (primary codes 5 and 6).
     bool IsBusy() const { return (m_code & 0xFF) == 5 || (m_code & 0xFF) == 6; }
+    // SQLITE_CONSTRAINT (19): a unique key taken, say.
+    bool IsConstraint() const { return (m_code & 0xFF) == 19; }
 
 private:
     int m_code;

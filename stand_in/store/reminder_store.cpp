@@ -35,10 +35,11 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
         if (q.Int(0) >= m_limit)
             return std::nullopt;
     }
-    auto q = c->Prepare("INSERT INTO reminders(uid, type, item_id, title, category, kind, target, "
-                        "link, remind_time, "
-                        "popup, sms, begin_time, end_day, per, pernum, next_call, next_sms, stamp) "
-                        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    auto q
+        = c->Prepare("INSERT INTO reminders(uid, type, item_id, title, category, kind, target, "
+                     "link, remind_time, "
+                     "popup, sms, begin_time, end_day, per, pernum, next_call, next_sms, stamp) "
+                     "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
     q.Bind(1, uid)
         .Bind(2, subject.type)
         .Bind(3, subject.itemId)
@@ -57,8 +58,9 @@ std::optional<std::int64_t> ReminderStore::Add(std::int64_t uid, const ReminderS
     BindOptional(q, 16, settings.popup, settings.remindTime);
     BindOptional(q, 17, settings.sms, settings.remindTime);
     q.Bind(18, now);
+    q.Step();
+    const std::int64_t id = q.Int(0);
     q.Run();
-    std::int64_t id = c->LastInsertId();
     tx.Commit();
     return id;
 }
@@ -67,6 +69,7 @@ bool ReminderStore::Update(
     std::int64_t uid, std::int64_t id, const ReminderSettings& settings, WallTime now)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     auto q = c->Prepare(
         "UPDATE reminders SET remind_time = ?, popup = ?, sms = ?, begin_time = ?, end_day = ?, "
         "per = ?, pernum = ?, next_call = ?, next_sms = ?, stamp = ? WHERE uid = ? AND id = ?");
@@ -81,7 +84,9 @@ bool ReminderStore::Update(
     BindOptional(q, 9, settings.sms, settings.remindTime);
     q.Bind(10, now).Bind(11, uid).Bind(12, id);
     q.Run();
-    return c->Changes() > 0;
+    const bool changed = c->Changes() > 0;
+    tx.Commit();
+    return changed;
 }
 
 std::vector<ReminderRow> ReminderStore::List(std::int64_t uid)
@@ -158,7 +163,8 @@ std::optional<DueReminder> ReminderStore::ClaimDueCall(std::int64_t uid, WallTim
                             "next_call, remind_time, "
                             "per, pernum, end_day FROM reminders "
                             "WHERE uid = ? AND next_call IS NOT NULL AND next_call <= ? ORDER BY "
-                            "next_call, id LIMIT 1");
+                            "next_call, id LIMIT 1"
+            + std::string(m_db.LockRowsSkipLocked()));
         q.Bind(1, uid).Bind(2, now);
         if (!q.Step())
             return std::nullopt;
@@ -206,10 +212,12 @@ int ReminderStore::DispatchSms(WallTime now, int batch)
                 static_cast<int>(q.Int(6)), static_cast<int>(q.Int(7)), q.Int(8)});
     }
     for (const auto& d : due) {
-        Transaction tx(*c);
+        Transaction tx(*c, WriteGate::Priority::Background);
         {
             // Skip a reminder that was changed or deleted since it was read.
-            auto q = c->Prepare("SELECT 1 FROM reminders WHERE id = ? AND next_sms = ?");
+            // Another instance's maintenance may hold it: then that one sends it.
+            auto q = c->Prepare("SELECT 1 FROM reminders WHERE id = ? AND next_sms = ?"
+                + std::string(m_db.LockRowsSkipLocked()));
             q.Bind(1, d.id).Bind(2, d.occurrence);
             if (!q.Step())
                 continue;
@@ -217,7 +225,8 @@ int ReminderStore::DispatchSms(WallTime now, int batch)
         std::string mobile;
         std::int64_t balance = 0;
         {
-            auto q = c->Prepare("SELECT mobile, sms_balance FROM accounts WHERE id = ?");
+            auto q = c->Prepare("SELECT mobile, sms_balance FROM accounts WHERE id = ?"
+                + std::string(m_db.LockRows()));
             q.Bind(1, d.uid);
             if (q.Step()) {
                 mobile = q.Text(0);

@@ -1,15 +1,18 @@
 #include "search_index.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 namespace kx::standin {
 namespace {
 
-void AddItem(Connection& c, const DemoItem& item)
+// `fullText`: SQLite's full-text table is kept beside the items (PostgreSQL's trigram index
+// follows the table by itself).
+void AddItem(Connection& c, const DemoItem& item, bool fullText)
 {
-    c.Prepare("INSERT OR IGNORE INTO search_items(id, type, title, stock, code, item_time) "
-              "VALUES(?, ?, ?, ?, ?, ?)")
+    c.Prepare("INSERT INTO search_items(id, type, title, stock, code, item_time) "
+              "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")
         .Bind(1, item.id)
         .Bind(2, DemoContent::ItemTypeOf(item.channel))
         .Bind(3, item.title)
@@ -19,12 +22,87 @@ void AddItem(Connection& c, const DemoItem& item)
         .Run();
     if (c.Changes() == 0)
         return;
-    c.Prepare("INSERT INTO search_fts(rowid, title, stock, code) VALUES(?, ?, ?, ?)")
-        .Bind(1, item.id)
-        .Bind(2, item.title)
-        .Bind(3, item.stockName)
-        .Bind(4, item.stockCode)
-        .Run();
+    if (fullText)
+        c.Prepare("INSERT INTO search_fts(rowid, title, stock, code) VALUES(?, ?, ?, ?)")
+            .Bind(1, item.id)
+            .Bind(2, item.title)
+            .Bind(3, item.stockName)
+            .Bind(4, item.stockCode)
+            .Run();
+    SearchIndex::AddGrams(c, item.id, item.title, item.stockName, item.stockCode);
+}
+
+// The code points of `text` as byte strings, ASCII letters in lower case.
+std::vector<std::string> CodePoints(std::string_view text)
+{
+    std::vector<std::string> points;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        std::string point(text.substr(i, n));
+        if (point.size() == 1 && point[0] >= 'A' && point[0] <= 'Z')
+            point[0] = static_cast<char>(point[0] - 'A' + 'a');
+        points.push_back(std::move(point));
+        i += n;
+    }
+    return points;
+}
+
+// White space and control characters, which split search words.
+bool Splits(const std::string& point)
+{
+    return (point.size() == 1 && static_cast<unsigned char>(point[0]) <= 0x20)
+        || point == "\xE3\x80\x80";
+}
+
+// The pieces of an item joined by U+001F, as the bulk statements take them.
+std::string JoinedGrams(const DemoItem& item)
+{
+    std::string joined;
+    for (const auto& gram :
+        SearchIndex::ShortGrams(item.title + ' ' + item.stockName + ' ' + item.stockCode))
+        joined += (joined.empty() ? "" : "\x1F") + gram;
+    return joined;
+}
+
+// Adds one day's or month's items. Where a statement costs a round trip (PostgreSQL), all items
+// go in one statement, as one text of tab-separated fields and line-feed-separated rows.
+void AddItems(Connection& c, const std::vector<DemoItem>& items, bool fullText)
+{
+    const char* itemsSql = c.BulkItemsSql();
+    auto plain
+        = [](const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; };
+    std::string rows;
+    for (const auto& item : items) {
+        if (!itemsSql || !plain(item.title) || !plain(item.stockName) || !plain(item.stockCode)) {
+            AddItem(c, item, fullText);
+            continue;
+        }
+        rows += std::to_string(item.id) + '\t'
+            + std::to_string(DemoContent::ItemTypeOf(item.channel)) + '\t' + item.title + '\t'
+            + item.stockName + '\t' + item.stockCode + '\t' + std::to_string(item.time) + '\t'
+            + JoinedGrams(item) + '\n';
+    }
+    if (!rows.empty())
+        c.Prepare(itemsSql).Bind(1, rows).Run();
+}
+
+// A piece as a token the full-text tokenizer keeps whole: its bytes in hex digits.
+std::string HexToken(const std::string& piece)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : piece) {
+        token += kDigits[b >> 4];
+        token += kDigits[b & 15];
+    }
+    return token;
 }
 
 std::size_t Utf8Length(std::string_view text)
@@ -63,7 +141,44 @@ std::vector<std::string> SplitWords(std::string_view text)
 
 } // namespace
 
-int SearchIndex::EnsureRange(const CivilDate& from, const CivilDate& to)
+std::vector<std::string> SearchIndex::ShortGrams(std::string_view utf8)
+{
+    std::vector<std::string> grams;
+    const auto points = CodePoints(utf8);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (Splits(points[i]))
+            continue;
+        grams.push_back(points[i]);
+        if (i + 1 < points.size() && !Splits(points[i + 1]))
+            grams.push_back(points[i] + points[i + 1]);
+    }
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
+void SearchIndex::AddGrams(Connection& c, std::int64_t id, const std::string& title,
+    const std::string& stock, const std::string& code)
+{
+    // The fields are searched as one text with a space between them; a piece never spans it.
+    if (const char* sql = c.ItemGramsSql()) {
+        std::string joined;
+        for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
+            joined += (joined.empty() ? "" : "\x1F") + gram;
+        c.Prepare(sql).Bind(1, joined).Bind(2, id).Run();
+        return;
+    }
+    std::string tokens;
+    for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
+        tokens += (tokens.empty() ? "" : " ") + HexToken(gram);
+    c.Prepare("INSERT INTO search_short(rowid, pieces) VALUES(?, ?)")
+        .Bind(1, id)
+        .Bind(2, tokens)
+        .Run();
+}
+
+int SearchIndex::EnsureRange(
+    const CivilDate& from, const CivilDate& to, const std::atomic<bool>* stop)
 {
     const std::int64_t first = DaysFromCivil(from), last = DaysFromCivil(to);
     auto c = m_db.Acquire();
@@ -74,7 +189,9 @@ int SearchIndex::EnsureRange(const CivilDate& from, const CivilDate& to)
         if ((day - first) % 31 == 0) {
             if (tx)
                 tx->Commit();
-            tx.emplace(*c);
+            if (stop && *stop)
+                return added;
+            tx.emplace(*c, WriteGate::Priority::Background);
         }
         CivilDate date = CivilFromDays(day);
         if (!DemoContent::InRange(date))
@@ -85,22 +202,25 @@ int SearchIndex::EnsureRange(const CivilDate& from, const CivilDate& to)
             if (q.Step())
                 continue;
         }
-        for (Channel channel : {Channel::Tzrl, Channel::Ckzx})
-            for (const auto& item : m_content.DayItems(channel, date)) {
-                AddItem(*c, item);
-                ++added;
-            }
-        c->Prepare("INSERT INTO search_days(day) VALUES(?)").Bind(1, day).Run();
+        for (Channel channel : {Channel::Tzrl, Channel::Ckzx}) {
+            const auto items = m_content.DayItems(channel, date);
+            AddItems(*c, items, !m_db.IsPostgres());
+            added += static_cast<int>(items.size());
+        }
+        c->Prepare("INSERT INTO search_days(day) VALUES(?) ON CONFLICT DO NOTHING")
+            .Bind(1, day)
+            .Run();
         if (date.day == 1 || day == first) {
             const std::int64_t month = static_cast<std::int64_t>(date.year) * 12 + date.month - 1;
             auto q = c->Prepare("SELECT 1 FROM search_months WHERE month = ?");
             q.Bind(1, month);
             if (!q.Step()) {
-                for (const auto& item : m_content.MonthItems(date.year, date.month)) {
-                    AddItem(*c, item);
-                    ++added;
-                }
-                c->Prepare("INSERT INTO search_months(month) VALUES(?)").Bind(1, month).Run();
+                const auto items = m_content.MonthItems(date.year, date.month);
+                AddItems(*c, items, !m_db.IsPostgres());
+                added += static_cast<int>(items.size());
+                c->Prepare("INSERT INTO search_months(month) VALUES(?) ON CONFLICT DO NOTHING")
+                    .Bind(1, month)
+                    .Run();
             }
         }
     }
@@ -133,26 +253,39 @@ std::vector<ItemRow> SearchIndex::Search(
     std::vector<std::string> words = SplitWords(wordsUtf8);
     if (words.empty() || words.size() > kMaxWords)
         return rows;
+    auto c = m_db.Acquire();
     // The statement is assembled from fixed pieces only; every word is a bound parameter.
-    std::string sql = "SELECT id, type, title, item_time FROM search_items WHERE 1";
+    std::string sql = "SELECT id, type, title, item_time FROM search_items WHERE TRUE";
     std::vector<std::string> params;
     for (const auto& word : words) {
         if (word.size() > kMaxWordBytes)
             return rows;
-        if (m_db.HasTrigram() && Utf8Length(word) >= 3) {
+        if (m_db.IsPostgres() && Utf8Length(word) >= 3) {
+            // The trigram index of pg_trgm serves LIKE with the word inside.
+            sql += " AND lower(title || ' ' || stock || ' ' || code) LIKE lower(?)";
+            std::string pattern = "%";
+            for (const auto& point : CodePoints(word))
+                pattern += (point == "%" || point == "_" || point == "\\" ? "\\" : "") + point;
+            params.push_back(pattern + "%");
+        } else if (m_db.HasTrigram() && Utf8Length(word) >= 3) {
             sql += " AND id IN (SELECT rowid FROM search_fts WHERE search_fts MATCH ?)";
             std::string phrase = "\"";
             for (char ch : word)
                 phrase += ch == '"' ? std::string("\"\"") : std::string(1, ch);
             phrase += '"';
             params.push_back(std::move(phrase));
+        } else if (Utf8Length(word) <= 2) {
+            sql += std::string(" AND ") + c->ShortWordCondition();
+            std::string gram; // the word with its ASCII letters in lower case
+            for (const auto& point : CodePoints(word))
+                gram += point;
+            params.push_back(c->ItemGramsSql() ? gram : '"' + HexToken(gram) + '"');
         } else {
             sql += " AND instr(lower(title || ' ' || stock || ' ' || code), lower(?)) > 0";
             params.push_back(word);
         }
     }
     sql += " ORDER BY abs(item_time - ?) , id LIMIT ?";
-    auto c = m_db.Acquire();
     auto q = c->Prepare(sql);
     int index = 1;
     for (const auto& p : params)

@@ -67,33 +67,42 @@ std::optional<std::int64_t> SessionStore::Resolve(std::string_view token, WallTi
         lastSeen = q.Int(1);
     }
     if (lastSeen <= now - m_policy.idleSeconds) {
+        Transaction tx(*c);
         c->Prepare("DELETE FROM sessions WHERE token_hash = ?").Bind(1, hash).Run();
+        tx.Commit();
         return std::nullopt;
     }
     // Touch the session at most once a minute, so that busy sessions cost no write per request.
-    if (now - lastSeen >= 60)
+    if (now - lastSeen >= 60) {
+        Transaction tx(*c);
         c->Prepare("UPDATE sessions SET last_seen = ? WHERE token_hash = ?")
             .Bind(1, now)
             .Bind(2, hash)
             .Run();
+        tx.Commit();
+    }
     return uid;
 }
 
 void SessionStore::CloseOthers(std::int64_t uid, std::string_view keepToken)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c);
     c->Prepare("DELETE FROM sessions WHERE uid = ? AND token_hash <> ?")
         .Bind(1, uid)
         .Bind(2, PasswordHasher::Sha256Hex(keepToken))
         .Run();
+    tx.Commit();
 }
 
 void SessionStore::PurgeExpired(WallTime now)
 {
     auto c = m_db.Acquire();
+    Transaction tx(*c, WriteGate::Priority::Background);
     c->Prepare("DELETE FROM sessions WHERE last_seen <= ?")
         .Bind(1, now - m_policy.idleSeconds)
         .Run();
+    tx.Commit();
 }
 
 } // namespace kx::standin

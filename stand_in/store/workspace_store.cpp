@@ -37,13 +37,11 @@ std::optional<std::int64_t> WorkspaceStore::AddStock(
     Transaction tx(*c);
     if (CountRows(*c, "SELECT count(*) FROM stocks WHERE uid = ?", uid) >= m_limits.stocks)
         return std::nullopt;
-    c->Prepare("INSERT INTO stocks(uid, stock_code, info, created_at) VALUES(?, ?, ?, ?)")
-        .Bind(1, uid)
-        .Bind(2, code)
-        .Bind(3, info)
-        .Bind(4, now)
-        .Run();
-    std::int64_t id = c->LastInsertId();
+    auto q = c->Prepare(
+        "INSERT INTO stocks(uid, stock_code, info, created_at) VALUES(?, ?, ?, ?) RETURNING id");
+    q.Bind(1, uid).Bind(2, code).Bind(3, info).Bind(4, now).Step();
+    const std::int64_t id = q.Int(0);
+    q.Run();
     tx.Commit();
     return id;
 }
@@ -85,9 +83,8 @@ int WorkspaceStore::AddFavourites(std::int64_t uid, const std::vector<ItemRow>& 
     for (const auto& item : items) {
         if (count >= m_limits.favourites)
             break;
-        c->Prepare(
-             "INSERT OR IGNORE INTO favourites(uid, item_id, type, title, item_time, created_at) "
-             "VALUES(?, ?, ?, ?, ?, ?)")
+        c->Prepare("INSERT INTO favourites(uid, item_id, type, title, item_time, created_at) "
+                   "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")
             .Bind(1, uid)
             .Bind(2, item.id)
             .Bind(3, item.type)
@@ -126,16 +123,12 @@ std::optional<std::int64_t> WorkspaceStore::AddWorklog(std::int64_t uid, bool do
     Transaction tx(*c);
     if (CountRows(*c, "SELECT count(*) FROM worklog WHERE uid = ?", uid) >= m_limits.worklog)
         return std::nullopt;
-    c->Prepare("INSERT INTO worklog(uid, done, title, info, due_time, made_time) VALUES(?, ?, ?, "
-               "?, ?, ?)")
-        .Bind(1, uid)
-        .Bind(2, done ? 1 : 0)
-        .Bind(3, title)
-        .Bind(4, info)
-        .Bind(5, due)
-        .Bind(6, now)
-        .Run();
-    std::int64_t id = c->LastInsertId();
+    auto q = c->Prepare("INSERT INTO worklog(uid, done, title, info, due_time, made_time) "
+                        "VALUES(?, ?, ?, ?, ?, ?) RETURNING id");
+    q.Bind(1, uid).Bind(2, done ? 1 : 0).Bind(3, title).Bind(4, info).Bind(5, due).Bind(6, now);
+    q.Step();
+    const std::int64_t id = q.Int(0);
+    q.Run();
     tx.Commit();
     return id;
 }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <openssl/ssl.h>
 #include <thread>
 
@@ -47,14 +50,27 @@ protected:
         return limits;
     }
     static bool Tls() { return GetParam(); }
-    void Start(int threads, HttpServer::Limits limits = ShortLimits())
+    // `cap`: requests of one remote address that run at once (0: any number).
+    void Start(int threads, HttpServer::Limits limits = ShortLimits(), std::size_t cap = 0)
     {
         m_server = std::make_unique<HttpServer>(threads, limits);
+        if (cap)
+            m_server->SetFairnessKey([](const HttpRequest& req) { return req.remoteAddress; }, cap);
         m_server->Get("/echo/(\\w+)", [](const HttpRequest& req, HttpResponse& res) {
             res.Set(200, req.matches[0] + ":" + req.ParamValue("q"), "text/plain");
         });
         m_server->Post("/form", [](const HttpRequest& req, HttpResponse& res) {
             res.Set(200, req.ParamValue("a") + "|" + req.ParamValue("b"), "text/plain");
+        });
+        m_server->Get("/hold", [this](const HttpRequest&, HttpResponse& res) {
+            m_holding = true;
+            m_released.wait();
+            res.Set(200, "held", "text/plain");
+        });
+        m_server->Get("/order/(\\w+)", [this](const HttpRequest& req, HttpResponse& res) {
+            std::lock_guard lock(m_orderMutex);
+            m_order.push_back(req.matches[0]);
+            res.Set(200, req.matches[0], "text/plain");
         });
         m_server->Get("/slow", [](const HttpRequest&, HttpResponse& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -73,8 +89,21 @@ protected:
     }
     void TearDown() override
     {
+        Release();
         if (m_server)
             m_server->Stop();
+    }
+    void Release()
+    {
+        if (!m_releasedOnce.exchange(true))
+            m_release.set_value();
+    }
+    // Waits (at most ten seconds) until `done` holds.
+    template <typename Done> static bool WaitFor(Done done)
+    {
+        for (int i = 0; i < 1000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
     }
 
     // The files the server reads its certificate and key from.
@@ -107,6 +136,11 @@ protected:
         return Parse(peer.ReadUntilClosed(timeoutMs));
     }
 
+    std::atomic<bool> m_holding {false}, m_releasedOnce {false};
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+    std::mutex m_orderMutex;
+    std::vector<std::string> m_order; // the /order/NAME requests in the order handled
     TestPki m_pki;
     std::shared_ptr<TlsCertificates> m_certificates;
     std::unique_ptr<HttpServer> m_server;
@@ -121,21 +155,117 @@ using std::chrono::steady_clock;
 TEST_P(HttpServerTest, SplitsTheTargetAtItsFirstQuestionMarkOnly)
 {
     Start(2);
-    auto r = Raw("GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nConnection: close\r\n\r\n");
+    auto r = Raw(
+        "GET /echo/x?q=shttp.a?b=1%26c=%252B+d HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "x:shttp.a?b=1&c=%2B d");
-    EXPECT_EQ(Raw("GET /echo/x/y HTTP/1.1\r\n\r\n").status, 404);
-    EXPECT_EQ(Raw("POST /echo/x HTTP/1.1\r\nContent-Length: 0\r\n\r\n").status, 405);
-    auto form = Raw("POST /form?a=1 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                    "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
+    EXPECT_EQ(Raw("GET /echo/x/y HTTP/1.1\r\nHost: t\r\n\r\n").status, 404);
+    EXPECT_EQ(Raw("POST /echo/x HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n").status, 405);
+    auto form = Raw(
+        "POST /form?a=1 HTTP/1.1\r\nHost: t\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: 9\r\nConnection: close\r\n\r\nb=%41+B&x");
     EXPECT_EQ(form.body, "1|A B");
+}
+
+TEST_P(HttpServerTest, HostAndHeadAreAnsweredAsHttp11Says)
+{
+    Start(2);
+    auto exchange = [this](std::string_view bytes) {
+        TestPeer peer = Connect();
+        peer.Send(bytes);
+        return peer.ReadUntilClosed(10000);
+    };
+    // The head of an answer without its Connection field, and what follows it.
+    auto split = [](const std::string& all) {
+        const std::size_t end = all.find("\r\n\r\n");
+        std::string head = all.substr(0, end);
+        head.erase(head.find("\r\nConnection:"));
+        return std::pair(head, end == std::string::npos ? all : all.substr(end + 4));
+    };
+    const auto [getHead, getBody] = split(exchange("GET /echo/x?q=1 HTTP/1.1\r\nHost: t\r\n"
+                                                   "Connection: close\r\n\r\n"));
+    EXPECT_EQ(getBody, "x:1");
+    // HEAD: the same fields as GET, Content-Length included, and no body; the connection stays
+    // usable for the next request.
+    const auto [headHead, headRest]
+        = split(exchange("HEAD /echo/x?q=1 HTTP/1.1\r\nHost: t\r\n\r\n"
+                         "GET /echo/y HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n"));
+    EXPECT_EQ(headHead, getHead);
+    EXPECT_EQ(headRest.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << headRest;
+    EXPECT_NE(headRest.find("\r\n\r\ny:"), std::string::npos) << headRest;
+
+    struct {
+        const char* request;
+        int status;
+    } cases[] = {
+        {"GET /echo/x HTTP/1.1\r\n\r\n", 400}, // HTTP/1.1 needs a Host
+        {"GET /echo/x HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", 400}, // and only one
+        {"GET /echo/x HTTP/1.0\r\n\r\n", 200}, // HTTP/1.0 may leave it out
+        {"GET /echo/x HTTP/1.1\r\nHost: \r\nConnection: close\r\n\r\n", 200}, // empty is one
+        {"HEAD /echo/x/y HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 404},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raw(c.request).status, c.status) << c.request;
+    // 405 names the methods the path takes.
+    const std::string refused
+        = exchange("DELETE /echo/x HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(refused.rfind("HTTP/1.1 405", 0), 0u) << refused;
+    EXPECT_NE(refused.find("\r\nAllow: GET, HEAD\r\n"), std::string::npos) << refused;
+}
+
+// With every handler busy, the requests that wait take turns by peer: a peer with four requests
+// waiting delays a later peer's one by a single request, not by all four.
+TEST_P(HttpServerTest, WaitingPeersTakeTurnsForTheHandlers)
+{
+    Start(1);
+    TestPeer holder = Connect("127.0.0.2");
+    holder.Send("GET /hold HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_holding.load(); }));
+    std::vector<TestPeer> peers;
+    for (const char* name : {"a1", "a2", "a3", "a4"}) {
+        peers.push_back(Connect("127.0.0.3"));
+        peers.back().Send(std::string("GET /order/") + name
+            + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    }
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 4; }));
+    peers.push_back(Connect("127.0.0.4"));
+    peers.back().Send("GET /order/b HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 5; }));
+    Release();
+    EXPECT_EQ(Parse(holder.ReadUntilClosed(10000)).body, "held");
+    for (auto& peer : peers)
+        EXPECT_EQ(Parse(peer.ReadUntilClosed(10000)).status, 200);
+    std::lock_guard lock(m_orderMutex);
+    ASSERT_EQ(m_order.size(), 5u);
+    EXPECT_EQ(m_order[1], "b") << m_order[0] << " " << m_order[1] << " " << m_order[4];
+}
+
+// With a cap of one, a peer whose request runs waits with its next one even while a handler is
+// free; another peer's request runs on that handler meanwhile.
+TEST_P(HttpServerTest, APeerRunsNoMoreRequestsAtOnceThanItsCap)
+{
+    Start(2, ShortLimits(), 1);
+    TestPeer holder = Connect("127.0.0.2");
+    holder.Send("GET /hold HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_holding.load(); }));
+    TestPeer second = Connect("127.0.0.2");
+    second.Send("GET /order/a HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(WaitFor([this] { return m_server->QueuedRequests() == 1; }));
+    TestPeer other = Connect("127.0.0.3");
+    other.Send("GET /order/b HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(Parse(other.ReadUntilClosed(10000)).body, "b");
+    EXPECT_EQ(m_server->QueuedRequests(), 1u); // a still waits for its peer's first request
+    Release();
+    EXPECT_EQ(Parse(second.ReadUntilClosed(10000)).body, "a");
+    EXPECT_EQ(Parse(holder.ReadUntilClosed(10000)).body, "held");
 }
 
 TEST_P(HttpServerTest, AnswersPipelinedRequestsInOrder)
 {
     Start(1);
-    auto r = Raw("GET /echo/one HTTP/1.1\r\n\r\nGET /echo/two HTTP/1.1\r\n\r\nGET /echo/three "
-                 "HTTP/1.1\r\nConnection: close\r\n\r\n");
+    auto r = Raw("GET /echo/one HTTP/1.1\r\nHost: t\r\n\r\nGET /echo/two HTTP/1.1\r\nHost: "
+                 "t\r\n\r\nGET /echo/three "
+                 "HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(r.status, 200);
     EXPECT_NE(r.body.find("one:"), std::string::npos);
     EXPECT_NE(r.body.find("two:"), std::string::npos);
@@ -149,7 +279,7 @@ TEST_P(HttpServerTest, ATricklingPeerTimesOutAndFreesItsWorker)
     TestPeer slow = Connect();
     const auto start = std::chrono::steady_clock::now();
     std::string answer;
-    for (char c : std::string("GET /echo/slow HTTP/1.1\r\nX: ")) {
+    for (char c : std::string("GET /echo/slow HTTP/1.1\r\nHost: t\r\nX: ")) {
         slow.Send(std::string_view(&c, 1));
         char buf[256];
         const long n = slow.Receive(buf, sizeof buf, 40);
@@ -162,7 +292,7 @@ TEST_P(HttpServerTest, ATricklingPeerTimesOutAndFreesItsWorker)
     EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     // The one worker serves the next peer.
-    EXPECT_EQ(Raw("GET /echo/next HTTP/1.1\r\nConnection: close\r\n\r\n").status, 200);
+    EXPECT_EQ(Raw("GET /echo/next HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n").status, 200);
 }
 
 TEST_P(HttpServerTest, StopEndsIdleConnections)
@@ -182,9 +312,9 @@ TEST_P(HttpServerTest, ARequestLeftUnfinishedGets408AtItsDeadline)
         const char* what;
         std::string sent;
     } cases[] = {
-        {"head", "GET /echo/x HTTP/1.1\r\nX: "},
+        {"head", "GET /echo/x HTTP/1.1\r\nHost: t\r\nX: "},
         {"body",
-            "POST /form HTTP/1.1\r\nContent-Type: "
+            "POST /form HTTP/1.1\r\nHost: t\r\nContent-Type: "
             "application/x-www-form-urlencoded\r\nContent-Length: 10\r\n\r\nb="},
     };
     for (const auto& c : cases) {
@@ -209,11 +339,10 @@ TEST_P(HttpServerTest, TwoDifferentContentLengthsAreRefused)
         {"Content-Length: 9\r\nContent-Length: 9\r\n", 200}, // the same length twice says one thing
     };
     for (const auto& c : cases) {
-        auto r
-            = Raw(std::string(
-                      "POST /form HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n")
-                    + c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
-                3000);
+        auto r = Raw(std::string("POST /form HTTP/1.1\r\nHost: t\r\nContent-Type: "
+                                 "application/x-www-form-urlencoded\r\n")
+                + c.lengths + "Connection: close\r\n\r\nb=%41+B&x",
+            3000);
         EXPECT_EQ(r.status, c.status) << c.lengths;
     }
 }
@@ -232,12 +361,12 @@ TEST_P(HttpServerTest, IdleAndSlowPeersHoldNoThreadAndDelayNoOne)
         const std::string source = "127.0.1." + std::to_string(1 + i / 30);
         peers.push_back(Connect(source.c_str(), i >= 150));
         if (i >= 150)
-            peers.back().Send("GET /echo/slow HTTP/1.1\r\nX-Trickle: ");
+            peers.back().Send("GET /echo/slow HTTP/1.1\r\nHost: t\r\nX-Trickle: ");
     }
     std::this_thread::sleep_for(milliseconds(100));
     // Long before any of their deadlines could free a thread, another peer is served.
     const auto start = steady_clock::now();
-    auto r = Raw("GET /echo/now HTTP/1.1\r\nConnection: close\r\n\r\n", 5000);
+    auto r = Raw("GET /echo/now HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 5000);
     EXPECT_EQ(r.status, 200);
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(2));
 }
@@ -246,13 +375,14 @@ TEST_P(HttpServerTest, ASlowHandlerHoldsUpNoDeadline)
 {
     Start(1); // the one handler thread is about to sleep for 1.5 s
     Answer slowReply;
-    std::thread slow(
-        [&] { slowReply = Raw("GET /slow HTTP/1.1\r\nConnection: close\r\n\r\n", 5000); });
+    std::thread slow([&] {
+        slowReply = Raw("GET /slow HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 5000);
+    });
     std::this_thread::sleep_for(milliseconds(100));
     TestPeer silent = Connect();
     TestPeer noHandshake = Connect(nullptr, false);
     TestPeer trickling = Connect();
-    trickling.Send("GET /echo/x HTTP/1.1\r\nX: ");
+    trickling.Send("GET /echo/x HTTP/1.1\r\nHost: t\r\nX: ");
     const auto start = steady_clock::now();
     bool silentClosed = false, noHandshakeClosed = false, tricklingClosed = false;
     const std::string toSilent = silent.ReadUntilClosed(3000, &silentClosed);
@@ -297,12 +427,12 @@ TEST_P(HttpServerTest, CapsConnectionsPerRemoteAddress)
     EXPECT_TRUE(closed);
     // Another address is served, and so is the first one once it holds fewer connections.
     TestPeer other = Connect("127.0.0.6");
-    other.Send("GET /echo/other HTTP/1.1\r\nConnection: close\r\n\r\n");
+    other.Send("GET /echo/other HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_NE(other.ReadUntilClosed(2000).find("other:"), std::string::npos);
     held[0].Close();
     std::this_thread::sleep_for(milliseconds(100));
     TestPeer again = Connect("127.0.0.5");
-    again.Send("GET /echo/again HTTP/1.1\r\nConnection: close\r\n\r\n");
+    again.Send("GET /echo/again HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_NE(again.ReadUntilClosed(2000).find("again:"), std::string::npos);
 }
 
@@ -329,12 +459,12 @@ TEST_P(HttpsServerTest, ServesOnlyTls12AndLater)
             << std::hex << c.maxVersion << " " << error;
         if (!c.served)
             continue;
-        peer.Send("GET /echo/v HTTP/1.1\r\nConnection: close\r\n\r\n");
+        peer.Send("GET /echo/v HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(Parse(peer.ReadUntilClosed(3000)).body, "v:");
     }
     // Plain HTTP on a TLS port gets no HTTP answer.
     TestPeer plain = TestPeer::Connect("127.0.0.1", m_port);
-    plain.Send("GET /echo/p HTTP/1.1\r\nConnection: close\r\n\r\n");
+    plain.Send("GET /echo/p HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(plain.ReadUntilClosed(3000).find("HTTP/1.1"), std::string::npos);
 }
 
@@ -344,7 +474,7 @@ TEST_P(HttpsServerTest, AReloadServesTheNewCertificateToNewConnectionsOnly)
     limits.idleTimeoutMs = 10000;
     Start(1, limits);
     TestPeer kept = Connect();
-    kept.Send("GET /echo/first HTTP/1.1\r\n\r\n");
+    kept.Send("GET /echo/first HTTP/1.1\r\nHost: t\r\n\r\n");
     char buffer[4096];
     ASSERT_GT(kept.Receive(buffer, sizeof buffer, 3000), 0);
 
@@ -369,7 +499,7 @@ TEST_P(HttpsServerTest, AReloadServesTheNewCertificateToNewConnectionsOnly)
     EXPECT_FALSE(handshakeWith(m_pki));
     EXPECT_TRUE(handshakeWith(otherCa));
     // The connection that was open goes on with what it began with.
-    kept.Send("GET /echo/second HTTP/1.1\r\nConnection: close\r\n\r\n");
+    kept.Send("GET /echo/second HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     EXPECT_NE(kept.ReadUntilClosed(3000).find("second:"), std::string::npos);
 }
 

@@ -12,7 +12,6 @@
 #include <netinet/in.h>
 #include <set>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -43,24 +42,6 @@ int ConnectFrom(const std::string& source, const std::string& host, int port)
         return -1;
     }
     return fd;
-}
-
-// Runs one SQL statement on the database file and answers the first column of every row.
-std::vector<std::string> Query(const std::filesystem::path& file, const char* sql)
-{
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const unsigned char* text = sqlite3_column_text(stmt, 0);
-                rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-            }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return rows;
 }
 
 } // namespace
@@ -139,9 +120,9 @@ TEST_F(ServiceFaults, KillDuringWritesLosesNoAcknowledgedWrite)
     ASSERT_GE(acknowledged.size(), 60u);
 
     ASSERT_TRUE(m_service.Start()) << m_service.Error();
-    const auto db = m_service.DataDir() / "kestrix.db";
-    EXPECT_EQ(Query(db, "PRAGMA integrity_check"), std::vector<std::string> {"ok"});
-    const auto rows = Query(db, "SELECT title FROM worklog WHERE title LIKE 'kill-%'");
+    if (!UsePostgres())
+        EXPECT_EQ(Rows("PRAGMA integrity_check"), std::vector<std::string> {"ok"});
+    const auto rows = Rows("SELECT title FROM worklog WHERE title LIKE 'kill-%'");
     const std::set<std::string> stored(rows.begin(), rows.end());
     for (const auto& title : acknowledged)
         EXPECT_TRUE(stored.count(title)) << title << " was acknowledged and is gone";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 namespace kx::test {
@@ -22,6 +23,35 @@ std::string DateTimeFromNow(int seconds)
     return buf;
 }
 
+bool UsePostgres()
+{
+    const char* env = std::getenv("KX_TEST_POSTGRES");
+    return env && std::string(env) == "1";
+}
+
+testsupport::TestPostgres* SharedPostgres(std::string* error)
+{
+    static testsupport::TestPostgres server;
+    static const bool started = server.Start();
+    if (!started && error)
+        *error = server.Error();
+    return started ? &server : nullptr;
+}
+
+std::vector<std::string> DatabaseArgs(std::string* url)
+{
+    if (!UsePostgres())
+        return {};
+    std::string error;
+    testsupport::TestPostgres* server = SharedPostgres(&error);
+    const std::string made = server ? server->NewDatabase() : std::string();
+    if (made.empty())
+        ADD_FAILURE() << "no PostgreSQL database: " << (server ? server->Error() : error);
+    if (url)
+        *url = made;
+    return {"--database", made};
+}
+
 std::string ClientCommand(const std::string& name, const Pairs& pairs)
 {
     std::string command = "shttp." + name + "?";
@@ -36,10 +66,13 @@ std::string ClientCommand(const std::string& name, const Pairs& pairs)
 namespace {
 
 StandInService::Options ServiceOptions(std::vector<std::string> extraArgs,
-    testsupport::TestPki* pki, std::shared_ptr<testsupport::TestPki::Issued> certificate)
+    testsupport::TestPki* pki, std::shared_ptr<testsupport::TestPki::Issued> certificate,
+    std::string* databaseUrl)
 {
     StandInService::Options options;
     options.extraArgs = std::move(extraArgs);
+    for (auto& arg : DatabaseArgs(databaseUrl))
+        options.extraArgs.push_back(std::move(arg));
     if (pki) {
         options.scheme = "https";
         options.hostArgs = [pki, certificate](const std::string& host) {
@@ -56,7 +89,7 @@ StandInService::Options ServiceOptions(std::vector<std::string> extraArgs,
 ServiceFixture::ServiceFixture(std::vector<std::string> extraArgs, testsupport::TestPki* pki)
     : m_pki(pki)
     , m_certificate(std::make_shared<testsupport::TestPki::Issued>())
-    , m_service(ServiceOptions(std::move(extraArgs), pki, m_certificate))
+    , m_service(ServiceOptions(std::move(extraArgs), pki, m_certificate, &m_databaseUrl))
 {
 }
 
@@ -128,11 +161,46 @@ int ServiceFixture::Administer(const std::vector<std::string>& args)
 {
     std::string command
         = "'" + StandInService::ProgramPath() + "' --data '" + m_service.DataDir().string() + "'";
+    if (!m_databaseUrl.empty())
+        command += " --database '" + m_databaseUrl + "'";
     for (const auto& a : args)
         command += " '" + a + "'";
     command += " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ServiceFixture::Rows(const std::string& sql)
+{
+    std::vector<std::string> rows;
+    if (m_databaseUrl.empty()) {
+        sqlite3* db = nullptr;
+        const auto file = m_service.DataDir() / "kestrix.db";
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                    std::string row;
+                    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                        const unsigned char* text = sqlite3_column_text(stmt, i);
+                        row += (i ? "|" : "") + std::string(text ? (const char*)text : "");
+                    }
+                    rows.push_back(row);
+                }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+    const std::string out = SharedPostgres()->Query(m_databaseUrl, sql);
+    for (std::size_t start = 0; start < out.size();) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        rows.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return rows;
 }
 
 } // namespace kx::test

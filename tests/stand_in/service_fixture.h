@@ -2,10 +2,15 @@
 // A running kestrix-service for one test, with helpers that send commands the way the client
 // builds them: "shttp." + name + "?" + pairs joined by "%26", values escaped with
 // EncodeCommandValue, spaces of the whole command as "%20".
+//
+// With the environment variable KX_TEST_POSTGRES=1 (the ctest entries labelled "postgres") every
+// service keeps its data in an empty PostgreSQL database of its own (--database), on a server
+// the test program starts once (tests/support/postgres); otherwise in SQLite.
 
 #include "http_probe.h"
 #include "stand_in_service.h"
 #include "test_pki.h"
+#include "test_postgres.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,14 @@ std::string ClientCommand(const std::string& name, const Pairs& pairs);
 
 // Local time `seconds` from now as "yyyy-MM-dd HH:mm:ss", the form reminder plans are sent in.
 std::string DateTimeFromNow(int seconds);
+
+// Whether this run keeps the services' data in PostgreSQL (KX_TEST_POSTGRES=1).
+bool UsePostgres();
+// The PostgreSQL server of this test program, started on first use; nullptr when it cannot start
+// (a failed test says why).
+testsupport::TestPostgres* SharedPostgres(std::string* error = nullptr);
+// ["--database", URL of a new empty database] with PostgreSQL, else nothing.
+std::vector<std::string> DatabaseArgs(std::string* url = nullptr);
 
 struct Session {
     long long uid = 0;
@@ -54,7 +67,10 @@ protected:
     int Administer(const std::vector<std::string>& args);
 
     const std::string& Host() const { return m_service.Host(); }
+    // The service's tables, one row a line, columns joined by '|': in SQLite or PostgreSQL.
+    std::vector<std::string> Rows(const std::string& sql);
 
+    std::string m_databaseUrl; // with PostgreSQL
     testsupport::TestPki* m_pki;
     // With TLS: the files the service was started with.
     std::shared_ptr<testsupport::TestPki::Issued> m_certificate;

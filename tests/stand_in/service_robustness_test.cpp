@@ -288,7 +288,7 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
         + "&session=" + kx::FormEncode("http://" + Host() + ":10012" + script);
     ProbeResponse continued = SendInTwoParts(Host(), StandInService::kBalancePort,
         "POST /info.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-        "Content-Version: QV0200\r\nExpect: 100-continue\r\nConnection: close\r\n"
+        "Content-Version: QV0200\r\nHost: k\r\nExpect: 100-continue\r\nConnection: close\r\n"
         "Content-Length: "
             + std::to_string(longNote.size()) + "\r\n\r\n",
         longNote, 5000);
@@ -340,11 +340,12 @@ TEST_F(ServiceRobustness, BadInputGetsAClearAnswerAndChangesNothing)
             400},
         {StandInService::kBalancePort,
             "POST /info.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-            "Content-Version: QV0200\r\nContent-Length: 99999999\r\n\r\n",
+            "Content-Version: QV0200\r\nHost: k\r\nContent-Length: 99999999\r\n\r\n",
             413},
         {StandInService::kContentPort, "GET /" + std::string(40000, 'a') + " HTTP/1.1\r\n\r\n",
             414},
         {StandInService::kWebPort, std::string("GET /\0x HTTP/1.1\r\n\r\n", 20), 400},
+        {StandInService::kWebPort, "GET / HTTP/1.1\r\nConnection: close\r\n\r\n", 400}, // no Host
     };
     for (const auto& r : raws)
         EXPECT_EQ(SendRaw(Host(), r.port, r.bytes, 5000).status, r.status) << r.bytes.substr(0, 60);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -436,4 +437,32 @@ TEST_F(ServiceSession, AccessLogRecordsRequestsWithoutSecrets)
         {"demo123", "Sup3rSecret", "Zebra", "Yankee", "Xray", "Whiskey", s.token.c_str()})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     EXPECT_NE(log.find("/s/" + s.token.substr(0, 8) + ".../cmd.php"), std::string::npos);
+}
+
+TEST_F(ServiceSession, SighupStartsANewAccessLogAfterARotation)
+{
+    const auto log = m_service.DataDir() / "access.log";
+    const auto rotated = m_service.DataDir() / "access.log.1";
+    EXPECT_EQ(Content("/css.css?before").status, 200);
+    std::filesystem::rename(log, rotated);
+    EXPECT_EQ(Content("/css.css?between").status, 200); // still into the moved file
+    const std::size_t said = m_service.Output().size();
+    ::kill(m_service.Pid(), SIGHUP);
+    std::string line;
+    for (int i = 0; i < 1000 && line.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        line = m_service.Output().substr(said);
+    }
+    EXPECT_EQ(line, "access log reopened\n");
+    EXPECT_EQ(Content("/css.css?after").status, 200);
+    EXPECT_TRUE(m_service.Stop());
+
+    const std::string old = ReadAll(rotated), fresh = ReadAll(log);
+    EXPECT_NE(old.find("/css.css?before "), std::string::npos) << old;
+    EXPECT_NE(old.find("/css.css?between "), std::string::npos) << old;
+    EXPECT_EQ(old.find("?after"), std::string::npos) << old;
+    EXPECT_NE(fresh.find("/css.css?after "), std::string::npos) << fresh;
+    EXPECT_EQ(fresh.find("?between"), std::string::npos) << fresh;
+    EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

@@ -3,6 +3,7 @@
 
 #include "account_store.h"
 #include "database.h"
+#include "db_error.h"
 #include "demo_content.h"
 #include "reminder_store.h"
 #include "search_index.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <latch>
 #include <thread>
@@ -104,6 +106,48 @@ TEST_F(StoreTest, GuessesSideBySideAreCountedOneAfterTheOther)
     EXPECT_TRUE(answers[20] == LoginStatus::Ok || answers[20] == LoginStatus::Locked);
     // However the tries fell, the account ends up locked.
     EXPECT_EQ(accounts.Authenticate("demo", "demo123", m_now).status, LoginStatus::Locked);
+}
+
+// Logins while the search index is built (as right after a first start): the indexing commits
+// a batch and begins the next one at once, and SQLite hands its write lock to whoever asks first.
+// Without turns, the logins could only wait in the busy handler, and with no busy time-out at
+// all (as here) they would fail with "database busy" at once.
+TEST(StoreStartTest, LoginsAreNeverBusyWhileTheSearchIndexIsBuilt)
+{
+    char pattern[] = "/tmp/kx-store-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    {
+        Database db(dir / "kestrix.db", 0);
+        const WallTime now = MakeWallTime({2026, 3, 2}, 10, 0);
+        AccountStore accounts(db, PasswordHasher(1000), LoginPolicy {});
+        SessionStore sessions(db, SessionPolicy {});
+        ASSERT_TRUE(accounts.EnsureDemoAccount("demo", "demo123", now));
+        DemoContent content;
+        SearchIndex search(db, content);
+        std::atomic<bool> indexed = false;
+        std::thread indexer([&] {
+            search.EnsureRange({2025, 1, 1}, {2026, 12, 31});
+            indexed = true;
+        });
+        std::vector<std::string> failures;
+        int logins = 0;
+        while (!indexed || logins < 20) {
+            try {
+                auto outcome = accounts.Authenticate("demo", "demo123", now);
+                ASSERT_EQ(outcome.status, LoginStatus::Ok);
+                ASSERT_TRUE(sessions.Open(outcome.account.uid, "0", "", now));
+                accounts.RecordLogin(outcome.account, now);
+            } catch (const DbError& e) {
+                failures.push_back(e.what());
+            }
+            ++logins;
+        }
+        indexer.join();
+        EXPECT_TRUE(failures.empty())
+            << failures.size() << " of " << logins << ": " << failures.front();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(StoreTest, SignUpRules)
@@ -285,4 +329,71 @@ TEST_F(StoreTest, SearchFindsTitleWordsNamesAndCodes)
     EXPECT_TRUE(search.Search("", m_now).empty());
     EXPECT_TRUE(search.Search("a b c d e f", m_now).empty());
     EXPECT_FALSE(search.Search(withStock->stockCode, m_now).empty()); // the table is still there
+}
+
+// Words of one or two characters are looked up in their own table; they must find exactly what
+// a scan of every item finds, letter case of ASCII aside.
+TEST_F(StoreTest, ShortWordsFindWhatAScanFinds)
+{
+    DemoContent content;
+    SearchIndex search(*m_db, content);
+    ASSERT_GT(search.EnsureRange({2026, 2, 1}, {2026, 3, 31}), 300);
+    auto scan = [&](const std::string& word) {
+        std::vector<std::int64_t> ids;
+        auto c = m_db->Acquire();
+        auto q = c->Prepare("SELECT id FROM search_items WHERE instr(lower(title || ' ' || stock "
+                            "|| ' ' || code), lower(?)) > 0 ORDER BY abs(item_time - ?), id "
+                            "LIMIT 100");
+        q.Bind(1, word).Bind(2, m_now);
+        while (q.Step())
+            ids.push_back(q.Int(0));
+        return ids;
+    };
+    const DemoItem item = content.DayItems(Channel::Ckzx, {2026, 3, 2}).front();
+    const std::string firstChar = item.title.substr(0, 3), firstTwo = item.title.substr(0, 6);
+    for (const std::string& word : {firstChar, firstTwo, std::string("股"), std::string("60"),
+             std::string("0"), std::string("A"), std::string("a"), std::string("报告")}) {
+        std::vector<std::int64_t> found;
+        for (const auto& hit : search.Search(word, m_now))
+            found.push_back(hit.id);
+        EXPECT_EQ(found, scan(word)) << word;
+    }
+    EXPECT_FALSE(search.Search(firstTwo, m_now).empty());
+}
+
+// A database of the first schema (no short-word table, the version in PRAGMA user_version) is
+// brought up to date when opened; one from a newer program is refused.
+TEST_F(StoreTest, AnOlderSchemaIsUpgradedAndANewerOneRefused)
+{
+    DemoContent content;
+    {
+        SearchIndex search(*m_db, content);
+        search.EnsureRange({2026, 3, 1}, {2026, 3, 3});
+        auto c = m_db->Acquire();
+        c->Execute("DROP TABLE search_short; DROP TABLE schema_version; PRAGMA user_version=1;");
+    }
+    m_db.reset();
+    m_db = std::make_unique<Database>(m_dir / "kestrix.db");
+    SearchIndex search(*m_db, content);
+    search.MarkReady();
+    const DemoItem item = content.DayItems(Channel::Tzrl, {2026, 3, 2}).front();
+    bool found = false;
+    for (const auto& hit : search.Search(item.title.substr(0, 6), m_now))
+        found |= hit.id == item.id;
+    EXPECT_TRUE(found) << item.title;
+    {
+        auto c = m_db->Acquire();
+        auto q = c->Prepare("SELECT version FROM schema_version");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.Int(0), Database::kSchemaVersion);
+        c->Execute("UPDATE schema_version SET version = version + 1");
+    }
+    m_db.reset();
+    try {
+        Database newer(m_dir / "kestrix.db");
+        ADD_FAILURE() << "a newer schema was opened";
+    } catch (const DbError& e) {
+        EXPECT_EQ(
+            e.what(), NewerSchemaMessage(Database::kSchemaVersion + 1, Database::kSchemaVersion));
+    }
 }
