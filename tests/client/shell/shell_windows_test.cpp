@@ -629,8 +629,8 @@ private slots:
         const struct {
             const char* name;
             std::string (*text)(const DayFacts&);
-        } panes[] = {{"Mq11", &StatusPaneTexts::Mq11}, {"Mq12", &StatusPaneTexts::Mq12},
-            {"Mq13", &StatusPaneTexts::Mq13}, {"Mq14", &StatusPaneTexts::Mq14}};
+        } panes[] = {{"Mq11", &StatusPaneTexts::DateAndWeek}, {"Mq12", &StatusPaneTexts::LunarDate},
+            {"Mq13", &StatusPaneTexts::SexagenaryNames}, {"Mq14", &StatusPaneTexts::ZodiacSign}};
         for (const auto& pane : panes) {
             auto* label = main->findChild<QLabel*>(QString::fromLatin1(pane.name));
             QVERIFY(label);
@@ -646,7 +646,7 @@ private slots:
                 label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
                 qPrintable(widest));
         }
-        main->SetStatusText(StatusPane::Mq15, QStringLiteral("元旦 世界和平日     "));
+        main->SetStatusText(StatusPane::Festivals, QStringLiteral("元旦 世界和平日     "));
         QCOMPARE(main->findChild<QWidget*>(QStringLiteral("Mq15"))->toolTip(),
             QStringLiteral("元旦 世界和平日"));
     }
