@@ -19,6 +19,7 @@
 #include "shell/frm_main.h"
 #include "shell/pages_loader.h"
 #include "shell_test_env.h"
+#include "shown_messages.h"
 #include "stand_in_service.h"
 #include "widgets/address_box.h"
 #include "widgets/bitmap_button.h"
@@ -51,15 +52,9 @@ using testsupport::AccessLogLines;
 using testsupport::ShellTestEnv;
 using testsupport::StandInService;
 
-namespace {
+using test::Shown;
 
-QStringList Shown()
-{
-    QStringList texts;
-    for (const ui::ShownMessage& m : ui::TakeShownMessages())
-        texts << m.text;
-    return texts;
-}
+namespace {
 
 // Runs `action` on the modal dialog of type T once it is up.
 template <typename T> void WhenModal(std::function<void(T*)> action)
