@@ -38,8 +38,8 @@ void BM_WholeRangeWithStatusTexts(benchmark::State& state)
         for (int n = first; n <= last; ++n) {
             const auto f = DayFacts::For(CivilDate::FromDayNumber(n));
             bytes += StatusPaneTexts::DateAndWeek(*f).size() + StatusPaneTexts::LunarDate(*f).size()
-                + StatusPaneTexts::SexagenaryNames(*f).size() + StatusPaneTexts::ZodiacSign(*f).size()
-                + StatusPaneTexts::Festivals(*f).size();
+                + StatusPaneTexts::SexagenaryNames(*f).size()
+                + StatusPaneTexts::ZodiacSign(*f).size() + StatusPaneTexts::Festivals(*f).size();
         }
         benchmark::DoNotOptimize(bytes);
     }
