@@ -1,28 +1,24 @@
 include(GoogleTest)
 
 # What both kinds of test program share: where the test data and the program folder are, the
-# output folder, the time limit (T_TIMEOUT, 120 s unless given) and the environment (`env`;
-# gui and web tests run on the offscreen platform, and as root without the web sandbox).
+# output folder, the time limit (T_TIMEOUT, 120 s unless given), and the environment: every
+# test program makes its own home, cache and config folders before main() and draws offscreen
+# (tests/support/own_environment.cpp), so it runs the same by hand as under ctest.
 macro(_kx_test_setup name label)
   target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                                              KX_BIN_DIR="${KX_APP_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE kx_testsupport_home)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
-  endif()
-  # No offline copies unless a test asks for them in a folder of its own: a folder that cannot
-  # be made, so one test's copies never stand in for another's failed fetch.
-  set(env XDG_CACHE_HOME=/proc/kx-no-cache ${T_ENV})
-  if("${label}" STREQUAL "gui" OR "${label}" STREQUAL "web")
-    list(APPEND env QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1)
   endif()
 endmacro()
 
 # kx_add_gtest(NAME LABEL SOURCES... LIBS ...)
 # One GoogleTest executable; each test case is its own CTest entry carrying LABEL
-# (unit, integration, gui or web). GUI and web tests run on the offscreen platform.
+# (unit, integration, gui or web).
 function(kx_add_gtest name label)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock kx_options)
   _kx_test_setup(${name} ${label})
@@ -31,15 +27,15 @@ function(kx_add_gtest name label)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES
-    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # kx_add_qtest(NAME LABEL SOURCES... LIBS ...): one Qt Test executable, one CTest entry.
 function(kx_add_qtest name label)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test kx_options)
   _kx_test_setup(${name} ${label})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${T_TIMEOUT})
 endfunction()

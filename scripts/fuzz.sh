@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ in build-fuzz (clang, only the harnesses) and runs each
-# for SECONDS (default 20) on a copy of its seed corpus fuzz/corpus/NAME. Fails on any crash,
-# sanitizer report or broken property; a failing input is left in build-fuzz/fuzz-work/.
+# Builds the libFuzzer harnesses of fuzz/ with the preset fuzz (build-fuzz/, clang, only the
+# harnesses) and runs each for SECONDS (default 20) on a copy of its seed corpus
+# fuzz/corpus/NAME. Fails on any crash, sanitizer report or broken property; a failing input is
+# left in build-fuzz/fuzz-work/.
 #
 #   bash scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -10,9 +11,8 @@ seconds=${1:-20}
 jobs=$(nproc)
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKX_FUZZ=ON -DKX_GUI=OFF -DKX_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs" --target kx_fuzzers
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 work="$build/fuzz-work"
 status=0

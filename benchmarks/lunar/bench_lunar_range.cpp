@@ -37,9 +37,9 @@ void BM_WholeRangeWithStatusTexts(benchmark::State& state)
         std::size_t bytes = 0;
         for (int n = first; n <= last; ++n) {
             const auto f = DayFacts::For(CivilDate::FromDayNumber(n));
-            bytes += StatusPaneTexts::Mq11(*f).size() + StatusPaneTexts::Mq12(*f).size()
-                + StatusPaneTexts::Mq13(*f).size() + StatusPaneTexts::Mq14(*f).size()
-                + StatusPaneTexts::Mq15(*f).size();
+            bytes += StatusPaneTexts::DateAndWeek(*f).size() + StatusPaneTexts::LunarDate(*f).size()
+                + StatusPaneTexts::SexagenaryNames(*f).size()
+                + StatusPaneTexts::ZodiacSign(*f).size() + StatusPaneTexts::Festivals(*f).size();
         }
         benchmark::DoNotOptimize(bytes);
     }

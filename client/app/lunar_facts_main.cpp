@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         out += '\t' + std::to_string(f->lunar.month);
         out += f->lunar.leap ? "\t1\t" : "\t0\t";
         out += std::to_string(f->lunar.day);
-        out += '\t' + TrimRight(StatusPaneTexts::Mq12(*f));
+        out += '\t' + TrimRight(StatusPaneTexts::LunarDate(*f));
         out += '\t' + f->yearGanzhi;
         out += '\t';
         out += f->animal;

@@ -209,11 +209,12 @@ void ChannelFrame::FillStatusPanes(const QDate& date)
     const std::optional<DayFacts> facts = Calendar->Facts(date);
     if (!facts)
         return;
-    m_host.SetStatusText(StatusPane::Mq11, FromUtf8(StatusPaneTexts::Mq11(*facts)));
-    m_host.SetStatusText(StatusPane::Mq14, FromUtf8(StatusPaneTexts::Mq14(*facts)));
-    m_host.SetStatusText(StatusPane::Mq12, FromUtf8(StatusPaneTexts::Mq12(*facts)));
-    m_host.SetStatusText(StatusPane::Mq13, FromUtf8(StatusPaneTexts::Mq13(*facts)));
-    m_host.SetStatusText(StatusPane::Mq15, FromUtf8(StatusPaneTexts::Mq15(*facts)));
+    m_host.SetStatusText(StatusPane::DateAndWeek, FromUtf8(StatusPaneTexts::DateAndWeek(*facts)));
+    m_host.SetStatusText(StatusPane::ZodiacSign, FromUtf8(StatusPaneTexts::ZodiacSign(*facts)));
+    m_host.SetStatusText(StatusPane::LunarDate, FromUtf8(StatusPaneTexts::LunarDate(*facts)));
+    m_host.SetStatusText(
+        StatusPane::SexagenaryNames, FromUtf8(StatusPaneTexts::SexagenaryNames(*facts)));
+    m_host.SetStatusText(StatusPane::Festivals, FromUtf8(StatusPaneTexts::Festivals(*facts)));
 }
 
 void ChannelFrame::LssCalendarChange()

@@ -102,13 +102,14 @@ public:
     virtual void PageShown(const PageRequest& request) = 0;
 };
 
-// The status-bar panes the channel calendars fill.
+// The status-bar panes the channel calendars fill, in the order they stand in the bar
+// (lunar/status_pane_texts.h has their texts).
 enum class StatusPane : int {
-    Mq11 = 0, // date and week
-    Mq12, // lunar date
-    Mq13, // sexagenary names
-    Mq14, // zodiac sign
-    Mq15, // festival text (scrolling)
+    DateAndWeek = 0,
+    LunarDate,
+    SexagenaryNames,
+    ZodiacSign,
+    Festivals, // scrolling
 };
 
 // What the main window (TfrmMain) offers to the frames and hooks.
@@ -129,7 +130,7 @@ public:
     // Brings the main window back from the tray and raises it.
     virtual void RestoreMainWindow() = 0;
 
-    // Status panes Mq11..Mq15 and the channel loading indicator RzProgressStatus1.
+    // The status panes and the channel loading indicator.
     virtual void SetStatusText(StatusPane pane, const QString& text) = 0;
     virtual QString StatusText(StatusPane pane) const = 0;
     virtual QProgressBar* ProgressStatus() = 0;

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-std::string StatusPaneTexts::Mq11(const DayFacts& f)
+std::string StatusPaneTexts::DateAndWeek(const DayFacts& f)
 {
     std::string out = std::to_string(f.date.year);
     out += "年";
@@ -19,7 +19,7 @@ std::string StatusPaneTexts::Mq11(const DayFacts& f)
     return out;
 }
 
-std::string StatusPaneTexts::Mq12(const DayFacts& f)
+std::string StatusPaneTexts::LunarDate(const DayFacts& f)
 {
     std::string out = "农历";
     out += f.lunarYearName;
@@ -29,7 +29,7 @@ std::string StatusPaneTexts::Mq12(const DayFacts& f)
     return out;
 }
 
-std::string StatusPaneTexts::Mq13(const DayFacts& f)
+std::string StatusPaneTexts::SexagenaryNames(const DayFacts& f)
 {
     std::string out = f.yearGanzhi;
     out += "(";
@@ -42,13 +42,13 @@ std::string StatusPaneTexts::Mq13(const DayFacts& f)
     return out;
 }
 
-std::string StatusPaneTexts::Mq14(const DayFacts& f)
+std::string StatusPaneTexts::ZodiacSign(const DayFacts& f)
 {
     std::string out(f.zodiac);
     out += "   ";
     return out;
 }
 
-std::string StatusPaneTexts::Mq15(const DayFacts& f) { return f.festivals + "     "; }
+std::string StatusPaneTexts::Festivals(const DayFacts& f) { return f.festivals + "     "; }
 
 } // namespace kx

@@ -706,19 +706,19 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::SetStatusText(StatusPane pane, const QString& text)
 {
-    if (pane == StatusPane::Mq15)
+    if (pane == StatusPane::Festivals)
         m_Mq15->setText(text);
     else
         m_statusPanes[static_cast<int>(pane)]->setText(text);
     // Whatever a pane cannot show, its tool tip does.
-    QWidget* shown = pane == StatusPane::Mq15 ? static_cast<QWidget*>(m_Mq15)
-                                              : m_statusPanes[static_cast<int>(pane)];
+    QWidget* shown = pane == StatusPane::Festivals ? static_cast<QWidget*>(m_Mq15)
+                                                   : m_statusPanes[static_cast<int>(pane)];
     shown->setToolTip(text.trimmed());
 }
 
 QString TfrmMain::StatusText(StatusPane pane) const
 {
-    if (pane == StatusPane::Mq15)
+    if (pane == StatusPane::Festivals)
         return m_Mq15->text();
     return m_statusPanes[static_cast<int>(pane)]->text();
 }

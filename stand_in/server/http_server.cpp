@@ -188,9 +188,9 @@ public:
     void Start()
     {
         m_io.open.insert(shared_from_this());
-        boost::system::error_code ec;
-        m_socket.non_blocking(true, ec);
-        m_socket.set_option(tcp::no_delay(true), ec);
+        boost::system::error_code ignored;
+        m_socket.non_blocking(true, ignored);
+        m_socket.set_option(tcp::no_delay(true), ignored);
         if (!m_tls) {
             WaitForRequest();
             return;

@@ -129,8 +129,9 @@ TEST(LogMasker, HidesPasswordsInRequestsOfAnyShape)
         const std::string line = MaskTargetForLog(target);
         for (char c : line)
             EXPECT_TRUE(c > 0x20 && c < 0x7F) << line;
-        if (std::string_view(target).find("SecretC") == std::string_view::npos)
+        if (std::string_view(target).find("SecretC") == std::string_view::npos) {
             EXPECT_EQ(line.find("Secret"), std::string::npos) << target << " -> " << line;
+        }
     }
     EXPECT_EQ(MaskTargetForLog("/x?http=shttp.a?pw=Se%2526cret8%26mail=m"),
         "/x?http=shttp.a?pw=***&mail=m");

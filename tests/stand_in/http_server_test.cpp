@@ -437,8 +437,8 @@ TEST_P(HttpServerTest, CapsConnectionsPerRemoteAddress)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    PlainAndTls, HttpServerTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-        return std::string(info.param ? "Tls" : "Plain");
+    PlainAndTls, HttpServerTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& test) {
+        return std::string(test.param ? "Tls" : "Plain");
     });
 
 // TLS alone: the versions served, and a new certificate taken without dropping anyone.

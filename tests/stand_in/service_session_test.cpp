@@ -1,5 +1,5 @@
-// kestrix-service over HTTP: start-up and header checks, login statuses, and a whole session
-// sending every command in the order the client does.
+// kestrix-service over HTTP: start-up and header checks, login statuses, and the commands of a
+// session feature by feature, as the client sends them.
 
 #include "client_reader.h"
 #include "gb_text.h"
@@ -157,22 +157,71 @@ TEST_F(BusyService, AnswersBusyWhenNoSessionIsFree)
     EXPECT_EQ(LoginReply("demo", "demo123"), "5");
 }
 
-TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
+// A session's commands in the order the client sends them, one feature at a time; each test
+// starts from a fresh service with the demo data and the demo user logged in.
+class SessionCommands : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        s = LogIn();
+        ASSERT_EQ(s.uid, 10001);
+        uid = std::to_string(s.uid);
+    }
+
+    // The reply of the command `name` with `pairs` after the user id, expecting HTTP 200.
+    std::string Command(const std::string& name, Pairs pairs = {})
+    {
+        pairs.insert(pairs.begin(), {"uid", uid});
+        return Ok(s, ClientCommand(name, pairs));
+    }
+    // The first item id of a channel feed.
+    std::string FirstId(const std::string& path)
+    {
+        ProbeResponse feed = Content(path);
+        const std::size_t at = feed.body.find("id=\"") + 4;
+        return feed.body.substr(at, feed.body.find('"', at) - at);
+    }
+    std::string TzrlItemId() { return FirstId("/content/xml/tzrl/" + Day() + ".xml"); }
+    // Today as the feed names have it: yyyymmdd.
+    std::string Day() const { return today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2); }
+    // notice_add for an item of `type` due a minute ago, once a day.
+    std::string AddReminder(const std::string& type, const std::string& infoId)
+    {
+        return Command("notice_add",
+            {{"type", type}, {"infoid", infoId}, {"date", due}, {"time", "9:30:00"}, {"issms", "0"},
+                {"iscall", "1"}, {"lv", "0"}, {"pernum", "1"}, {"per", "4"}, {"btime", due},
+                {"etime", today}});
+    }
+    std::vector<ShownReminder> Reminders()
+    {
+        return ReadReminders(Command("getinfo_notice", {{"day", today}}));
+    }
+    std::vector<ShownWorklog> Worklog(const char* list)
+    {
+        return ReadWorklog(Command(list, {{"day", today}}));
+    }
+
+    Session s;
+    std::string uid;
+    const std::string today = Today();
+    const std::string due = DateTimeFromNow(-60);
+};
+
+TEST_F(SessionCommands, LogInAsksTheBalanceTheLoginAndTheTypes)
 {
-    // Log-in: balance, login_in, get_type.
     ASSERT_EQ(
         Get(Host(), StandInService::kBalancePort, "/balance.php?http=shttp.balance?version=3").body,
         Host() + ":10012");
-    Session s = LogIn();
-    ASSERT_EQ(s.uid, 10001);
-    const std::string uid = std::to_string(s.uid);
-    std::string types = Ok(
-        s, ClientCommand("get_type", {{"uid", uid}, {"cpid", "0"}, {"pw", "demo123"}, {"sn", ""}}));
+    const std::string types = Command("get_type", {{"cpid", "0"}, {"pw", "demo123"}, {"sn", ""}});
     EXPECT_EQ(kx::test::SplitDelimited(EscapeReply(types), '@').size(), 3u);
+}
 
-    // Channels: the feeds of today and this month, the highlights list, a content page.
-    const std::string today = Today();
-    const std::string day = today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2);
+TEST_F(SessionCommands, ChannelsReadTodaysFeedsAndContentPages)
+{
+    const std::string day = Day();
     for (const std::string& path : std::vector<std::string> {"/content/xml/tzrl/" + day + ".xml",
              "/content/xml/ckzx/" + day + ".xml", "/content/xml/qzxx/" + day.substr(0, 6) + ".xml",
              std::string("/content/xml/jchg/jchg.xml")}) {
@@ -180,67 +229,56 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
         EXPECT_EQ(feed.status, 200) << path;
         EXPECT_EQ(feed.body.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>", 0), 0u) << path;
     }
-    auto firstId = [&](const std::string& path) {
-        ProbeResponse feed = Content(path);
-        const std::size_t at = feed.body.find("id=\"") + 4;
-        return feed.body.substr(at, feed.body.find('"', at) - at);
-    };
-    const std::string ckzxId = firstId("/content/xml/ckzx/" + day + ".xml");
+    const std::string ckzxId = FirstId("/content/xml/ckzx/" + day + ".xml");
     ProbeResponse page = Content("/content/html/ckzx/" + ckzxId + ".html");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("charset=gb2312"), std::string::npos);
     EXPECT_EQ(Content("/content/html/tzrl/" + ckzxId + ".html").status, 404);
     EXPECT_EQ(Content("/content/xml/ckzx/20261341.xml").status, 404);
+}
+
+TEST_F(SessionCommands, SearchFindsStockNamesAndCodes)
+{
+    // By a stock name (GB2312 bytes as they are) and by a code; a word with a space.
+    auto hits = ReadSearch(Command("getinfo_search", {{"word", Utf8ToGb("贵州茅台")}}));
+    ASSERT_FALSE(hits.empty());
+    for (const auto& h : hits)
+        EXPECT_NE(h.title.find(Utf8ToGb("贵州茅台")), std::string::npos);
+    EXPECT_FALSE(ReadSearch(Command("getinfo_search", {{"word", "600519"}})).empty());
+    EXPECT_FALSE(
+        ReadSearch(Command("getinfo_search", {{"word", Utf8ToGb("茅台 600519")}})).empty());
+    EXPECT_TRUE(Command("getinfo_search", {{"word", "zzzz-none"}}).empty());
+    // Percent-encoded GB2312 works as well as raw bytes.
+    EXPECT_FALSE(ReadSearch(
+        Ok(s, "shttp.getinfo_search?uid=" + uid + "%26word=" + HexEscape(Utf8ToGb("茅台"))))
+                     .empty());
+}
+
+TEST_F(SessionCommands, FavouritesHoldEachItemOnceAndAnswerTheRestWhenOneGoes)
+{
     // The demo account's favourites are items of today's reference list; tzrl items are not.
-    const std::string itemId = firstId("/content/xml/tzrl/" + day + ".xml");
-    auto seeded
-        = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
+    const std::string itemId = TzrlItemId();
+    auto seeded = ReadFavourites(Command("getinfo_collect", {{"day", today}}));
     EXPECT_EQ(seeded.size(), 2u);
     std::set<long long> seededIds;
     for (const auto& f : seeded)
         seededIds.insert(f.id);
 
-    // Search by a stock name (GB2312 bytes as they are) and by a code; a word with a space.
-    auto hits = ReadSearch(
-        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("贵州茅台")}})));
-    ASSERT_FALSE(hits.empty());
-    for (const auto& h : hits)
-        EXPECT_NE(h.title.find(Utf8ToGb("贵州茅台")), std::string::npos);
-    EXPECT_FALSE(
-        ReadSearch(Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "600519"}})))
-            .empty());
-    EXPECT_FALSE(ReadSearch(
-        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", Utf8ToGb("茅台 600519")}})))
-                     .empty());
-    EXPECT_TRUE(
-        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", "zzzz-none"}})).empty());
-    // Percent-encoded GB2312 works as well as raw bytes.
-    EXPECT_FALSE(ReadSearch(
-        Ok(s, "shttp.getinfo_search?uid=" + uid + "%26word=" + HexEscape(Utf8ToGb("茅台"))))
-                     .empty());
-
     // Collect a tzrl item and a search result; favourites show each once.
+    const auto hits = ReadSearch(Command("getinfo_search", {{"word", Utf8ToGb("贵州茅台")}}));
     const ShownItem* result = nullptr;
     for (const auto& h : hits)
         if (!seededIds.count(h.id) && !result)
             result = &h;
     ASSERT_NE(result, nullptr);
     const long long searchId = result->id;
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("addinfo_collect",
-                      {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})),
+    EXPECT_EQ(Command("addinfo_collect", {{"cpid", "1"}, {"type", "0"}, {"infoid", itemId}}), "1");
+    EXPECT_EQ(Command("addinfo_collect",
+                  {{"cpid", "1"}, {"type", std::to_string(result->type)},
+                      {"infoid", std::to_string(searchId)}}),
         "1");
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("addinfo_collect",
-                      {{"uid", uid}, {"cpid", "1"}, {"type", std::to_string(result->type)},
-                          {"infoid", std::to_string(searchId)}})),
-        "1");
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("addinfo_collect",
-                      {{"uid", uid}, {"cpid", "1"}, {"type", "0"}, {"infoid", itemId}})),
-        "0");
-    auto favourites
-        = ReadFavourites(Ok(s, ClientCommand("getinfo_collect", {{"uid", uid}, {"day", today}})));
+    EXPECT_EQ(Command("addinfo_collect", {{"cpid", "1"}, {"type", "0"}, {"infoid", itemId}}), "0");
+    auto favourites = ReadFavourites(Command("getinfo_collect", {{"day", today}}));
     std::set<long long> favouriteIds;
     for (const auto& f : favourites)
         favouriteIds.insert(f.id);
@@ -249,50 +287,90 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     EXPECT_TRUE(favouriteIds.count(std::stoll(itemId)));
     EXPECT_TRUE(favouriteIds.count(searchId));
 
-    // Reminders: the dialog asks for the SMS balance, then sends notice_add; the list shows it.
-    EXPECT_EQ(Ok(s, ClientCommand("get_smsnum", {{"uid", uid}, {"cpid", "3"}})), "100^20");
-    const std::string at = DateTimeFromNow(-60);
+    // Deleted with flag 5, the reply is the remaining list.
+    auto remaining
+        = ReadFavourites(Command("updateinfo_collect", {{"flag", "5"}, {"infoid", itemId}}));
+    EXPECT_EQ(remaining.size(), favourites.size() - 1);
+    for (const auto& f : remaining)
+        EXPECT_NE(f.id, std::stoll(itemId));
+}
+
+TEST_F(SessionCommands, RemindersAreSetChangedHandedOutOnceAndDeleted)
+{
+    // The dialog asks for the SMS balance, then sends notice_add; the list shows it.
+    const std::string itemId = TzrlItemId();
+    EXPECT_EQ(Command("get_smsnum", {{"cpid", "3"}}), "100^20");
     EXPECT_EQ(Ok(s,
                   "shttp.notice_add?uid=" + uid + "%26type=0%26infoid=" + itemId
-                      + "%26date=" + kx::ReplaceAll(at, " ", "%20")
+                      + "%26date=" + kx::ReplaceAll(due, " ", "%20")
                       + "%26time=9:30:00%26issms=0%26iscall=1%26lv=0%26pernum=1%26per=4%26btime="
-                      + kx::ReplaceAll(at, " ", "%20") + "%26etime=" + today),
+                      + kx::ReplaceAll(due, " ", "%20") + "%26etime=" + today),
         "1");
-    auto reminders
-        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
+    auto reminders = Reminders();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].type, 0);
-    EXPECT_EQ(reminders[0].remindTime, at);
+    EXPECT_EQ(reminders[0].remindTime, due);
     EXPECT_EQ(reminders[0].per, 0);
     // Changing it sends type 7 with the reminder's own id.
-    EXPECT_EQ(
-        Ok(s,
-            ClientCommand("notice_add",
-                {{"uid", uid}, {"type", "7"}, {"infoid", std::to_string(reminders[0].id)},
-                    {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "1"},
-                    {"pernum", "2"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
+    EXPECT_EQ(Command("notice_add",
+                  {{"type", "7"}, {"infoid", std::to_string(reminders[0].id)}, {"date", due},
+                      {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "1"},
+                      {"pernum", "2"}, {"per", "4"}, {"btime", due}, {"etime", today}}),
         "1");
-    reminders
-        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
+    reminders = Reminders();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].per, 4);
     EXPECT_EQ(reminders[0].perNum, 2);
 
     // The poll hands the due reminder out once, with a link to the item's page.
-    auto call = ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}})));
+    auto call = ReadCall(Command("getinfo_call"));
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->kind, 7);
     EXPECT_EQ(call->target, itemId);
     EXPECT_EQ(call->link, "http://" + Host() + ":10021/content/html/tzrl/" + itemId + ".html");
-    EXPECT_FALSE(ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}}))).has_value());
+    EXPECT_FALSE(ReadCall(Command("getinfo_call")).has_value());
 
-    // Note editor: a stock, a to-do and a done entry by form POST; later GETs carry the form type.
+    // Deleted with flag 6.
+    EXPECT_EQ(Command("updateinfo_userinfo",
+                  {{"flag", "6"}, {"infoid", std::to_string(reminders[0].id)}}),
+        "1");
+    EXPECT_TRUE(Reminders().empty());
+}
+
+TEST_F(SessionCommands, StocksFromTheNoteEditorOpenTheirPageAndTakeTheirRemindersWithThem)
+{
+    // A stock by form POST; later GETs carry the form type.
     const Headers formHeaders
         = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Content-Version", "QV0200"}};
     const std::string scriptAddress = "http://" + Host() + ":10012" + s.script;
     EXPECT_EQ(
         PostNote(s, NoteCommand(s.uid, 5, "2026/5/1 9:30:00", "601318", ""), scriptAddress).body,
         "1");
+    auto stocks
+        = ReadStocks(Run(s, ClientCommand("getinfo_userstock", {{"uid", uid}}), formHeaders).body);
+    ASSERT_EQ(stocks.size(), 4u); // three demo stocks and the new one
+    EXPECT_EQ(stocks.back().code, "601318");
+    EXPECT_FALSE(ReadStockInfo(Command("getinfo_search", {{"word", stocks.back().code}})).empty());
+    // A reminder on a stock opens the stock's page on the web site.
+    EXPECT_EQ(AddReminder("5", std::to_string(stocks.back().id)), "1");
+    ASSERT_EQ(Reminders().size(), 1u);
+    auto stockCall = ReadCall(Command("getinfo_call"));
+    ASSERT_TRUE(stockCall.has_value());
+    EXPECT_EQ(stockCall->kind, 9);
+    EXPECT_EQ(stockCall->link, "http://" + Host() + ":10009/stock.jsp?code=601318");
+    EXPECT_EQ(Get(Host(), StandInService::kWebPort, "/stock.jsp?code=601318", {}).status, 200);
+    // Deleting the stock also deletes its reminders, and only those.
+    EXPECT_EQ(AddReminder("0", TzrlItemId()), "1");
+    ASSERT_EQ(Reminders().size(), 2u);
+    EXPECT_EQ(Command("userstock_del", {{"infoid", std::to_string(stocks.back().id)}}), "1");
+    EXPECT_EQ(ReadStocks(Command("getinfo_userstock")).size(), 3u);
+    EXPECT_EQ(Reminders().size(), 1u);
+}
+
+TEST_F(SessionCommands, WorkLogEntriesArePostedMovedAndDeleted)
+{
+    // A to-do and a done entry from the note editor, by form POST.
+    const std::string scriptAddress = "http://" + Host() + ":10012" + s.script;
     EXPECT_EQ(PostNote(s,
                   NoteCommand(s.uid, 3, "2026/5/1 9:30:00", Utf8ToGb("写 周报&总结"),
                       Utf8ToGb("第一行huiche第二行")),
@@ -304,39 +382,8 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
                   .body,
         "1");
 
-    auto stocks
-        = ReadStocks(Run(s, ClientCommand("getinfo_userstock", {{"uid", uid}}), formHeaders).body);
-    ASSERT_EQ(stocks.size(), 4u); // three demo stocks and the new one
-    EXPECT_EQ(stocks.back().code, "601318");
-    EXPECT_FALSE(ReadStockInfo(
-        Ok(s, ClientCommand("getinfo_search", {{"uid", uid}, {"word", stocks.back().code}})))
-                     .empty());
-    // A reminder on a stock opens the stock's page on the web site.
-    EXPECT_EQ(
-        Ok(s,
-            ClientCommand("notice_add",
-                {{"uid", uid}, {"type", "5"}, {"infoid", std::to_string(stocks.back().id)},
-                    {"date", at}, {"time", "9:30:00"}, {"issms", "0"}, {"iscall", "1"}, {"lv", "0"},
-                    {"pernum", "1"}, {"per", "4"}, {"btime", at}, {"etime", today}})),
-        "1");
-    auto stockCall = ReadCall(Ok(s, ClientCommand("getinfo_call", {{"uid", uid}})));
-    ASSERT_TRUE(stockCall.has_value());
-    EXPECT_EQ(stockCall->kind, 9);
-    EXPECT_EQ(stockCall->link, "http://" + Host() + ":10009/stock.jsp?code=601318");
-    EXPECT_EQ(Get(Host(), StandInService::kWebPort, "/stock.jsp?code=601318", {}).status, 200);
-    // Deleting the stock also deletes its reminders.
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("userstock_del",
-                      {{"uid", uid}, {"infoid", std::to_string(stocks.back().id)}})),
-        "1");
-    EXPECT_EQ(ReadStocks(Ok(s, ClientCommand("getinfo_userstock", {{"uid", uid}}))).size(), 3u);
-    EXPECT_EQ(ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})))
-                  .size(),
-        1u);
-
-    // Work log: the new entries, moved and deleted.
-    auto todo = ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}})));
-    auto done = ReadWorklog(Ok(s, ClientCommand("getinfo_yiban", {{"uid", uid}, {"day", today}})));
+    auto todo = Worklog("getinfo_daiban");
+    auto done = Worklog("getinfo_yiban");
     ASSERT_EQ(todo.size(), 3u); // two demo entries and the new one
     ASSERT_EQ(done.size(), 2u);
     const ShownWorklog* mine = nullptr;
@@ -346,52 +393,20 @@ TEST_F(ServiceSession, EveryCommandInTheOrderASessionSendsThem)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->due, "2026-05-01 09:30:00");
     const std::string mineId = std::to_string(mine->id);
-    EXPECT_EQ(Ok(s,
-                  ClientCommand(
-                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "1"}, {"infoid", mineId}})),
-        "1");
-    EXPECT_EQ(
-        ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(),
-        2u);
-    EXPECT_EQ(
-        ReadWorklog(Ok(s, ClientCommand("getinfo_yiban", {{"uid", uid}, {"day", today}}))).size(),
-        3u);
+    EXPECT_EQ(Command("updateinfo_userinfo", {{"flag", "1"}, {"infoid", mineId}}), "1");
+    EXPECT_EQ(Worklog("getinfo_daiban").size(), 2u);
+    EXPECT_EQ(Worklog("getinfo_yiban").size(), 3u);
     // "标记完成" with nothing ticked still sends the command, without infoid.
     EXPECT_EQ(Ok(s, "shttp.updateinfo_userinfo?uid=" + uid + "%26flag=1%26"), "0");
-    EXPECT_EQ(Ok(s,
-                  ClientCommand(
-                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "0"}, {"infoid", mineId}})),
-        "1");
-    EXPECT_EQ(Ok(s,
-                  ClientCommand(
-                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "4"}, {"infoid", mineId}})),
-        "0");
-    EXPECT_EQ(Ok(s,
-                  ClientCommand(
-                      "updateinfo_userinfo", {{"uid", uid}, {"flag", "3"}, {"infoid", mineId}})),
-        "1");
-    EXPECT_EQ(
-        ReadWorklog(Ok(s, ClientCommand("getinfo_daiban", {{"uid", uid}, {"day", today}}))).size(),
-        2u);
+    EXPECT_EQ(Command("updateinfo_userinfo", {{"flag", "0"}, {"infoid", mineId}}), "1");
+    EXPECT_EQ(Command("updateinfo_userinfo", {{"flag", "4"}, {"infoid", mineId}}), "0");
+    EXPECT_EQ(Command("updateinfo_userinfo", {{"flag", "3"}, {"infoid", mineId}}), "1");
+    EXPECT_EQ(Worklog("getinfo_daiban").size(), 2u);
+}
 
-    // Reminders deleted with flag 6; favourites deleted with flag 5 answer the remaining list.
-    reminders
-        = ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})));
-    ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(Ok(s,
-                  ClientCommand("updateinfo_userinfo",
-                      {{"uid", uid}, {"flag", "6"}, {"infoid", std::to_string(reminders[0].id)}})),
-        "1");
-    EXPECT_TRUE(
-        ReadReminders(Ok(s, ClientCommand("getinfo_notice", {{"uid", uid}, {"day", today}})))
-            .empty());
-    auto remaining = ReadFavourites(Ok(
-        s, ClientCommand("updateinfo_collect", {{"uid", uid}, {"flag", "5"}, {"infoid", itemId}})));
-    EXPECT_EQ(remaining.size(), favourites.size() - 1);
-    for (const auto& f : remaining)
-        EXPECT_NE(f.id, std::stoll(itemId));
-
-    // Password change ("pw_edit??uid="), then the next login needs the new password.
+TEST_F(SessionCommands, APasswordChangeHoldsForTheNextLoginNotTheRunningSession)
+{
+    // "pw_edit??uid=", as the account window sends it.
     EXPECT_EQ(Ok(s,
                   kx::ReplaceAll("shttp.pw_edit??uid=" + uid + "%26pw="
                           + kx::EncodeCommandValue("new pw&1") + "%26mobile=13900000000%26mail=",

@@ -149,7 +149,7 @@ const PriceCase kPriceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExRightsPriceTest, testing::ValuesIn(kPriceCases),
-    [](const testing::TestParamInfo<PriceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<PriceCase>& test) { return test.param.name; });
 
 struct ErrorCase {
     const char* name;
@@ -226,7 +226,7 @@ const ErrorCase kErrorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExRightsErrorTest, testing::ValuesIn(kErrorCases),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ErrorCase>& test) { return test.param.name; });
 
 } // namespace
 } // namespace kx

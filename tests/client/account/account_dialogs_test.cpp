@@ -16,6 +16,7 @@
 #include "service/service_tls.h"
 #include "shell/login_flow.h"
 #include "shell_test_env.h"
+#include "shown_messages.h"
 #include "stand_in_service.h"
 #include "widgets/message_box.h"
 #include "widgets/url_label.h"
@@ -40,15 +41,9 @@ using testsupport::AccessLogLines;
 using testsupport::ShellTestEnv;
 using testsupport::StandInService;
 
-namespace {
+using test::Shown;
 
-QStringList Shown()
-{
-    QStringList texts;
-    for (const ui::ShownMessage& m : ui::TakeShownMessages())
-        texts << m.text;
-    return texts;
-}
+namespace {
 
 struct NullObserver final : LoginObserver {
     void ShowMessage(const std::string&) override { }

@@ -66,12 +66,12 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     ASSERT_EQ(frame.Grid()->RowCount(), 3);
     EXPECT_EQ(GbToUtf8(frame.Grid()->Cell(3, 2)), "碳酸锂价格企稳");
 
-    EXPECT_TRUE(
-        host.panes[StatusPane::Mq11].startsWith(QStringLiteral("2012年3月5日 星期一  第10周")));
-    EXPECT_EQ(host.panes[StatusPane::Mq12], QStringLiteral("农历二〇一二年二月十三    "));
-    EXPECT_TRUE(host.panes[StatusPane::Mq13].startsWith(QStringLiteral("壬辰(龙)年")));
-    EXPECT_EQ(host.panes[StatusPane::Mq14], QStringLiteral("双鱼座   "));
-    EXPECT_TRUE(host.panes[StatusPane::Mq15].endsWith(QStringLiteral("     ")));
+    EXPECT_TRUE(host.panes[StatusPane::DateAndWeek].startsWith(
+        QStringLiteral("2012年3月5日 星期一  第10周")));
+    EXPECT_EQ(host.panes[StatusPane::LunarDate], QStringLiteral("农历二〇一二年二月十三    "));
+    EXPECT_TRUE(host.panes[StatusPane::SexagenaryNames].startsWith(QStringLiteral("壬辰(龙)年")));
+    EXPECT_EQ(host.panes[StatusPane::ZodiacSign], QStringLiteral("双鱼座   "));
+    EXPECT_TRUE(host.panes[StatusPane::Festivals].endsWith(QStringLiteral("     ")));
     EXPECT_EQ(frame.xpComboBox1->currentText(), QStringLiteral("2012"));
     EXPECT_EQ(frame.xpComboBox2->currentText(), QStringLiteral("3"));
 

@@ -55,7 +55,8 @@ protected:
                 result = value;
                 done = true;
             });
-        QTest::qWaitFor([&] { return done; }, 10000);
+        // A script that never answers leaves an empty result, which the caller's check reports.
+        (void)QTest::qWaitFor([&] { return done; }, 10000);
         return result;
     }
     QPoint CentreOf(const QString& id)

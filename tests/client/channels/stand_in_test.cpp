@@ -12,64 +12,30 @@
 #include "grid/check_column.h"
 #include "grid/frm_notice.h"
 #include "grid/string_grid.h"
+#include "logged_in_stand_in.h"
 #include "platform/network_info.h"
 #include "service/http_client.h"
-#include "shell/login_flow.h"
-#include "stand_in_service.h"
 #include "test_session.h"
 #include "web/link_click_filter.h"
 #include "widgets/message_box.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace kx {
 namespace {
 
-using testsupport::StandInService;
-
-class Quiet : public LoginObserver {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void Accepted() override { }
-    void Progress(int) override { }
-    std::vector<std::string> messages;
-};
-
-std::string AccessLog(const StandInService& service)
-{
-    std::ifstream in(service.DataDir() / "access.log");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class StandIn : public ::testing::Test {
+class StandIn : public test::LoggedInStandIn {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        ASSERT_TRUE(config.isValid());
-        SetOnlineOverride(true);
-        TDe& state = ClientState();
-        state.appDir = std::string(KX_BIN_DIR) + "/";
-        state.configPath = config.filePath(QStringLiteral("config.ini")).toStdString();
-        state.settings.serviceHost = service.Host();
-        state.settings.balanceHost = service.Host();
-        state.commandBase = service.BalanceBase();
-        state.loginPending = true;
-        CreateHttpClient(ProxySettings {}, state.settings.headers);
-        Quiet observer;
-        ASSERT_EQ(RunLogin(state, Http(), LoginInput {"demo", "demo123", false, false}, observer),
-            LoginOutcome::Completed);
+        LoggedInStandIn::SetUp();
+        if (HasFatalFailure())
+            return;
         Channels().Reset();
         SetChannelPageHost(&host);
         ui::TakeShownMessages();
@@ -77,12 +43,9 @@ protected:
     void TearDown() override
     {
         SetChannelPageHost(nullptr);
-        SetOnlineOverride(std::nullopt);
-        service.Stop();
+        LoggedInStandIn::TearDown();
     }
 
-    StandInService service;
-    QTemporaryDir config;
     test::FakePageHost host;
 };
 
@@ -117,7 +80,7 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     const GbString title = ReplaceAll(first->title, " ", "kong");
     EXPECT_NE(reminders->find("^" + title + "^"), GbString::npos) << GbToUtf8(*reminders);
 
-    const std::string log = AccessLog(service);
+    const std::string log = test::AccessLog(service);
     EXPECT_NE(log.find("shttp.addinfo_collect?uid="), std::string::npos);
     EXPECT_NE(log.find("type=1&infoid=" + std::to_string(first->id)), std::string::npos);
     EXPECT_NE(log.find("shttp.notice_add?uid="), std::string::npos);

@@ -174,8 +174,9 @@ TEST(CellDelegate, CutTextsShowWholeInToolTips)
             QEvent::ToolTip, cell.center(), shown.view->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(shown.view->viewport(), &help);
         EXPECT_EQ(QToolTip::isVisible(), c.tip) << c.what;
-        if (c.tip)
+        if (c.tip) {
             EXPECT_TRUE(QToolTip::text().contains(c.text)) << c.what;
+        }
     }
     QToolTip::hideText();
     SharedChannelState().highlightRow = -1;

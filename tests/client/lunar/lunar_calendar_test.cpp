@@ -214,18 +214,18 @@ TEST(StatusPaneTexts, LeapMonthDayTexts)
 {
     const auto f = DayFacts::For({2023, 3, 22});
     ASSERT_TRUE(f);
-    EXPECT_EQ(StatusPaneTexts::Mq11(*f), "2023年3月22日 星期三  第12周 ");
-    EXPECT_EQ(StatusPaneTexts::Mq12(*f), "农历二〇二三年二月初一    ");
-    EXPECT_EQ(StatusPaneTexts::Mq13(*f), "癸卯(兔)年乙卯月己卯日    ");
-    EXPECT_EQ(StatusPaneTexts::Mq14(*f), "白羊座   ");
-    EXPECT_EQ(StatusPaneTexts::Mq15(*f), "世界水日     ");
+    EXPECT_EQ(StatusPaneTexts::DateAndWeek(*f), "2023年3月22日 星期三  第12周 ");
+    EXPECT_EQ(StatusPaneTexts::LunarDate(*f), "农历二〇二三年二月初一    ");
+    EXPECT_EQ(StatusPaneTexts::SexagenaryNames(*f), "癸卯(兔)年乙卯月己卯日    ");
+    EXPECT_EQ(StatusPaneTexts::ZodiacSign(*f), "白羊座   ");
+    EXPECT_EQ(StatusPaneTexts::Festivals(*f), "世界水日     ");
     EXPECT_EQ(f->LunarMonthNameWithLeap(), "闰二月");
 
     const auto plain = DayFacts::For({2010, 1, 1});
     ASSERT_TRUE(plain);
-    EXPECT_EQ(StatusPaneTexts::Mq11(*plain), "2010年1月1日 星期五  第53周 ");
-    EXPECT_EQ(StatusPaneTexts::Mq12(*plain), "农历二〇〇九年十一月十七    ");
-    EXPECT_EQ(StatusPaneTexts::Mq15(*plain), "新年元旦     ");
+    EXPECT_EQ(StatusPaneTexts::DateAndWeek(*plain), "2010年1月1日 星期五  第53周 ");
+    EXPECT_EQ(StatusPaneTexts::LunarDate(*plain), "农历二〇〇九年十一月十七    ");
+    EXPECT_EQ(StatusPaneTexts::Festivals(*plain), "新年元旦     ");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "fake_notifications.h"
 #include "fake_page_host.h"
 #include "local_secrets.h"
+#include "logged_in_stand_in.h"
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
 #include "platform/network_info.h"
@@ -19,7 +20,6 @@
 #include "reminders/tip_window.h"
 #include "service/channel_addresses.h"
 #include "service/gb_qstring.h"
-#include "stand_in_login.h"
 #include "test_session.h"
 #include "web/link_click_filter.h"
 #include "web/web_pane.h"
@@ -43,8 +43,6 @@
 
 namespace kx {
 namespace {
-
-using testsupport::StandInService;
 
 // The main window's site link opens only web addresses, as the desktop action does.
 class Host : public test::FakePageHost {
@@ -96,15 +94,13 @@ bool WaitForPage(TFrmTipInfo& tip, const QString& text)
         20000);
 }
 
-class ReminderDelivery_ : public ::testing::Test {
+class ReminderDelivery_ : public test::LoggedInStandIn {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        ASSERT_TRUE(config.isValid());
-        SetOnlineOverride(true);
-        const std::string failure = test::LoginDemo(service, config.path().toStdString());
-        ASSERT_TRUE(failure.empty()) << failure;
+        LoggedInStandIn::SetUp();
+        if (HasFatalFailure())
+            return;
         Channels().Reset();
         RegisterChannelPages(host.registry);
         RegisterReminderDelivery(host.registry);
@@ -119,8 +115,7 @@ protected:
     {
         delete CurrentReminderDelivery();
         SetChannelPageHost(nullptr);
-        SetOnlineOverride(std::nullopt);
-        service.Stop();
+        LoggedInStandIn::TearDown();
     }
 
     // A pop-up reminder on the demo user's first favourite, due two minutes ago.
@@ -149,8 +144,6 @@ protected:
     }
     void Tick() { host.registry.RunTimer2(host); }
 
-    StandInService service;
-    QTemporaryDir config;
     Host host;
     TFrmTipInfo* tip = nullptr;
 };

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseReplyDateTest,
         ReplyDateCase {"GarbageGivesNow", "yesterday", kNow},
         ReplyDateCase {"InvalidDayGivesNow", "2010-02-30", kNow},
         ReplyDateCase {"EmptyGivesNow", "", kNow}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(DateTimeTest, ServiceTextIsFixed)
 {

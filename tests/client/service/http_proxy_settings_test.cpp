@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ProxyKindTest,
             "SystemWithoutServerIsDirect", ProxySystem, true, "", {"", 3128, "", ""}, std::nullopt},
         KindCase {"UnknownKindIsDirect", 7, true, "proxy.example", {}, std::nullopt},
         KindCase {"NegativeKindIsDirect", -1, true, "proxy.example", {}, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SharedHttpClient, RebuildKeepsTheObjectAndResetsEverySetting)
 {

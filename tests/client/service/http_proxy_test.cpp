@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HttpProxyKindTest,
         // Kind 4 never sends credentials, even ticked and stored.
         HttpKindCase {"SystemCheckedSendsNone", ProxySystem, true, kPassword, 407},
         HttpKindCase {"SystemUncheckedSendsNone", ProxySystem, false, kPassword, 407}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HttpProxyTest, ProxyAuthenticationFailureIsAProxyError)
 {
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Socks5KindTest,
         // Unticked, the stored user name is not offered: the proxy refuses.
         Socks5Case {"UncheckedSendsNoCredentials", false, kPassword, false},
         Socks5Case {"CheckedWrongPassword", true, "wrong", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // An HTTP proxy set while a SOCKS layer is attached is reached through the SOCKS proxy.
 TEST_F(HttpProxyTest, HttpProxyBehindTheSocksLayer)

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitDelimitedTest,
                 "b"}},
         SplitCase {"TrailByteCaretDoesNotSplit", "1^\xC8\x5E^2", '^', {"1", "\xC8\x5E", "2"}},
         SplitCase {"NulEndsTheText", std::string("a^b\0^c", 6), '^', {"a", "b"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 struct EscapeCase {
     const char* name;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EscapeReplyTest,
         EscapeCase {"OnlyTrailingHuicheDroppedOnce", "a\r\n\r\n\r\n\r\n\r\n", "ahuiche"},
         EscapeCase {"SpaceAndBreakIsEmpty", " \r\n\r\n", ""},
         EscapeCase {"HashCodesIsEmpty", "#13#10", ""}, EscapeCase {"Empty", "", ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(UnescapeFieldTest, RestoresBreaksThenSpaces)
 {

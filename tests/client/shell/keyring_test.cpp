@@ -16,6 +16,7 @@
 #include "shell/login_window.h"
 #include "shell/main_window.h"
 #include "shell_test_env.h"
+#include "shown_messages.h"
 #include "stand_in_service.h"
 #include "widgets/message_box.h"
 
@@ -40,6 +41,8 @@
 using namespace kx;
 using testsupport::ShellTestEnv;
 using testsupport::StandInService;
+
+using test::Shown;
 
 namespace {
 
@@ -176,14 +179,6 @@ private:
 bool Settle(const SecretStore& store)
 {
     return QTest::qWaitFor([&] { return !store.Busy(); }, 30000);
-}
-
-QStringList Shown()
-{
-    QStringList texts;
-    for (const ui::ShownMessage& m : ui::TakeShownMessages())
-        texts << m.text;
-    return texts;
 }
 
 std::string FileText(const std::string& path)

@@ -19,6 +19,7 @@
 #include "shell/pages_loader.h"
 #include "shell/startup_window.h"
 #include "shell_test_env.h"
+#include "shown_messages.h"
 #include "stand_in_service.h"
 #include "widgets/address_box.h"
 #include "widgets/bitmap_button.h"
@@ -51,15 +52,9 @@ using testsupport::AccessLogLines;
 using testsupport::ShellTestEnv;
 using testsupport::StandInService;
 
-namespace {
+using test::Shown;
 
-QStringList Shown()
-{
-    QStringList texts;
-    for (const ui::ShownMessage& m : ui::TakeShownMessages())
-        texts << m.text;
-    return texts;
-}
+namespace {
 
 // Runs `action` on the modal dialog of type T once it is up.
 template <typename T> void WhenModal(std::function<void(T*)> action)
@@ -629,8 +624,8 @@ private slots:
         const struct {
             const char* name;
             std::string (*text)(const DayFacts&);
-        } panes[] = {{"Mq11", &StatusPaneTexts::Mq11}, {"Mq12", &StatusPaneTexts::Mq12},
-            {"Mq13", &StatusPaneTexts::Mq13}, {"Mq14", &StatusPaneTexts::Mq14}};
+        } panes[] = {{"Mq11", &StatusPaneTexts::DateAndWeek}, {"Mq12", &StatusPaneTexts::LunarDate},
+            {"Mq13", &StatusPaneTexts::SexagenaryNames}, {"Mq14", &StatusPaneTexts::ZodiacSign}};
         for (const auto& pane : panes) {
             auto* label = main->findChild<QLabel*>(QString::fromLatin1(pane.name));
             QVERIFY(label);
@@ -646,7 +641,7 @@ private slots:
                 label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
                 qPrintable(widest));
         }
-        main->SetStatusText(StatusPane::Mq15, QStringLiteral("元旦 世界和平日     "));
+        main->SetStatusText(StatusPane::Festivals, QStringLiteral("元旦 世界和平日     "));
         QCOMPARE(main->findChild<QWidget*>(QStringLiteral("Mq15"))->toolTip(),
             QStringLiteral("元旦 世界和平日"));
     }

@@ -35,9 +35,10 @@ int main(int argc, char** argv)
         const auto f = calendar->Facts(calendar->Date());
         if (!f)
             return;
-        status->setText(QString::fromStdString(kx::StatusPaneTexts::Mq11(*f) + "|"
-            + kx::StatusPaneTexts::Mq12(*f) + "|" + kx::StatusPaneTexts::Mq13(*f) + "|"
-            + kx::StatusPaneTexts::Mq14(*f) + "|" + kx::StatusPaneTexts::Mq15(*f)));
+        status->setText(QString::fromStdString(kx::StatusPaneTexts::DateAndWeek(*f) + "|"
+            + kx::StatusPaneTexts::LunarDate(*f) + "|" + kx::StatusPaneTexts::SexagenaryNames(*f)
+            + "|" + kx::StatusPaneTexts::ZodiacSign(*f) + "|"
+            + kx::StatusPaneTexts::Festivals(*f)));
     };
     QObject::connect(calendar, &kx::LssCalendar::OnChange, status, show);
     show();

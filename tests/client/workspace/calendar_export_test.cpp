@@ -94,14 +94,14 @@ TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
     EXPECT_EQ(first[QStringLiteral("zones")].toArray().first().toString(), "Asia/Shanghai");
 
     // Every day's feed, read on its own, against the events of that day.
-    const std::string& host = ClientState().settings.serviceHost;
+    const std::string& serviceHost = ClientState().settings.serviceHost;
     const std::map<QString, QJsonObject> events = EventsByUid(first);
     std::size_t items = 0;
     FeedReader reader;
     for (int day = 1; day <= 31; ++day) {
         std::string body;
         std::vector<InfoItem> list;
-        ASSERT_TRUE(reader.Fetch(FeedUrl(host, ChannelKind::tzrl, 2026, 3, day), body));
+        ASSERT_TRUE(reader.Fetch(FeedUrl(serviceHost, ChannelKind::tzrl, 2026, 3, day), body));
         ASSERT_TRUE(ParseChannelFeed(body, ChannelKind::tzrl, list));
         items += list.size();
         for (const InfoItem& item : list) {
@@ -113,7 +113,7 @@ TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
             EXPECT_EQ(event[QStringLiteral("start")].toString(),
                 QStringLiteral("2026-03-%1").arg(day, 2, 10, QLatin1Char('0')));
             EXPECT_EQ(event[QStringLiteral("url")].toString().toStdString(),
-                ContentPageUrl(host, ChannelKind::tzrl, item.id));
+                ContentPageUrl(serviceHost, ChannelKind::tzrl, item.id));
             const QString description = event[QStringLiteral("description")].toString();
             EXPECT_TRUE(description.startsWith(QStringLiteral("股票："))) << uid.toStdString();
             EXPECT_TRUE(description.endsWith(QStringLiteral("\n类别：投资日历")))

@@ -22,14 +22,15 @@ using testsupport::TestPki;
 QString WaitForText(QWebEngineView& view, const QString& expected)
 {
     QString text;
-    QTest::qWaitFor(
+    // The caller judges the text; a wait that ends without it leaves the last text seen.
+    (void)QTest::qWaitFor(
         [&] {
             bool done = false;
             view.page()->toPlainText([&](const QString& t) {
                 text = t;
                 done = true;
             });
-            QTest::qWaitFor([&] { return done; }, 2000);
+            (void)QTest::qWaitFor([&] { return done; }, 2000);
             return text.contains(expected);
         },
         15000);

@@ -4,7 +4,7 @@
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "fake_page_host.h"
-#include "stand_in_login.h"
+#include "logged_in_stand_in.h"
 #include "widgets/message_box.h"
 
 #include <QTemporaryDir>
@@ -13,12 +13,13 @@
 
 namespace kx::test {
 
-class LoggedInFrames : public ::testing::Test {
+class LoggedInFrames : public LoggedInStandIn {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        ASSERT_EQ(LoginDemo(service, config.path().toStdString()), "");
+        LoggedInStandIn::SetUp();
+        if (HasFatalFailure())
+            return;
         Channels().Reset();
         SetChannelPageHost(&host);
         ui::TakeShownMessages();
@@ -26,11 +27,9 @@ protected:
     void TearDown() override
     {
         SetChannelPageHost(nullptr);
-        service.Stop();
+        LoggedInStandIn::TearDown();
     }
 
-    testsupport::StandInService service;
-    QTemporaryDir config;
     FakePageHost host;
 };
 

@@ -15,6 +15,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/search_results.h"
 #include "grid/string_grid.h"
+#include "logged_in_stand_in.h"
 #include "modal_driver.h"
 #include "platform/network_info.h"
 #include "platform/system_formats.h"
@@ -22,7 +23,6 @@
 #include "service/channel_addresses.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
-#include "stand_in_login.h"
 #include "test_session.h"
 #include "web/link_click_filter.h"
 #include "web/web_pane.h"
@@ -45,7 +45,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -63,8 +62,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace kx {
 namespace {
-
-using testsupport::StandInService;
 
 QString Text(const StringGrid& grid, int col, int row) { return FromGb(grid.Cell(col, row)); }
 
@@ -84,15 +81,13 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
-class WorkspaceFrames : public ::testing::Test {
+class WorkspaceFrames : public test::LoggedInStandIn {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        ASSERT_TRUE(config.isValid());
-        SetOnlineOverride(true);
-        const std::string failure = test::LoginDemo(service, config.path().toStdString());
-        ASSERT_TRUE(failure.empty()) << failure;
+        LoggedInStandIn::SetUp();
+        if (HasFatalFailure())
+            return;
         Channels().Reset();
         RegisterWorkspacePages(host.registry);
         RegisterChannelPages(host.registry);
@@ -104,8 +99,7 @@ protected:
     void TearDown() override
     {
         SetChannelPageHost(nullptr);
-        SetOnlineOverride(std::nullopt);
-        service.Stop();
+        LoggedInStandIn::TearDown();
     }
 
     template <typename Frame> Frame* Show(PageId page)
@@ -146,8 +140,6 @@ protected:
         return -1;
     }
 
-    StandInService service;
-    QTemporaryDir config;
     test::FakePageHost host;
 };
 

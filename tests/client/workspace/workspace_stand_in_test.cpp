@@ -4,11 +4,11 @@
 #include "core/client_state.h"
 #include "core/workspace_request.h"
 #include "grid/string_grid.h"
+#include "logged_in_stand_in.h"
 #include "platform/network_info.h"
 #include "platform/system_formats.h"
 #include "recording_server.h"
 #include "service/http_client.h"
-#include "stand_in_login.h"
 #include "test_session.h"
 #include "text/url_codec.h"
 #include "workspace/collect_list.h"
@@ -18,31 +18,14 @@
 #include "workspace/work_log_list.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace kx {
 namespace {
 
-using testsupport::StandInService;
-
-class WorkspaceStandIn : public ::testing::Test {
+class WorkspaceStandIn : public test::LoggedInStandIn {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(service.Start()) << service.Error();
-        ASSERT_TRUE(config.isValid());
-        SetOnlineOverride(true);
-        const std::string failure = test::LoginDemo(service, config.path().toStdString());
-        ASSERT_TRUE(failure.empty()) << failure;
-    }
-    void TearDown() override
-    {
-        SetOnlineOverride(std::nullopt);
-        service.Stop();
-    }
-
     GbString Fetch(const ServiceCommand& command)
     {
         return WorkspaceRequest(test::TestSession(), command, {.checkOnline = false})
@@ -52,9 +35,6 @@ protected:
     {
         return [](std::string_view f) { return ClientState().ReplyDate(f); };
     }
-
-    StandInService service;
-    QTemporaryDir config;
 };
 
 TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)

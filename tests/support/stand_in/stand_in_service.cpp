@@ -196,15 +196,15 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
 
     const auto deadline = std::chrono::steady_clock::now() + m_options.startTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        std::string out = ReadFile(outFile);
-        if (out.size() > outStart && out.find("\nready\n", outStart) != std::string::npos)
+        const std::string output = ReadFile(outFile);
+        if (output.size() > outStart && output.find("\nready\n", outStart) != std::string::npos)
             return true;
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
             exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             m_error = "kestrix-service ended during start (" + std::to_string(exitCode)
-                + "): " + (out.size() > outStart ? out.substr(outStart) : std::string());
+                + "): " + (output.size() > outStart ? output.substr(outStart) : std::string());
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -16,10 +16,10 @@ namespace kx::test {
 
 class RecordingProgress : public ProgressIndicator {
 public:
-    void SetTotal(int total) override { this->total = total; }
-    void SetCompleted(int completed) override
+    void SetTotal(int value) override { total = value; }
+    void SetCompleted(int value) override
     {
-        this->completed = completed;
+        completed = value;
         history.push_back(completed);
     }
     void Advance() override

@@ -1,6 +1,7 @@
-#include "stand_in_login.h"
+#include "logged_in_stand_in.h"
 
 #include "core/client_state.h"
+#include "platform/network_info.h"
 #include "service/http_client.h"
 #include "shell/login_flow.h"
 
@@ -52,6 +53,21 @@ std::string AccessLog(const testsupport::StandInService& service)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void LoggedInStandIn::SetUp()
+{
+    ASSERT_TRUE(service.Start()) << service.Error();
+    ASSERT_TRUE(config.isValid());
+    SetOnlineOverride(true);
+    const std::string failure = LoginDemo(service, config.path().toStdString());
+    ASSERT_TRUE(failure.empty()) << failure;
+}
+
+void LoggedInStandIn::TearDown()
+{
+    SetOnlineOverride(std::nullopt);
+    service.Stop();
 }
 
 } // namespace kx::test
