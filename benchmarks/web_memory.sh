@@ -6,9 +6,12 @@
 #   - USS (private memory, which other programs sharing the same libraries do not change) and
 #     PSS of the whole process tree (kestrix and its QtWebEngineProcess helpers) after the login
 #     as demo, after each channel and workspace page is opened, and after every one has been
-#     opened once and the client has settled; the bare view's tree measured the same way;
-#   - the ratio of the two; goal: the client's USS at most 1.0 times the bare view's after
-#     every page;
+#     opened once and the client has settled; the bare view's tree measured the same way. USS
+#     twice: summed over the processes, and as the tree's own private memory, which also
+#     counts the pages its processes share among themselves only (run as root to read it;
+#     common/tree_private.py);
+#   - the ratios of the two; goal: the client's private memory at most 1.0 times the bare
+#     view's after every page (the tree's own when it can be read, else the sum);
 #   - the client's processor share while it then sits idle with the main window shown
 #     (goal: at most 3 % of one core, its web processes included).
 #
@@ -110,8 +113,8 @@ done
 # measure PID LABEL: one line of figures of PID's tree.
 measure() {
   tree_memory "$1"
-  printf '  USS %6.1f PSS %6.1f MiB in %d processes (the program alone USS %6.1f): %s\n' \
-    "$tree_uss" "$tree_pss" "$tree_count" "$main_uss" "$2"
+  printf '  USS %6.1f PSS %6.1f private to the tree %6s MiB in %d processes (the program alone USS %6.1f): %s\n' \
+    "$tree_uss" "$tree_pss" "$tree_private" "$tree_count" "$main_uss" "$2"
 }
 
 # list_processes PID: USS of each process of PID's tree with its parent and kind (the web
@@ -143,6 +146,7 @@ read -r _ main_window <"$work/login.out"
 sleep "$settle"
 measure "$client_pid" "after the login"
 login_uss=$tree_uss
+login_private=$tree_private
 login_pss=$tree_pss
 
 # Every channel and workspace page once, through the menus: Vantelo (four channels), 信息查询,
@@ -166,6 +170,7 @@ open_page "+ 参考资讯 again" Down Down Down
 sleep "$settle"
 measure "$client_pid" "after every page, settled"
 pages_uss=$tree_uss
+pages_private=$tree_private
 pages_pss=$tree_pss
 list_processes "$client_pid"
 
@@ -178,25 +183,36 @@ read -r _ bare_pid < <("$driver" start 0 0 0 0 60000 "$bare" "$page") || fail "t
 sleep "$settle"
 measure "$bare_pid" "bare web view"
 bare_uss=$tree_uss
+bare_private=$tree_private
 bare_pss=$tree_pss
 list_processes "$bare_pid"
 stop_group "$bare_pid"
 bare_pid=
 
 awk -v lu="$login_uss" -v pu="$pages_uss" -v bu="$bare_uss" -v lp="$login_pss" -v pp="$pages_pss" \
-    -v bp="$bare_pss" -v g="$memory_goal" 'BEGIN {
-  printf "against the bare view: USS %.2fx after the login, %.2fx after every page (goal at most %.1fx after every page)\n", lu / bu, pu / bu, g
-  printf "                       PSS %.2fx after the login, %.2fx after every page\n", lp / bp, pp / bp
+    -v bp="$bare_pss" -v lv="$login_private" -v pv="$pages_private" -v bv="$bare_private" 'BEGIN {
+  printf "against the bare view (after the login, after every page):\n"
+  printf "  USS summed over the processes %.2fx %.2fx\n", lu / bu, pu / bu
+  printf "  PSS                           %.2fx %.2fx\n", lp / bp, pp / bp
+  if (bv != "-")
+    printf "  private to the tree           %.2fx %.2fx\n", lv / bv, pv / bv
 }'
 echo "processor share over $sample s after every page, main window shown: $client_cpu % of one core (goal at most $cpu_goal %)"
 
 status=0
 if [ "$quick" != 1 ]; then
-  ratio=$(awk -v p="$pages_uss" -v b="$bare_uss" 'BEGIN { printf "%.2f", p / b }')
-  if awk -v v="$ratio" -v g="$memory_goal" 'BEGIN { exit !(v <= g) }'; then
-    echo "memory after every page ${ratio}x (goal at most ${memory_goal}x): met"
+  # The tree's own private memory when it can be read, else the sum of the processes' USS.
+  if [ "$bare_private" != - ]; then
+    kind="private to the tree"
+    ratio=$(awk -v p="$pages_private" -v b="$bare_private" 'BEGIN { printf "%.2f", p / b }')
   else
-    echo "memory after every page ${ratio}x (goal at most ${memory_goal}x): missed"
+    kind="USS summed over the processes"
+    ratio=$(awk -v p="$pages_uss" -v b="$bare_uss" 'BEGIN { printf "%.2f", p / b }')
+  fi
+  if awk -v v="$ratio" -v g="$memory_goal" 'BEGIN { exit !(v <= g) }'; then
+    echo "memory after every page, $kind, ${ratio}x (goal at most ${memory_goal}x): met"
+  else
+    echo "memory after every page, $kind, ${ratio}x (goal at most ${memory_goal}x): missed"
     status=1
   fi
   if awk -v v="$client_cpu" -v g="$cpu_goal" 'BEGIN { exit !(v <= g) }'; then

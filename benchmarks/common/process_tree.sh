@@ -7,7 +7,10 @@
 #     Sets tree_uss and tree_pss (MiB) of PID's tree, main_uss and main_pss of PID alone, and
 #     tree_count (processes), from /proc/<pid>/smaps_rollup. USS counts the private pages only
 #     (what other programs mapping the same libraries do not change); PSS shares each shared
-#     page among the processes that map it.
+#     page among the processes that map it. tree_uss is the sum of the processes' USS, which
+#     misses the pages they share among themselves only; tree_private (MiB, or "-" without the
+#     rights to read page frames) is the tree's own private memory, those pages included
+#     (tree_private.py).
 
 tree() {
   ps -e -o pid= -o ppid= | awk -v root="$1" '
@@ -30,6 +33,8 @@ tree_memory() {
     done | awk -v root="$root" '
       { pss += $2; uss += $3; n++; if ($1 == root) { mp = $2; mu = $3 } }
       END { printf "%.1f %.1f %.1f %.1f %d\n", uss / 1024, pss / 1024, mu / 1024, mp / 1024, n }')
+  tree_private=$(python3 "$(dirname "${BASH_SOURCE[0]}")/tree_private.py" $(tree "$root") 2>/dev/null) ||
+    tree_private=-
 }
 
 #   tree_cpu PID SECONDS
