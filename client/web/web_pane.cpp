@@ -7,7 +7,6 @@
 #include "web/web_pages.h"
 #include "widgets/offline_bar.h"
 
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -30,29 +29,16 @@ WebPane::WebPane(QWidget* parent)
 
 QWebEngineView* WebPane::View()
 {
-    // The caller is about to give the hidden browser a page of its own.
-    if (m_view && m_view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded) {
-        m_view->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-        m_reviving = false;
-    }
     if (!m_view) {
         m_view = new QWebEngineView(this);
         PrepareWebView(m_view);
         LinkClickFilter(m_view);
         m_layout->addWidget(m_view, 1);
         connect(m_view, &QWebEngineView::loadStarted, this, [this] {
-            m_loading = true;
-            if (!m_showingCopy && !m_reviving)
+            if (!m_showingCopy)
                 m_offline->ShowFetched(QString());
         });
         connect(m_view, &QWebEngineView::loadFinished, this, &WebPane::LoadFinished);
-        // Shown again, the browser makes its discarded page active itself, and loads it again.
-        connect(m_view->page(), &QWebEnginePage::lifecycleStateChanged, this,
-            [this](QWebEnginePage::LifecycleState state) {
-                m_reviving = state == QWebEnginePage::LifecycleState::Active
-                    && m_lastState == QWebEnginePage::LifecycleState::Discarded;
-                m_lastState = state;
-            });
         emit ViewCreated(m_view);
     }
     return m_view;
@@ -65,18 +51,11 @@ void WebPane::Navigate(const QString& url)
         return;
     m_requested = url;
     m_showingCopy = false;
-    m_reviving = false;
     View()->setUrl(address);
 }
 
 void WebPane::LoadFinished(bool ok)
 {
-    m_loading = false;
-    if (m_reviving) {
-        m_reviving = false;
-        if (ok)
-            return; // the page it showed before, and already kept
-    }
     if (m_showingCopy) {
         m_showingCopy = false;
         return;
@@ -98,24 +77,6 @@ void WebPane::LoadFinished(bool ok)
     m_showingCopy = true;
     m_offline->ShowFetched(copy->fetched);
     m_view->setHtml(QString::fromStdString(copy->body), QUrl(m_requested));
-}
-
-void WebPane::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    // Once the hiding is over: the browser itself, and its page, are hidden by then.
-    QTimer::singleShot(0, this, &WebPane::DiscardIfHidden);
-}
-
-void WebPane::DiscardIfHidden()
-{
-    // Not while a load is under way (its end decides what the page shows), nor while the whole
-    // window is hidden (in the tray): the page then shown appears again without a reload.
-    if (!m_view || isVisible() || m_loading || !window()->isVisible())
-        return;
-    QWebEnginePage* page = m_view->page();
-    if (page->lifecycleState() == QWebEnginePage::LifecycleState::Active)
-        page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 
 QString WebPane::Address() const { return m_view ? m_view->url().toString() : QString(); }

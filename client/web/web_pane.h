@@ -3,12 +3,8 @@
 // first needed, with the client's web settings and the link click filter installed.
 // Every page it loads from the service is kept as an offline copy; when a page cannot be
 // loaded, its copy is shown instead, under a line that says so and from when.
-// A browser hidden while its window stays shown (its frame is not the current page) gives
-// back what its page holds in the web engine: the page is discarded, and loaded again from
-// the same source when the browser is shown again, with the line over it as it was.
 
 #include <QString>
-#include <QWebEnginePage>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -38,21 +34,14 @@ public:
 signals:
     void ViewCreated(QWebEngineView* view);
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void LoadFinished(bool ok);
-    void DiscardIfHidden();
 
     QVBoxLayout* m_layout;
     OfflineBar* m_offline;
     QWebEngineView* m_view = nullptr;
     QString m_requested; // the address last navigated to
     bool m_showingCopy = false; // the view loads the offline copy of m_requested
-    bool m_loading = false;
-    bool m_reviving = false; // the view loads again the page it discarded while hidden
-    QWebEnginePage::LifecycleState m_lastState = QWebEnginePage::LifecycleState::Active;
 };
 
 } // namespace kx

@@ -17,12 +17,10 @@
 #include "workspace/frame_gzrz.h"
 #include "workspace/frame_zxg.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -247,69 +245,6 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
     ASSERT_TRUE(openFirstRow());
     EXPECT_TRUE(frame.Swb1->OfflineLine()->isHidden());
-}
-
-// A frame's browser hidden behind another page gives its page back to the web engine and shows
-// it again, as it was, when its frame comes back: a page from the service, and its offline copy
-// under the line that says from when. While the whole window is hidden nothing is given back.
-TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
-{
-    QStackedWidget pages;
-    auto* frame = new TframeTZRL(host);
-    auto* other = new QWidget;
-    pages.addWidget(frame);
-    pages.addWidget(other);
-    pages.resize(1100, 700);
-    pages.show();
-    StringGrid& grid = *frame->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(kTitleColumn, 0).empty(); }, 15000));
-    const QString title = QString::fromStdString(GbToUtf8(grid.Cell(kTitleColumn, 0)));
-    const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::tzrl, grid, 0);
-    ASSERT_TRUE(item);
-    const QString page = QString::fromStdString(
-        ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
-    QWebEngineView* view = frame->Swb1->View();
-    auto state = [&] { return view->page()->lifecycleState(); };
-
-    // Each stage: how the row's page is opened, and whether it shows as an offline copy.
-    struct Stage {
-        const char* name;
-        bool serviceDown;
-    };
-    for (const Stage stage : {Stage {"from the service", false}, Stage {"its copy", true}}) {
-        SCOPED_TRACE(stage.name);
-        if (stage.serviceDown)
-            ASSERT_TRUE(service.Stop());
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        frame->Swb1->Navigate(page);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return loaded.count() >= (stage.serviceDown ? 2 : 1); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return ContentCache().Find(page.toStdString()).has_value(); }, 10000));
-        ASSERT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
-        const QString line = frame->Swb1->OfflineLine()->text();
-        const QString text = PageText(*view);
-        ASSERT_TRUE(text.contains(title)) << text.toStdString();
-
-        // the whole window hidden (in the tray): the page stays
-        pages.hide();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(state(), QWebEnginePage::LifecycleState::Active);
-        pages.show();
-
-        pages.setCurrentWidget(other);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return state() == QWebEnginePage::LifecycleState::Discarded; }, 10000));
-        loaded.clear();
-        pages.setCurrentWidget(frame);
-        ASSERT_TRUE(loaded.wait(20000)) << "the page comes back";
-        EXPECT_TRUE(loaded.first().first().toBool()) << "in one load, the one it showed";
-        EXPECT_EQ(state(), QWebEnginePage::LifecycleState::Active);
-        EXPECT_EQ(PageText(*view), text);
-        EXPECT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
-        EXPECT_EQ(frame->Swb1->OfflineLine()->text(), line);
-        EXPECT_EQ(view->url(), QUrl(page));
-    }
 }
 
 TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
