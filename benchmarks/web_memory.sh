@@ -19,6 +19,13 @@
 # folders (as in idle_cost.sh); the bare view runs after the client has ended, so that neither
 # shares library pages with the other.
 #
+# Figures (private to the tree, after every page, against the bare view in the same run): a
+# renderer per browser 1.31x in 8 processes; one renderer for all 1.12x in 4 (after the login
+# 0.89x, idle 1.7 % of a core). Discarding the pages of hidden frames gave 1.04x but showed a
+# frame's browser white when shown again, and was left out; freezing them and malloc_trim gave
+# nothing (docs/ARCHITECTURE.md, Memory). Only the ratios of one run compare: the tree's own
+# private memory moves with whether other programs on the machine map the same web engine.
+#
 # Usage: web_memory.sh BUILD_DIR
 #   (KX_BENCH_QUICK=1: short waits, only to show it still works; goals not judged)
 set -euo pipefail
