@@ -44,6 +44,8 @@ memory_target=1.5
 
 source "$here/common/stand_in.sh"
 source "$here/common/private_xvfb.sh"
+# tree PID: the process and its descendants; the figures below split the program from them.
+source "$here/common/process_tree.sh"
 start_stand_in idle_cost "$service"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-idle-XXXXXX")
@@ -120,19 +122,6 @@ for _ in $(seq 100); do
 done
 
 clk_tck=$(getconf CLK_TCK)
-
-# tree PID: the process and all its descendants.
-tree() {
-  ps -e -o pid= -o ppid= | awk -v root="$1" '
-    { parent[$1] = $2; pids[NR] = $1 }
-    END {
-      for (i in pids) {
-        p = pids[i]
-        for (q = p; q != "" && q != 0 && q != 1; q = parent[q])
-          if (q == root) { print p; break }
-      }
-    }'
-}
 
 # ticks PID...: processor time used (user + system) in clock ticks, per process "pid ticks".
 ticks() {

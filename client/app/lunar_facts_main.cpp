@@ -6,23 +6,52 @@
 #include "lunar/day_facts.h"
 #include "lunar/status_pane_texts.h"
 
+#include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
-std::string TrimRight(std::string text)
+using kx::CivilDate;
+
+// Appends a field: the text and a tab after it.
+void Field(std::string& out, std::string_view text)
+{
+    out += text;
+    out += '\t';
+}
+
+void Field(std::string& out, int number)
+{
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, number).ptr;
+    Field(out, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
+
+// yyyy-mm-dd, as CivilDate::ToString writes it (the years 1900-2100 have four digits).
+void DateField(std::string& out, const CivilDate& date)
+{
+    const char text[] = {char('0' + date.year / 1000), char('0' + date.year / 100 % 10),
+        char('0' + date.year / 10 % 10), char('0' + date.year % 10), '-',
+        char('0' + date.month / 10), char('0' + date.month % 10), '-', char('0' + date.day / 10),
+        char('0' + date.day % 10)};
+    Field(out, std::string_view(text, sizeof text));
+}
+
+std::string_view TrimRight(std::string_view text)
 {
     while (!text.empty() && text.back() == ' ')
-        text.pop_back();
+        text.remove_suffix(1);
     return text;
 }
 
 int Usage(const char* message)
 {
-    std::cerr << "lunar-facts: " << message << "\n"
-              << "usage: lunar-facts FROM TO   (dates yyyy-mm-dd, from 1900-01-01 to 2100-12-31)\n";
+    std::fprintf(stderr,
+        "lunar-facts: %s\n"
+        "usage: lunar-facts FROM TO   (dates yyyy-mm-dd, from 1900-01-01 to 2100-12-31)\n",
+        message);
     return 2;
 }
 
@@ -46,21 +75,19 @@ int main(int argc, char** argv)
     out.reserve(1 << 16);
     for (int n = from->DayNumber(); n <= to->DayNumber(); ++n) {
         const auto f = DayFacts::For(CivilDate::FromDayNumber(n));
-        out += f->date.ToString();
-        out += '\t' + std::to_string(f->lunar.year);
-        out += '\t' + std::to_string(f->lunar.month);
-        out += f->lunar.leap ? "\t1\t" : "\t0\t";
-        out += std::to_string(f->lunar.day);
-        out += '\t' + TrimRight(StatusPaneTexts::LunarDate(*f));
-        out += '\t' + f->yearGanzhi;
-        out += '\t';
-        out += f->animal;
-        out += '\t' + f->monthGanzhi;
-        out += '\t' + f->dayGanzhi;
-        out += '\t';
-        out += f->zodiac;
-        out += '\t' + std::to_string(f->isoWeek);
-        out += '\t' + f->festivals;
+        DateField(out, f->date);
+        Field(out, f->lunar.year);
+        Field(out, f->lunar.month);
+        Field(out, f->lunar.leap ? 1 : 0);
+        Field(out, f->lunar.day);
+        Field(out, TrimRight(StatusPaneTexts::LunarDate(*f)));
+        Field(out, f->yearGanzhi);
+        Field(out, f->animal);
+        Field(out, f->monthGanzhi);
+        Field(out, f->dayGanzhi);
+        Field(out, f->zodiac);
+        Field(out, f->isoWeek);
+        out += f->festivals;
         out += '\n';
         if (out.size() > (1 << 16) - 512) {
             std::fwrite(out.data(), 1, out.size(), stdout);

@@ -9,6 +9,7 @@
 #include "web/help_window.h"
 #include "web/program_scheme.h"
 #include "web/service_page_view.h"
+#include "web/web_processes.h"
 #include "web/web_view_rendering.h"
 #include "workspace/workspace_frames_registration.h"
 #include "workspace/workspace_supplies.h"
@@ -25,6 +26,7 @@ class PagesModule final : public QObject, public PagesPlugin {
 public:
     void RegisterPages(PageRegistry& pages) override
     {
+        ChooseWebProcessModel();
         ChooseWebViewRendering();
         RegisterProgramScheme();
         pages.SetServicePageFactory(

@@ -123,6 +123,34 @@ TEST_F(LinkFilter, LinkElementsGoToFollowLinkNestedElementsPassThrough)
     EXPECT_EQ(tipCloses, 1);
 }
 
+// All browsers show their pages in one renderer process (web/web_processes.h); a press on a
+// link in a built page still reaches the link follower while a service page shares it.
+TEST_F(LinkFilter, BrowsersShareOneRendererAndPressesStillFollow)
+{
+    const std::string base = "http://" + server.Host() + ":10021/content/html/jchg/";
+    server.Set("/content/html/jchg/5.html", "<html><body>five</body></html>", "text/html");
+    QWebEngineView other;
+    other.resize(600, 400);
+    PrepareWebView(&other);
+    LinkClickFilter(&other);
+    other.show();
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    QSignalSpy otherLoaded(&other, &QWebEngineView::loadFinished);
+    other.setUrl(QUrl(QString::fromStdString(base + "5.html")));
+    ShowInfoPage("links",
+        "<a id='plain' href='" + base + "4.html' style='display:block;height:40px'>four</a>",
+        &view);
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(!otherLoaded.isEmpty() || otherLoaded.wait(20000));
+    ASSERT_TRUE(otherLoaded.first().first().toBool());
+    EXPECT_NE(view.page()->renderProcessPid(), 0);
+    EXPECT_EQ(other.page()->renderProcessPid(), view.page()->renderProcessPid());
+
+    Press(QStringLiteral("plain"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.openedSiteLinks.isEmpty(); }, 10000));
+    EXPECT_EQ(host.openedSiteLinks, QStringList {QString::fromStdString(base + "4.html")});
+}
+
 // Enter on a focused link follows it, as a press on it would; a page cannot do the same by
 // script.
 TEST_F(LinkFilter, AFocusedLinkFollowsOnEnter)

@@ -1,6 +1,7 @@
 // GoogleTest main for the frame and browser tests: an offscreen QApplication that can host Qt
 // WebEngine, and message boxes in test mode.
 #include "web/program_scheme.h"
+#include "web/web_processes.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     kx::RegisterProgramScheme();
+    // The browsers share their renderer process as in the client.
+    kx::ChooseWebProcessModel();
     kx::ui::SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -5,6 +5,7 @@
 #include "platform/desktop_actions.h"
 #include "private_session_bus.h"
 #include "web/program_scheme.h"
+#include "web/web_processes.h"
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     kx::RegisterProgramScheme();
+    // The browsers share their renderer process as in the client.
+    kx::ChooseWebProcessModel();
     // named as kestrix names itself: notifications carry the application name
     QApplication::setApplicationName(QString::fromUtf8(kx::kAppTitle));
     kx::ui::SetTestMode(true);

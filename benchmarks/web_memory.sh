@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# What kestrix with its web pages costs in memory, against a bare QWebEngineView window
+# (benchmarks/idle/bare_web_view.cpp) showing one content page of the same kestrix-service, in
+# one run on a private Xvfb with software OpenGL:
+#
+#   - USS (private memory, which other programs sharing the same libraries do not change) and
+#     PSS of the whole process tree (kestrix and its QtWebEngineProcess helpers) after the login
+#     as demo, after each channel and workspace page is opened, and after every one has been
+#     opened once and the client has settled; the bare view's tree measured the same way. USS
+#     twice: summed over the processes, and as the tree's own private memory, which also
+#     counts the pages its processes share among themselves only (run as root to read it;
+#     common/tree_private.py);
+#   - the ratios of the two; goal: the client's private memory at most 1.0 times the bare
+#     view's after every page (the tree's own when it can be read, else the sum);
+#   - the client's processor share while it then sits idle with the main window shown
+#     (goal: at most 3 % of one core, its web processes included).
+#
+# The client runs from a program folder of its own with its own settings, home and runtime
+# folders (as in idle_cost.sh); the bare view runs after the client has ended, so that neither
+# shares library pages with the other.
+#
+# Figures (private to the tree, after every page, against the bare view in the same run): a
+# renderer per browser 1.31x in 8 processes; one renderer for all 1.12x in 4 (after the login
+# 0.89x, idle 1.7 % of a core). Discarding the pages of hidden frames gave 1.04x but showed a
+# frame's browser white when shown again, and was left out; freezing them and malloc_trim gave
+# nothing (docs/ARCHITECTURE.md, Memory). Only the ratios of one run compare: the tree's own
+# private memory moves with whether other programs on the machine map the same web engine.
+#
+# Usage: web_memory.sh BUILD_DIR
+#   (KX_BENCH_QUICK=1: short waits, only to show it still works; goals not judged)
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+kestrix=$build/bin/kestrix
+service=$build/bin/kestrix-service
+driver=$build/benchmarks/idle_x_driver
+bare=$build/benchmarks/idle_bare_web_view
+
+for needed in "$kestrix" "$service" "$driver" "$bare"; do
+  [ -x "$needed" ] || { echo "skipped: $needed is not built"; exit 0; }
+done
+[ -f "$build/bin/lib/libkx_pages.so" ] || { echo "skipped: the pages module is not built"; exit 0; }
+command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 0; }
+
+quick=${KX_BENCH_QUICK:-0}
+if [ "$quick" = 1 ]; then settle=2; page_settle=1; sample=2; else settle=8; page_settle=3; sample=10; fi
+memory_goal=1.0
+cpu_goal=3
+
+source "$here/common/stand_in.sh"
+source "$here/common/private_xvfb.sh"
+source "$here/common/process_tree.sh"
+start_stand_in web_memory "$service"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kx-webmem-XXXXXX")
+xvfb_pid=
+tray_pid=
+client_pid=
+bare_pid=
+stop_group() { [ -n "$1" ] && kill -TERM -- "-$1" 2>/dev/null || true; }
+cleanup() {
+  stop_group "$client_pid"
+  stop_group "$bare_pid"
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_stand_in
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "web_memory: $*"; exit 1; }
+
+# http_get PORT TARGET: the body of a GET to the stand-in, with the client's header tokens.
+http_get() {
+  local reply
+  reply=$(exec 3<>"/dev/tcp/$host/$1"
+          printf 'GET %s HTTP/1.0\r\nHost: %s\r\nContent-Type: QVCLNT\r\nContent-Version: QV0200\r\n\r\n' "$2" "$host" >&3
+          timeout 10 cat <&3) || return 1
+  printf '%s' "${reply#*$'\r\n\r\n'}"
+}
+
+# The bare view's page: the first reference item of the latest day that has one.
+page=
+for back in 0 1 2 3 4 5 6; do
+  day=$(date -d "-$back day" +%Y%m%d)
+  id=$(http_get 10021 "/content/xml/ckzx/$day.xml" | grep -ao ' id="[0-9]*"' | head -n1 | tr -dc 0-9) || true
+  if [ -n "$id" ]; then page="http://$host:10021/content/html/ckzx/$id.html"; break; fi
+done
+[ -n "$page" ] || fail "no reference item in the last week"
+
+# The program folder: the program itself is copied (it finds its folder from its own path), the
+# rest is linked; the settings point at the stand-in.
+app=$work/app
+mkdir -p "$app/config" "$work/home" "$work/run"
+chmod 700 "$work/run"
+cp "$kestrix" "$app/"
+for d in images app dll lib; do ln -s "$(cd "$build/bin/$d" && pwd)" "$app/$d"; done
+for f in "$build"/bin/config/*; do
+  case "$(basename "$f")" in config.ini | config.ini.template) ;; *) cp "$f" "$app/config/" ;; esac
+done
+sed -e "s|^servicehost=.*|servicehost=$host\r|I" -e "s|^balancehost=.*|balancehost=$host\r|I" \
+    "$build/bin/config/config.ini.template" >"$app/config/config.ini"
+chmod 600 "$app/config/config.ini"
+
+start_private_xvfb "$work"
+export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 KESTRIX_FORCE_ONLINE=1
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run TMPDIR=$work/run
+unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+# The embedded browser's sandbox does not run as root.
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+"$driver" tray >"$work/tray.out" 2>&1 &
+tray_pid=$!
+for _ in $(seq 100); do
+  grep -q ready "$work/tray.out" && break
+  sleep 0.05
+done
+
+# measure PID LABEL: one line of figures of PID's tree.
+measure() {
+  tree_memory "$1"
+  printf '  USS %6.1f PSS %6.1f private to the tree %6s MiB in %d processes (the program alone USS %6.1f): %s\n' \
+    "$tree_uss" "$tree_pss" "$tree_private" "$tree_count" "$main_uss" "$2"
+}
+
+# list_processes PID: USS of each process of PID's tree with its parent and kind (the web
+# engine's --type; the renderers the zygote forks keep its command line).
+list_processes() {
+  local p kind
+  for p in $(tree "$1" | sort -n); do
+    kind=$(tr '\0' '\n' <"/proc/$p/cmdline" 2>/dev/null | sed -n 's/^--type=//p' | head -n1) || true
+    awk -v p="$p" -v pp="$(ps -o ppid= -p "$p" | tr -d ' ')" -v k="${kind:-program}" '
+      /^Private_(Clean|Dirty):/ { uss += $2 }
+      END { printf "    pid %-8s parent %-8s USS %6.1f MiB  %s\n", p, pp, uss / 1024, k }' \
+      "/proc/$p/smaps_rollup" 2>/dev/null || true
+  done
+}
+
+# A first start of the bare view fills the disk and font caches for both programs.
+read -r _ warm_pid < <("$driver" start 0 0 0 0 60000 "$bare" "$page") || fail "the bare web view showed no page"
+stop_group "$warm_pid"
+sleep 1
+
+echo "memory of the process tree (the bare view shows $page):"
+setsid "$app/kestrix" >"$work/kestrix.log" 2>&1 &
+client_pid=$!
+login_window=$("$driver" window "$client_pid" 1 30000) || fail "no login window"
+# Where the main window shows the first row of the 参考资讯 list (window coordinates).
+"$driver" login "$client_pid" "$login_window" demo demo123 80 108 300 24 60000 >"$work/login.out" ||
+  fail "no main window with today's list after the login"
+read -r _ main_window <"$work/login.out"
+sleep "$settle"
+measure "$client_pid" "after the login"
+login_uss=$tree_uss
+login_private=$tree_private
+login_pss=$tree_pss
+
+# Every channel and workspace page once, through the menus: Vantelo (four channels), 信息查询,
+# 个人理财 (four workspace pages); then back to 参考资讯.
+open_page() {
+  local label=$1
+  shift
+  "$driver" keys "$main_window" Alt "$@" Return pause pause
+  sleep "$page_settle"
+  measure "$client_pid" "$label"
+}
+open_page "+ 每月前瞻信息" Down
+open_page "+ 投资日历" Down Down
+open_page "+ 精彩回顾" Down Down Down Down
+open_page "+ 信息查询" Right
+open_page "+ 自选股" Right Right Down
+open_page "+ 我的提醒" Right Right Down Down
+open_page "+ 我的收藏" Right Right Down Down Down
+open_page "+ 工作日志" Right Right Down Down Down Down
+open_page "+ 参考资讯 again" Down Down Down
+sleep "$settle"
+measure "$client_pid" "after every page, settled"
+pages_uss=$tree_uss
+pages_private=$tree_private
+pages_pss=$tree_pss
+list_processes "$client_pid"
+
+tree_cpu "$client_pid" "$sample"
+client_cpu=$tree_cpu
+stop_group "$client_pid"
+client_pid=
+
+read -r _ bare_pid < <("$driver" start 0 0 0 0 60000 "$bare" "$page") || fail "the bare web view showed no page"
+sleep "$settle"
+measure "$bare_pid" "bare web view"
+bare_uss=$tree_uss
+bare_private=$tree_private
+bare_pss=$tree_pss
+list_processes "$bare_pid"
+stop_group "$bare_pid"
+bare_pid=
+
+awk -v lu="$login_uss" -v pu="$pages_uss" -v bu="$bare_uss" -v lp="$login_pss" -v pp="$pages_pss" \
+    -v bp="$bare_pss" -v lv="$login_private" -v pv="$pages_private" -v bv="$bare_private" 'BEGIN {
+  printf "against the bare view (after the login, after every page):\n"
+  printf "  USS summed over the processes %.2fx %.2fx\n", lu / bu, pu / bu
+  printf "  PSS                           %.2fx %.2fx\n", lp / bp, pp / bp
+  if (bv != "-")
+    printf "  private to the tree           %.2fx %.2fx\n", lv / bv, pv / bv
+}'
+echo "processor share over $sample s after every page, main window shown: $client_cpu % of one core (goal at most $cpu_goal %)"
+
+status=0
+if [ "$quick" != 1 ]; then
+  # The tree's own private memory when it can be read, else the sum of the processes' USS.
+  if [ "$bare_private" != - ]; then
+    kind="private to the tree"
+    ratio=$(awk -v p="$pages_private" -v b="$bare_private" 'BEGIN { printf "%.2f", p / b }')
+  else
+    kind="USS summed over the processes"
+    ratio=$(awk -v p="$pages_uss" -v b="$bare_uss" 'BEGIN { printf "%.2f", p / b }')
+  fi
+  if awk -v v="$ratio" -v g="$memory_goal" 'BEGIN { exit !(v <= g) }'; then
+    echo "memory after every page, $kind, ${ratio}x (goal at most ${memory_goal}x): met"
+  else
+    echo "memory after every page, $kind, ${ratio}x (goal at most ${memory_goal}x): missed"
+    status=1
+  fi
+  if awk -v v="$client_cpu" -v g="$cpu_goal" 'BEGIN { exit !(v <= g) }'; then
+    echo "idle processor share $client_cpu % (goal at most $cpu_goal %): met"
+  else
+    echo "idle processor share $client_cpu % (goal at most $cpu_goal %): missed"
+    status=1
+  fi
+fi
+exit $status

@@ -1,0 +1,15 @@
+#pragma once
+// How many processes the embedded browsers run in. Every page the client shows comes from the
+// one service or from the client itself, runs no script of its own and opens nothing on its
+// own (web/content_page.h), so all of them share one renderer process: the web engine would
+// otherwise start one per browser (eight processes once every page has been opened), each
+// holding its own copy of the engine's heap and of the code it has touched.
+
+namespace kx {
+
+// Adds the web engine's switches for this to QTWEBENGINE_CHROMIUM_FLAGS, keeping what the
+// environment already holds there (a switch given there wins). Call it before the first
+// browser or profile is made; later calls do nothing.
+void ChooseWebProcessModel();
+
+} // namespace kx
