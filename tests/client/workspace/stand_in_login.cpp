@@ -32,8 +32,8 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     state.dateFormat = DateFormat {"yyyy-M-d", "H:mm:ss"};
     state.loginPending = true;
     state.user = TUser {};
-    state.shownRow = -1;
-    state.selectedDayText = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
+    test::TestSession().channels.shownRow = -1;
+    test::TestSession().channels.selected.text = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
     state.currentCallKind = CallKind::None;
     state.updaterTick = 0;
     state.callQueue.Clear();
