@@ -41,7 +41,7 @@ void ShowChannelList(StringGrid& grid, const ChannelList& list, ProgressIndicato
 
 // One list request, as it runs on the window thread: loads the channel's list for the day
 // `session` has chosen now and shows it in `grid`; a new list forgets the row opened last.
-void LoadChannelGrid(ChannelKind kind, StringGrid& grid, ChannelSession& session,
-    ProgressIndicator* progress);
+void LoadChannelGrid(
+    ChannelKind kind, StringGrid& grid, ChannelSession& session, ProgressIndicator* progress);
 
 } // namespace kx

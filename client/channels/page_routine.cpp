@@ -25,9 +25,9 @@ void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
         progress->SetCompleted(0);
     }
     const std::optional<RowItem> item = grid.Item(row);
-    if (item && item->page) {
+    if (item && item->page == kind) {
         if (navigate)
-            navigate(ContentPageUrl(session.state.settings.serviceHost, *item->page, item->id));
+            navigate(ContentPageUrl(session.state.settings.serviceHost, kind, item->id));
         grid.SetPicture(ChannelColumn::ReadMark, row, kOpenedPicture);
         if (ckzx) {
             shownRow = row;

@@ -61,14 +61,13 @@ TEST_F(PageRoutine, TzrlAndQzxxReopenTheSameRowJchgDoesNot)
     server.SetFixture(test::kJchgPath, "jchg_list.xml");
     SelectDay(2012, 3, 5);
     struct Case {
-        int kind;
         ChannelKind channel;
         int secondClickPages;
     };
-    for (const Case c : {Case {0, ChannelKind::tzrl, 1}, Case {2, ChannelKind::qzxx, 1},
-             Case {3, ChannelKind::jchg, 0}}) {
-        SCOPED_TRACE(c.kind);
-        Load(c.kind);
+    for (const Case c :
+        {Case {ChannelKind::tzrl, 1}, Case {ChannelKind::qzxx, 1}, Case {ChannelKind::jchg, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.channel));
+        Load(c.channel);
         ASSERT_EQ(Click(c.channel, 0).size(), 1u);
         EXPECT_EQ(Click(c.channel, 0).size(), static_cast<std::size_t>(c.secondClickPages));
     }

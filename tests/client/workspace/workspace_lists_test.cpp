@@ -248,7 +248,7 @@ TEST(WorkLog, RowsFollowTheElements)
     EXPECT_EQ(read.list[1].madeTime, EncodeDateTime(2026, 12, 13, 9, 38, 50));
 
     StringGrid grid(5, 1);
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     ASSERT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(grid.Cell(WorkLogColumn::MadeTime, 1), "2026-12-13 9:38:50"); // made
     EXPECT_EQ(grid.Cell(WorkLogColumn::DueTime, 1), "2026-12-13 17:00:00"); // due
@@ -257,15 +257,18 @@ TEST(WorkLog, RowsFollowTheElements)
     // a single closing "|" loses the last record from view
     read = ReadWorkLog("1^a^3^2026-1-1^2026-1-1|2^b^3^2026-1-1^2026-1-1|", ReadDate);
     EXPECT_EQ(read.list.size(), 2u);
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(Utf8(grid.Cell(WorkLogColumn::Title, 1)), "a");
+    EXPECT_EQ(grid.Item(1), (RowItem {1, ItemType::Daiban, std::nullopt}))
+        << "the row holds its entry, sent as a to-do";
 
     read = ReadWorkLog("", ReadDate);
     EXPECT_TRUE(read.list.empty());
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_TRUE(grid.Cell(WorkLogColumn::Title, 1).empty());
+    EXPECT_FALSE(grid.Item(1)) << "a row past the list holds no entry of an earlier one";
     EXPECT_THROW(ReadWorkLog("1^a^3^2026-1-1||", ReadDate), ReplyFormatError);
     EXPECT_THROW(ReadWorkLog("z^a^3^2026-1-1^2026-1-1||", ReadDate), ReplyFormatError);
 }
