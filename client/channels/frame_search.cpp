@@ -94,7 +94,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
     AdGrid->FitColumnsToText(
-        {static_cast<int>(SearchColumn::Category), static_cast<int>(SearchColumn::Time)}, true);
+        {ColumnOf(SearchColumn::Category), ColumnOf(SearchColumn::Time)}, true);
     m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);

@@ -21,7 +21,8 @@ using Navigate = std::function<void(const std::string& url)>;
 // the page of the item it holds and gets the opened mark. Nothing happens for no row or for
 // the row whose page was opened last (the session's shownRow). CKZX and JCHG remember the row
 // in shownRow, so a second click on it does nothing; TZRL and QZXX open it again. CKZX drives
-// the progress indicator and always leaves it at 0. A row without an item of the channel opens nothing.
+// the progress indicator and always leaves it at 0. A row without an item of the channel opens
+// nothing.
 void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
     ProgressIndicator* progress, const Navigate& navigate);
 

@@ -1,6 +1,7 @@
 // Against a real kestrix-service: the demo user logs in, the reference-information frame lists
 // the day's items from the content server, and collecting a ticked item and setting a reminder
 // for it reach the service's lists. With the service out of reach, the windows say so.
+#include "channels/channel_grid.h"
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
@@ -93,7 +94,7 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
         [&] { return !frame.Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 10000))
         << "today's reference items from the content server";
     const std::optional<InfoItem> first
-        = Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, 0);
+        = Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(frame.Grid()->Cell(ChannelColumn::Title, 0), first->title);
 

@@ -194,7 +194,7 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     const int rows = grid.RowCount();
     EXPECT_TRUE(frame.lblOffline->isHidden());
 
-    const std::optional<InfoItem> item = grid.Item(0);
+    const std::optional<RowItem> item = grid.Item(0);
     ASSERT_TRUE(item);
     const QString page = QString::fromStdString(
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));

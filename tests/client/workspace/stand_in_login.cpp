@@ -3,6 +3,7 @@
 #include "core/client_state.h"
 #include "service/http_client.h"
 #include "shell/login_flow.h"
+#include "test_session.h"
 
 #include <fstream>
 #include <sstream>

@@ -143,8 +143,8 @@ protected:
             return -1;
         const std::vector<TCollect>& favourites = ClientState().user.collectList;
         for (int row = 0; row < frame.Grid()->RowCount(); ++row) {
-            const std::optional<InfoItem> item
-                = Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, row);
+            const std::optional<InfoItem> item = Channels().ItemOfRow(
+                ChannelKind::ckzx, test::TestSession().channels.selected, row);
             if (!item)
                 break;
             bool known = false;
@@ -278,7 +278,7 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !ckzx->Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 15000));
     const std::optional<InfoItem> item
-        = Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, 0);
+        = Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, 0);
     ASSERT_TRUE(item);
     ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
     test::WhenModal([](QWidget* modal) {
@@ -349,7 +349,8 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
     const int row = CkzxRowOfNewItem(*ckzx);
     ASSERT_GE(row, 0);
-    const InfoItem item = *Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, row);
+    const InfoItem item
+        = *Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, row);
     ToggleCheck(kCheckColumn, row, *ckzx->Grid());
     ckzx->btnCollectClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("您的信息已经收藏成功!"));
@@ -368,7 +369,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     scj->sgSCJListDblClick(itemRow);
     EXPECT_EQ(scj->Swb3->Address(), page);
-    EXPECT_EQ(test::Chosen().shownRow, itemRow);
+    EXPECT_EQ(test::TestSession().channels.shownRow, itemRow);
 
     // Nothing ticked: a message, nothing sent.
     ui::QueueAnswer(ui::Answer::Ok);
@@ -382,7 +383,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     EXPECT_EQ(grid.RowCount(), 3) << "the list the delete answered";
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches) << "no further request";
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
-    EXPECT_EQ(test::Chosen().shownRow, -1);
+    EXPECT_EQ(test::TestSession().channels.shownRow, -1);
     Show<TframeSCJ>(PageId::SCJ);
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1)
         << "fetched when next shown";

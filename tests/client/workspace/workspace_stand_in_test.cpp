@@ -86,8 +86,10 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     const WorkLogRead done = ReadWorkLog(
         Fetch(command::GetDone(uid, test::TestSession().channels.selected.text)), Dates());
     StringGrid todoGrid(5, 1), doneGrid(5, 1);
-    FillWorkLogGrid(todoGrid, todo.list, todo.elements, state.dateFormat, kTodoGridLook);
-    FillWorkLogGrid(doneGrid, done.list, done.elements, state.dateFormat, kDoneGridLook);
+    FillWorkLogGrid(
+        todoGrid, todo.list, todo.elements, ItemType::Daiban, state.dateFormat, kTodoGridLook);
+    FillWorkLogGrid(
+        doneGrid, done.list, done.elements, ItemType::Yiban, state.dateFormat, kDoneGridLook);
     EXPECT_EQ(todoGrid.RowCount(), 3);
     EXPECT_EQ(doneGrid.RowCount(), 2);
     EXPECT_EQ(GbToUtf8(doneGrid.Cell(WorkLogColumn::Title, 1)), "阅读年度报告摘要");
