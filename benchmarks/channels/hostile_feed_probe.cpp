@@ -191,7 +191,7 @@ int main(int argc, char** argv)
     StringGrid grid(kChannelGridColumns, 0);
 
     test::SelectDay(2024, 1, 1);
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     const bool warm = grid.RowCount() == 50;
     QCoreApplication::processEvents();
     const long start = StatusKb("VmRSS");
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         test::SelectDay(2024, 1, 2 + i);
         QElapsedTimer clock;
         clock.start();
-        Channels().LoadChannelList(1, grid, nullptr);
+        test::LoadList(ChannelKind::ckzx, grid, nullptr);
         const qint64 ms = clock.elapsed();
         QCoreApplication::processEvents();
         const long now = StatusKb("VmRSS");

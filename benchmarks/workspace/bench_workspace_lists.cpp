@@ -63,7 +63,7 @@ void BM_WorkLog(benchmark::State& state)
     StringGrid grid(5, 1);
     for (auto _ : state) {
         const WorkLogRead read = ReadWorkLog(reply, ReadDate);
-        FillWorkLogGrid(grid, read.list, read.elements, kFormat, kTodoGridLook);
+        FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kFormat, kTodoGridLook);
         benchmark::DoNotOptimize(read.list.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

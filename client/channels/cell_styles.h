@@ -2,7 +2,7 @@
 // How a cell of a channel grid or of the search grid is drawn, decided from the cell alone,
 // and how long a title may be before it wraps in a taller row.
 
-#include "channels/channel_lists.h"
+#include "channels/channel_grid.h"
 #include "grid/cell_kind.h"
 #include "grid/string_grid.h"
 

@@ -2,7 +2,7 @@
 
 #include "channels/cell_styles.h"
 #include "channels/channel_cell_delegate.h"
-#include "channels/channel_lists.h"
+#include "channels/channel_grid.h"
 #include "channels/channel_state.h"
 #include "channels/list_request.h"
 #include "channels/page_request.h"
@@ -23,7 +23,6 @@
 #include "widgets/offline_bar.h"
 
 #include <QComboBox>
-#include <QDynamicPropertyChangeEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -52,6 +51,7 @@ QString FromUtf8(const std::string& text)
 ChannelFrame::ChannelFrame(PageHost& host, Traits traits, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
+    , m_channels(host.Session().channels)
     , m_traits(std::move(traits))
     , m_kind(m_traits.kind)
     , m_grid(new StringGrid(kChannelGridColumns, 0, this))
@@ -90,11 +90,12 @@ void ChannelFrame::BuildControls()
     btnSetNotice = makeButton(QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     btnCollect = makeButton(QStyle::SP_DialogSaveButton, m_traits.collectCaption);
     btnRef = makeButton(QStyle::SP_BrowserReload, QStringLiteral("刷新"));
-    bsSkinToolBar1->setVisible(m_traits.itemType >= 0);
+    bsSkinToolBar1->setVisible(ChannelItemType(m_kind).has_value());
     notesBox->addWidget(bsSkinToolBar1);
     lblOffline = new OfflineBar(pnlNotes);
     notesBox->addWidget(lblOffline);
-    m_grid->installEventFilter(this);
+    connect(m_grid, &StringGrid::SourceChanged, this,
+        [this] { lblOffline->ShowFetched(m_grid->Source().offlineSince); });
 
     auto* leftSplit = new QSplitter(Qt::Vertical, pnlNotes);
     leftSplit->setChildrenCollapsible(false);
@@ -173,15 +174,6 @@ void ChannelFrame::BuildControls()
     connect(btnRef, &QToolButton::clicked, this, &ChannelFrame::btnRefClick);
 }
 
-bool ChannelFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName()
-            == kOfflineSinceProperty)
-        lblOffline->ShowFetched(m_grid->property(kOfflineSinceProperty).toString());
-    return QWidget::eventFilter(watched, event);
-}
-
 void ChannelFrame::InsertAboveToolBar(QWidget* widget)
 {
     auto* box = static_cast<QVBoxLayout*>(pnlNotes->layout());
@@ -217,16 +209,15 @@ void ChannelFrame::FillStatusPanes(const QDate& date)
     m_host.SetStatusText(StatusPane::Festivals, FromUtf8(StatusPaneTexts::Festivals(*facts)));
 }
 
-void ChannelFrame::LssCalendarChange()
+void ChannelFrame::LssCalendarChange(const QDate& date)
 {
-    TDe& state = m_host.Session().state;
-    const QDate date = Calendar->Date();
-    state.selectedDate = FromQDate(date);
-    state.selectedYear = date.year();
-    state.selectedMonth = date.month();
+    SelectedDay& selected = m_channels.selected;
+    selected.date = FromQDate(date);
+    selected.year = date.year();
+    selected.month = date.month();
 
     const bool guarded
-        = m_traits.earliestDateGuard && state.selectedYear == 2009 && state.selectedMonth == 12;
+        = m_traits.earliestDateGuard && selected.year == 2009 && selected.month == 12;
     if (guarded) {
         ChannelState& shared = SharedChannelState();
         if (++shared.earlyDateTries > 10) {
@@ -234,10 +225,10 @@ void ChannelFrame::LssCalendarChange()
             ui::Info(this, QStringLiteral("QuorvelVantelo提供的信息从2010年1月开始!"));
         }
         // Moving on by 30 days runs this handler again for the new day.
-        Calendar->SetDate(Calendar->Date().addDays(30));
+        Calendar->SetDate(date.addDays(30));
     } else {
-        state.selectedDay = date.day();
-        state.selectedDayText = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        selected.day = date.day();
+        selected.text = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         FillStatusPanes(date);
         if (m_traits.setsHiddenLists) {
             const QSignalBlocker blockYears(xpComboBox1);
@@ -246,7 +237,7 @@ void ChannelFrame::LssCalendarChange()
             xpComboBox2->setCurrentText(QString::number(Calendar->Month()));
         }
         if (m_traits.loadsOnDateChange)
-            TList_Thread::Start(m_grid, static_cast<int>(m_kind), m_progress);
+            TList_Thread::Start(m_grid, m_kind, m_channels, m_progress);
     }
     xpComboBox2->setEnabled(true);
     xpComboBox1->setEnabled(true);
@@ -270,7 +261,7 @@ void ChannelFrame::xpComboBox2Change(int index)
 
 void ChannelFrame::sgDBSelectCell(int col, int row)
 {
-    if (col == 3) {
+    if (col == kTitleColumn) {
         SharedChannelState().highlightRow = row;
         sgDB->viewport()->update();
     }
@@ -285,26 +276,24 @@ void ChannelFrame::sgDBClickCell(int col, int row)
             if (pane)
                 pane->Navigate(QString::fromStdString(url));
         },
-        static_cast<int>(m_kind), m_progress);
+        m_kind, m_progress);
     if (m_traits.ticks)
         ToggleCheck(col, row, *m_grid);
 }
 
 void ChannelFrame::btnSetNoticeClick()
 {
-    if (m_traits.itemType >= 0)
-        RemindCheckedItems(
-            m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+    if (ChannelItemType(m_kind))
+        RemindCheckedItems(m_host.Session(), this, *m_grid);
 }
 
 void ChannelFrame::btnCollectClick()
 {
-    if (m_traits.itemType >= 0)
-        CollectCheckedItems(
-            m_host.Session(), this, *m_grid, Channels().Lookup(m_kind, *m_grid, m_traits.itemType));
+    if (ChannelItemType(m_kind))
+        CollectCheckedItems(m_host.Session(), this, *m_grid);
 }
 
-void ChannelFrame::btnRefClick() { LssCalendarChange(); }
+void ChannelFrame::btnRefClick() { LssCalendarChange(Calendar->Date()); }
 
 void ChannelFrame::ShowGridMenu(const QPoint& point)
 {

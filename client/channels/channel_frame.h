@@ -3,7 +3,7 @@
 // calendar with its hidden year and month lists, the embedded browser Swb1, and the handlers
 // the frames have in common. Each frame (TframeCKZX, TframeTZRL, TframeQZXX, TframeJCHG) sets
 // how it differs: which channel, whether the earliest-date guard applies, whether a date
-// change loads the list, the item type of its actions, its tool bar.
+// change loads the list, its tool bar.
 
 #include "core/page_host.h"
 #include "service/channel_kind.h"
@@ -25,6 +25,8 @@ class ProgressBarIndicator;
 class StringGrid;
 class WebPane;
 
+struct ChannelSession;
+
 class ChannelFrame : public QWidget, public PageFrame {
     Q_OBJECT
 
@@ -39,7 +41,7 @@ public:
     void ShowDescriptionPage();
 
     // Handlers, by the form's control names.
-    void LssCalendarChange();
+    void LssCalendarChange(const QDate& date);
     void xpComboBox1Change(int index);
     virtual void xpComboBox2Change(int index);
     void sgDBSelectCell(int col, int row);
@@ -69,7 +71,6 @@ protected:
     struct Traits {
         ChannelKind kind;
         PageId page;
-        int itemType = -1; // -1: no tick actions
         bool earliestDateGuard = true;
         bool setsHiddenLists = true;
         bool loadsOnDateChange = true;
@@ -89,8 +90,8 @@ protected:
     void InsertAboveToolBar(QWidget* widget);
 
     PageHost& m_host;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The chosen day and the row opened last, of the host's session.
+    ChannelSession& m_channels;
 
 private:
     void BuildControls();

@@ -1,81 +1,33 @@
 #include "channels/channel_lists.h"
 
 #include "channels/channel_feed.h"
-#include "channels/progress_indicator.h"
 #include "core/client_state.h"
 #include "core/offline_cache.h"
-#include "grid/string_grid.h"
 #include "service/channel_addresses.h"
 #include "service/error_text.h"
 #include "service/request_wait.h"
 
-#include <QVariant>
+#include <algorithm>
 
 namespace kx {
 
 namespace {
 
-// The day (yyyymmdd) or month (yyyymm) whose stored list a channel grid shows.
-constexpr char kListKeyProperty[] = "kxListKey";
-
-// The grid shows no list (its feed failed): its rows map to no item.
-constexpr int kNoList = -1;
-
 int DayKeyOf(int year, int month, int day) { return year * 10000 + month * 100 + day; }
 int MonthKeyOf(int year, int month) { return year * 100 + month; }
-
-void LayColumns(StringGrid& grid, ChannelKind kind)
-{
-    if (kind == ChannelKind::jchg)
-        grid.SetColWidths({20, 0, 28, 310, 0});
-    else
-        grid.SetColWidths({20, 25, 28, 310, 0});
-}
-
-void FillRow(StringGrid& grid, int row, const InfoItem& item)
-{
-    grid.SetCell(kNumberColumn, row, std::to_string(row + 1));
-    grid.SetPicture(kReadMarkColumn, row, kUnreadPicture);
-    grid.SetCell(kTitleColumn, row, item.title);
-}
 
 void CopyItems(const std::vector<InfoItem>& from, std::vector<InfoItem>& to)
 {
     to.assign(from.begin(), from.end());
 }
 
-// The selected day as the feed address names it.
-void SelectedDateParts(const TDe& state, int& year, int& month, int& day)
+// The chosen day as the feed address names it.
+void DateParts(const SelectedDay& day, int& year, int& month, int& dayOfMonth)
 {
-    DecodeDate(state.selectedDate, year, month, day);
+    DecodeDate(day.date, year, month, dayOfMonth);
 }
-
-class GridUpdate {
-public:
-    explicit GridUpdate(StringGrid& grid)
-        : m_grid(grid)
-    {
-        m_grid.BeginUpdate();
-    }
-    ~GridUpdate() { m_grid.EndUpdate(); }
-    GridUpdate(const GridUpdate&) = delete;
-    GridUpdate& operator=(const GridUpdate&) = delete;
-
-private:
-    StringGrid& m_grid;
-};
 
 } // namespace
-
-void ShowEmptyChannelGrid(StringGrid& grid)
-{
-    {
-        GridUpdate update(grid);
-        grid.SetRowCount(0);
-        grid.ClearCells();
-    }
-    grid.setProperty(kListKeyProperty, kNoList);
-}
 
 ChannelLists::ChannelLists(TDe& state)
     : m_state(state)
@@ -161,170 +113,120 @@ const std::vector<InfoItem>& ChannelLists::ParseBuffer(ChannelKind kind) const
     return m_buffers[static_cast<std::size_t>(kind)];
 }
 
-void ChannelLists::LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress)
+ChannelList ChannelLists::LoadChannelList(ChannelKind kind, const SelectedDay& day)
 {
-    const std::optional<ChannelKind> channel = ChannelKindOf(kind);
-    if (!channel)
-        return;
     m_failure.clear();
     m_failureDetail.clear();
     m_offlineSince.clear();
-    switch (*channel) {
+    ChannelList list;
+    list.kind = kind;
+    switch (kind) {
     case ChannelKind::tzrl:
-        LoadTzrl(grid);
+        LoadTzrl(day, list);
         break;
     case ChannelKind::ckzx:
-        LoadCkzx(grid, progress);
+        LoadCkzx(day, list);
         break;
     case ChannelKind::qzxx:
-        LoadQzxx(grid);
+        LoadQzxx(day, list);
         break;
     case ChannelKind::jchg:
-        LoadJchg(grid);
+        LoadJchg(list);
         break;
     }
-    // A list that failed to load says so where its rows would be, rather than look empty;
-    // the picture of the last list read (jchg) stays without a word.
-    const bool showsNothing
-        = !m_failure.isEmpty() && (*channel != ChannelKind::jchg || m_stores.JchgItems().empty());
-    if (showsNothing)
-        grid.SetNotice(QStringLiteral("栏目加载失败：") + m_failure, m_failureDetail);
-    else
-        grid.SetNotice(QString());
-    grid.setProperty(kOfflineSinceProperty, m_offlineSince);
+    list.rows = std::max(list.rows, 0);
+    list.offlineSince = m_offlineSince;
+    list.failure = m_failure;
+    list.failureDetail = m_failureDetail;
+    return list;
 }
 
-void ChannelLists::LoadTzrl(StringGrid& grid)
+void ChannelLists::LoadTzrl(const SelectedDay& day, ChannelList& list)
 {
-    TDe& state = m_state;
-    int year = 0, month = 0, day = 0;
-    SelectedDateParts(state, year, month, day);
-    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::tzrl, year, month, day),
-            ChannelKind::tzrl)) {
-        ShowEmptyChannelGrid(grid);
+    int year = 0, month = 0, dayOfMonth = 0;
+    DateParts(day, year, month, dayOfMonth);
+    if (!ParseChannelList(
+            FeedUrl(m_state.settings.serviceHost, ChannelKind::tzrl, year, month, dayOfMonth),
+            ChannelKind::tzrl))
         return;
-    }
-    TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
+    TDayInfo& cell = m_stores.Day(day.year, day.month, day.day);
     CopyItems(ParseBuffer(ChannelKind::tzrl), cell.tzrl);
-
-    const int dayKey = DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay);
-    const QVariant shownDay = grid.property(kListKeyProperty);
-    {
-        GridUpdate update(grid);
-        if (shownDay.toInt() != dayKey)
-            grid.ClearCells();
-        grid.SetRowCount(static_cast<int>(cell.tzrl.size()));
-        LayColumns(grid, ChannelKind::tzrl);
-        for (std::size_t i = 0; i < cell.tzrl.size(); ++i)
-            FillRow(grid, static_cast<int>(i), cell.tzrl[i]);
-    }
-    grid.setProperty(kListKeyProperty, dayKey);
-    state.shownRow = -1;
+    list.key = DayKeyOf(day.year, day.month, day.day);
+    list.items = cell.tzrl;
+    list.rows = static_cast<int>(list.items.size());
+    list.shown = list.items.size();
+    list.forgetsShownRow = true;
 }
 
-void ChannelLists::LoadCkzx(StringGrid& grid, ProgressIndicator* progress)
+void ChannelLists::LoadCkzx(const SelectedDay& day, ChannelList& list)
 {
-    TDe& state = m_state;
-    TDayInfo& cell = m_stores.Day(state.selectedYear, state.selectedMonth, state.selectedDay);
+    TDayInfo& cell = m_stores.Day(day.year, day.month, day.day);
     if (!cell.ckzxLoaded) {
-        int year = 0, month = 0, day = 0;
-        SelectedDateParts(state, year, month, day);
+        int year = 0, month = 0, dayOfMonth = 0;
+        DateParts(day, year, month, dayOfMonth);
         if (!ParseChannelList(
-                FeedUrl(state.settings.serviceHost, ChannelKind::ckzx, year, month, day),
-                ChannelKind::ckzx)) {
-            ShowEmptyChannelGrid(grid);
+                FeedUrl(m_state.settings.serviceHost, ChannelKind::ckzx, year, month, dayOfMonth),
+                ChannelKind::ckzx))
             return;
-        }
         cell.ckzxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
         CopyItems(ParseBuffer(ChannelKind::ckzx), cell.ckzx);
     }
-    {
-        GridUpdate update(grid);
-        grid.ClearCells();
-        if (progress) {
-            progress->SetTotal(static_cast<int>(cell.ckzx.size()));
-            progress->SetCompleted(0);
-        }
-        grid.SetRowCount(static_cast<int>(cell.ckzx.size()));
-        LayColumns(grid, ChannelKind::ckzx);
-        for (std::size_t i = 0; i < cell.ckzx.size(); ++i) {
-            if (progress)
-                progress->Advance();
-            if (cell.ckzx[i].title.empty())
-                break;
-            FillRow(grid, static_cast<int>(i), cell.ckzx[i]);
-        }
-    }
-    grid.setProperty(
-        kListKeyProperty, DayKeyOf(state.selectedYear, state.selectedMonth, state.selectedDay));
-    if (progress)
-        progress->SetCompleted(0);
-    state.shownRow = -1;
+    list.key = DayKeyOf(day.year, day.month, day.day);
+    list.items = cell.ckzx;
+    list.rows = static_cast<int>(list.items.size());
+    const auto emptyTitle = std::find_if(list.items.begin(), list.items.end(),
+        [](const InfoItem& item) { return item.title.empty(); });
+    list.shown = static_cast<std::size_t>(emptyTitle - list.items.begin());
+    list.forgetsShownRow = true;
 }
 
-void ChannelLists::LoadQzxx(StringGrid& grid)
+void ChannelLists::LoadQzxx(const SelectedDay& day, ChannelList& list)
 {
-    TDe& state = m_state;
-    if (!ParseChannelList(FeedUrl(state.settings.serviceHost, ChannelKind::qzxx, state.selectedYear,
-                              state.selectedMonth, 1),
-            ChannelKind::qzxx)) {
-        ShowEmptyChannelGrid(grid);
+    if (!ParseChannelList(
+            FeedUrl(m_state.settings.serviceHost, ChannelKind::qzxx, day.year, day.month, 1),
+            ChannelKind::qzxx))
         return;
-    }
     const std::vector<InfoItem>& fresh = ParseBuffer(ChannelKind::qzxx);
-    TMonthInfo& cell = m_stores.Month(state.selectedYear, state.selectedMonth);
+    TMonthInfo& cell = m_stores.Month(day.year, day.month);
     if (!cell.qzxxLoaded) {
         CopyItems(fresh, cell.qzxx);
         cell.qzxxLoaded = m_offlineSince.isEmpty(); // a copy is fetched again next time
-        state.shownRow = -1;
+        list.forgetsShownRow = true;
     }
-    {
-        GridUpdate update(grid);
-        grid.ClearCells();
-        grid.SetRowCount(std::max(static_cast<int>(fresh.size()), 2));
-        LayColumns(grid, ChannelKind::qzxx);
-        const std::size_t shown = std::min(fresh.size(), cell.qzxx.size());
-        for (std::size_t i = 0; i < shown; ++i)
-            FillRow(grid, static_cast<int>(i), cell.qzxx[i]);
-    }
-    grid.setProperty(kListKeyProperty, MonthKeyOf(state.selectedYear, state.selectedMonth));
+    list.key = MonthKeyOf(day.year, day.month);
+    list.items = cell.qzxx;
+    list.rows = std::max(static_cast<int>(fresh.size()), 2);
+    list.shown = std::min(fresh.size(), cell.qzxx.size());
 }
 
-void ChannelLists::LoadJchg(StringGrid& grid)
+void ChannelLists::LoadJchg(ChannelList& list)
 {
-    TDe& state = m_state;
     // A failed read keeps the last list read in the buffer.
     ParseChannelList(
-        FeedUrl(state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0), ChannelKind::jchg);
+        FeedUrl(m_state.settings.serviceHost, ChannelKind::jchg, 0, 0, 0), ChannelKind::jchg);
     CopyItems(ParseBuffer(ChannelKind::jchg), m_stores.JchgItems());
-    const std::vector<InfoItem>& items = m_stores.JchgItems();
-    {
-        GridUpdate update(grid);
-        grid.ClearCells();
-        grid.SetRowCount(static_cast<int>(items.size()));
-        LayColumns(grid, ChannelKind::jchg);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            FillRow(grid, static_cast<int>(i), items[i]);
-    }
-    state.shownRow = -1;
+    list.key = 0;
+    list.items = m_stores.JchgItems();
+    list.rows = static_cast<int>(list.items.size());
+    list.shown = list.items.size();
+    list.forgetsShownRow = true;
 }
 
 void ChannelLists::ExpireChannelLists(DateTime now) { m_stores.Expire(now, m_state.lastRefresh); }
 
-const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
+const std::vector<InfoItem>* ChannelLists::StoredList(
+    ChannelKind kind, const SelectedDay& day) const
 {
-    const TDe& state = m_state;
     switch (kind) {
     case ChannelKind::tzrl:
     case ChannelKind::ckzx: {
-        const TDayInfo* cell
-            = m_stores.FindDay(state.selectedYear, state.selectedMonth, state.selectedDay);
+        const TDayInfo* cell = m_stores.FindDay(day.year, day.month, day.day);
         if (!cell)
             return nullptr;
         return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
     }
     case ChannelKind::qzxx: {
-        const TMonthInfo* cell = m_stores.FindMonth(state.selectedYear, state.selectedMonth);
+        const TMonthInfo* cell = m_stores.FindMonth(day.year, day.month);
         return cell ? &cell->qzxx : nullptr;
     }
     case ChannelKind::jchg:
@@ -333,49 +235,13 @@ const std::vector<InfoItem>* ChannelLists::StoredList(ChannelKind kind) const
     return nullptr;
 }
 
-std::optional<InfoItem> ChannelLists::ItemOfRow(ChannelKind kind, int row) const
-{
-    const std::vector<InfoItem>* list = StoredList(kind);
-    if (!list || row < 0 || row >= static_cast<int>(list->size()))
-        return std::nullopt;
-    return (*list)[static_cast<std::size_t>(row)];
-}
-
-const std::vector<InfoItem>* ChannelLists::ShownList(ChannelKind kind, const StringGrid& grid) const
-{
-    const QVariant key = grid.property(kListKeyProperty);
-    if (!key.isValid() || kind == ChannelKind::jchg)
-        return StoredList(kind);
-    const int k = key.toInt();
-    if (k == kNoList)
-        return nullptr;
-    if (kind == ChannelKind::qzxx) {
-        const TMonthInfo* cell = m_stores.FindMonth(k / 100, k % 100);
-        return cell ? &cell->qzxx : nullptr;
-    }
-    const TDayInfo* cell = m_stores.FindDay(k / 10000, k / 100 % 100, k % 100);
-    if (!cell)
-        return nullptr;
-    return kind == ChannelKind::tzrl ? &cell->tzrl : &cell->ckzx;
-}
-
 std::optional<InfoItem> ChannelLists::ItemOfRow(
-    ChannelKind kind, const StringGrid& grid, int row) const
+    ChannelKind kind, const SelectedDay& day, int row) const
 {
-    const std::vector<InfoItem>* list = ShownList(kind, grid);
+    const std::vector<InfoItem>* list = StoredList(kind, day);
     if (!list || row < 0 || row >= static_cast<int>(list->size()))
         return std::nullopt;
     return (*list)[static_cast<std::size_t>(row)];
-}
-
-ItemLookup ChannelLists::Lookup(ChannelKind kind, const StringGrid& grid, int itemType) const
-{
-    return [this, kind, &grid, itemType](int index) -> std::optional<ItemRef> {
-        const std::optional<InfoItem> item = ItemOfRow(kind, grid, index);
-        if (!item)
-            return std::nullopt;
-        return ItemRef {item->id, itemType};
-    };
 }
 
 } // namespace kx

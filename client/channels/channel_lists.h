@@ -1,36 +1,52 @@
 #pragma once
-// Turning channel feeds into grid rows. One process-wide object holds the stores, the four
+// Turning channel feeds into channel lists. One process-wide object holds the stores, the four
 // parse buffers and the feed reader; everything runs on the window thread, one load at a time.
 //
-// Loads read the selected date from ClientState when they run. Every load lays out the five
-// grid columns (number, tick, read mark, title, hidden; JCHG hides the tick column) and fills
-// row r from item r of the list it stored, so that row r always maps back to item r.
+// A load is handed the chosen day it reads when it runs, and answers the list it stored as a
+// ChannelList value; channel_grid.h lays it into a grid, row r showing item r.
 
 #include "channels/channel_stores.h"
 #include "channels/feed_reader.h"
-#include "grid/ticked_selection.h"
+#include "core/channel_session.h"
+#include "grid/row_item.h"
 #include "service/channel_kind.h"
 
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kx {
 
-class ProgressIndicator;
 struct TDe;
-class StringGrid;
 
-// Grid column layout of the channel grids.
-inline constexpr int kNumberColumn = 0;
-inline constexpr int kReadMarkColumn = 2;
-inline constexpr int kTitleColumn = 3;
-inline constexpr int kChannelGridColumns = 5;
-inline constexpr int kUnreadPicture = 0;
-inline constexpr int kOpenedPicture = 4;
+// One channel list as a load leaves it, for a grid to show (ShowChannelList).
+struct ChannelList {
+    ChannelKind kind = ChannelKind::tzrl;
+    // The day (yyyymmdd) or month (yyyymm) of the list, 0 for the one JCHG list;
+    // ListSource::kNoList when the load leaves no list to show (its feed failed).
+    int key = ListSource::kNoList;
+    // The stored list the rows show: row r is item r.
+    std::vector<InfoItem> items;
+    int rows = 0; // item rows the grid gets
+    // Items whose rows show their cells, from the first (CKZX: up to the first empty title;
+    // QZXX: as many as the fresh feed has); the rows of the others stay empty.
+    std::size_t shown = 0;
+    // When the offline copy the list came from was fetched; empty for a fresh list.
+    QString offlineSince;
+    // Why the feed failed, in a few plain words, and the technical detail; empty after a load
+    // whose feed was read.
+    QString failure;
+    QString failureDetail;
+    // The load put a new list in: the row opened last (shownRow) is forgotten.
+    bool forgetsShownRow = false;
+
+    // A feed failed and nothing is left to show: the grid says why instead of its rows.
+    bool ShowsFailure() const { return !failure.isEmpty() && items.empty(); }
+};
 
 class ChannelLists {
 public:
@@ -52,38 +68,24 @@ public:
         std::string* body = nullptr, QString* offlineSince = nullptr);
     const std::vector<InfoItem>& ParseBuffer(ChannelKind kind) const;
 
-    // The list load of one channel into `grid`; a value outside 0..3 does nothing.
-    //  tzrl: fetched every time; a failure leaves one empty row. A load of another day than
-    //        the grid showed empties the grid first (ticks belong to the items they were
-    //        made on); a reload of the same day keeps the ticks.
-    //  ckzx: fetched only while the day is not loaded; rows stop at the first empty title;
-    //        drives the progress indicator.
+    // The list load of one channel for `day`:
+    //  tzrl: fetched every time.
+    //  ckzx: fetched only while the day is not loaded; its rows show up to the first empty
+    //        title.
     //  qzxx: fetched every time but stored only while the month is not loaded; at least two
-    //        rows.
-    //  jchg: a failed fetch shows the last list read.
-    // A load whose feed failed and that leaves the grid without a list sets the grid's notice
-    // ("栏目加载失败：" and the reason, the detail as the notice's detail); any other clears it.
-    void LoadChannelList(int kind, StringGrid& grid, ProgressIndicator* progress);
+    //        rows, as many shown as the fresh feed has.
+    //  jchg: a failed fetch gives the last list read.
+    // A failed fetch of the first three gives no list (key ListSource::kNoList).
+    ChannelList LoadChannelList(ChannelKind kind, const SelectedDay& day);
 
     // Marks the stored lists stale (Timer1): every month's QZXX list, and every day's CKZX
     // list once the clock has moved past the state's lastRefresh.
     void ExpireChannelLists(DateTime now);
 
-    // The stored list of the selected day or month (nullptr when that cell was never filled).
-    const std::vector<InfoItem>* StoredList(ChannelKind kind) const;
-    // The item row `row` of a channel grid shows for the selected day or month.
-    std::optional<InfoItem> ItemOfRow(ChannelKind kind, int row) const;
-
-    // The stored list `grid` was filled from. A grid remembers the day or month of its last
-    // load, so its rows keep mapping to their own items when another frame (or the month
-    // buttons) has chosen another date since. After a failed load the grid shows no list;
-    // before any load it is the selected one's.
-    const std::vector<InfoItem>* ShownList(ChannelKind kind, const StringGrid& grid) const;
-    // The item row `row` of `grid` shows.
-    std::optional<InfoItem> ItemOfRow(ChannelKind kind, const StringGrid& grid, int row) const;
-    // A lookup for the grid actions: each ticked row's item, sent with `itemType`. Valid while
-    // `grid` lives.
-    ItemLookup Lookup(ChannelKind kind, const StringGrid& grid, int itemType) const;
+    // The stored list of `day` or its month (nullptr when that cell was never filled).
+    const std::vector<InfoItem>* StoredList(ChannelKind kind, const SelectedDay& day) const;
+    // Item `row` of the stored list of `day` or its month.
+    std::optional<InfoItem> ItemOfRow(ChannelKind kind, const SelectedDay& day, int row) const;
 
     // Forgets every stored list and parse buffer (a fresh start).
     void Reset();
@@ -92,10 +94,10 @@ public:
     FeedReader& Reader() { return m_reader; }
 
 private:
-    void LoadTzrl(StringGrid& grid);
-    void LoadCkzx(StringGrid& grid, ProgressIndicator* progress);
-    void LoadQzxx(StringGrid& grid);
-    void LoadJchg(StringGrid& grid);
+    void LoadTzrl(const SelectedDay& day, ChannelList& list);
+    void LoadCkzx(const SelectedDay& day, ChannelList& list);
+    void LoadQzxx(const SelectedDay& day, ChannelList& list);
+    void LoadJchg(ChannelList& list);
 
     TDe& m_state;
     ChannelStores m_stores;
@@ -106,14 +108,7 @@ private:
     QString m_offlineSince; // the list of the running load came from its copy of that time
 };
 
-// The grid property a list load leaves: the time its list's copy was fetched, or empty when
-// the list came from the service.
-inline constexpr char kOfflineSinceProperty[] = "kxOfflineSince";
-
 // The instance of the run, over the process-wide state.
 ChannelLists& Channels();
-
-// Empties the grid to one empty row.
-void ShowEmptyChannelGrid(StringGrid& grid);
 
 } // namespace kx

@@ -20,7 +20,6 @@ TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
         Traits {.kind = ChannelKind::qzxx,
             .page = PageId::QZXX,
-            .itemType = 9,
             .earliestDateGuard = true,
             .setsHiddenLists = true,
             .loadsOnDateChange = false,
@@ -103,12 +102,12 @@ void TframeQZXX::rztabemonthChange(int index)
     } else {
         Calendar->SetMonth(month); // a hidden tab, chosen through the month list
     }
-    TDe& state = m_host.Session().state;
     const QDate date = Calendar->Date();
-    state.selectedDate = FromQDate(date);
-    state.selectedYear = date.year();
-    state.selectedMonth = date.month();
-    TList_Thread::Start(Grid(), static_cast<int>(ChannelKind::qzxx), nullptr);
+    SelectedDay& selected = m_channels.selected;
+    selected.date = FromQDate(date);
+    selected.year = date.year();
+    selected.month = date.month();
+    TList_Thread::Start(Grid(), ChannelKind::qzxx, m_channels, nullptr);
 }
 
 void TframeQZXX::xpComboBox2Change(int index)

@@ -8,7 +8,6 @@ TframeJCHG::TframeJCHG(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
         Traits {.kind = ChannelKind::jchg,
             .page = PageId::JCHG,
-            .itemType = -1,
             .earliestDateGuard = true,
             .setsHiddenLists = true,
             .loadsOnDateChange = true,

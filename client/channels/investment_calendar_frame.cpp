@@ -20,7 +20,6 @@ TframeTZRL::TframeTZRL(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
         Traits {.kind = ChannelKind::tzrl,
             .page = PageId::TZRL,
-            .itemType = 0,
             .earliestDateGuard = false,
             .setsHiddenLists = false,
             .loadsOnDateChange = true,

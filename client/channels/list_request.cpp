@@ -1,6 +1,6 @@
 #include "channels/list_request.h"
 
-#include "channels/channel_lists.h"
+#include "channels/channel_grid.h"
 #include "channels/progress_indicator.h"
 #include "grid/string_grid.h"
 #include "service/request_wait.h"
@@ -9,7 +9,8 @@
 
 namespace kx {
 
-void TList_Thread::Start(StringGrid* grid, int kind, ProgressIndicator* progress)
+void TList_Thread::Start(
+    StringGrid* grid, ChannelKind kind, ChannelSession& session, ProgressIndicator* progress)
 {
     if (!grid)
         return;
@@ -18,9 +19,9 @@ void TList_Thread::Start(StringGrid* grid, int kind, ProgressIndicator* progress
     // meanwhile) waits for its end: loads run one at a time and in order.
     QMetaObject::invokeMethod(
         grid,
-        [grid, kind, indicator] {
-            RunWhenNoRequestWaits(grid, [grid, kind, indicator] {
-                Channels().LoadChannelList(kind, *grid, indicator.data());
+        [grid, kind, &session, indicator] {
+            RunWhenNoRequestWaits(grid, [grid, kind, &session, indicator] {
+                LoadChannelGrid(kind, *grid, session, indicator.data());
             });
         },
         Qt::QueuedConnection);

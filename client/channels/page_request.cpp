@@ -1,6 +1,6 @@
 #include "channels/page_request.h"
 
-#include "channels/channel_lists.h"
+#include "channels/channel_grid.h"
 #include "channels/progress_indicator.h"
 #include "core/client_state.h"
 #include "core/session.h"
@@ -14,9 +14,9 @@ namespace kx {
 void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
     ProgressIndicator* progress, const Navigate& navigate)
 {
-    TDe& state = session.state;
+    int& shownRow = session.channels.shownRow;
     const int row = grid.CurrentRow();
-    if (row < 0 || row == state.shownRow)
+    if (row < 0 || row == shownRow)
         return;
     session.workspace.selectedItemIndex = row;
     const bool ckzx = kind == ChannelKind::ckzx;
@@ -24,34 +24,33 @@ void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
         progress->SetTotal(100);
         progress->SetCompleted(0);
     }
-    const std::optional<InfoItem> item = Channels().ItemOfRow(kind, grid, row);
-    if (item) {
+    const std::optional<RowItem> item = grid.Item(row);
+    if (item && item->page == kind) {
         if (navigate)
-            navigate(ContentPageUrl(state.settings.serviceHost, kind, item->id));
-        grid.SetPicture(kReadMarkColumn, row, kOpenedPicture);
+            navigate(ContentPageUrl(session.state.settings.serviceHost, kind, item->id));
+        grid.SetPicture(ChannelColumn::ReadMark, row, kOpenedPicture);
         if (ckzx) {
-            state.shownRow = row;
+            shownRow = row;
             if (progress)
                 progress->SetCompleted(50);
         } else if (kind == ChannelKind::jchg) {
-            state.shownRow = row;
+            shownRow = row;
         }
     }
     if (ckzx && progress)
         progress->SetCompleted(0);
 }
 
-void TWebShow_Thread::Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
-    ProgressIndicator* progress)
+void TWebShow_Thread::Start(ClientSession& session, StringGrid* grid, Navigate navigate,
+    ChannelKind kind, ProgressIndicator* progress)
 {
-    const std::optional<ChannelKind> channel = ChannelKindOf(kind);
-    if (!grid || !channel)
+    if (!grid)
         return;
     QPointer<ProgressIndicator> indicator(progress);
     QMetaObject::invokeMethod(
         grid,
-        [&session, grid, navigate = std::move(navigate), channel, indicator] {
-            RunPageRoutine(session, *channel, *grid, indicator.data(), navigate);
+        [&session, grid, navigate = std::move(navigate), kind, indicator] {
+            RunPageRoutine(session, kind, *grid, indicator.data(), navigate);
         },
         Qt::QueuedConnection);
 }

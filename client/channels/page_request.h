@@ -18,10 +18,11 @@ class StringGrid;
 using Navigate = std::function<void(const std::string& url)>;
 
 // The page routine of a channel grid, run on the window thread: the grid's current row opens
-// the page of its stored item and gets the opened mark. Nothing happens for no row or for the
-// row whose page was opened last (shownRow). CKZX and JCHG remember the row in shownRow, so a
-// second click on it does nothing; TZRL and QZXX open it again. CKZX drives the progress
-// indicator and always leaves it at 0. A row without a stored item opens nothing.
+// the page of the item it holds and gets the opened mark. Nothing happens for no row or for
+// the row whose page was opened last (the session's shownRow). CKZX and JCHG remember the row
+// in shownRow, so a second click on it does nothing; TZRL and QZXX open it again. CKZX drives
+// the progress indicator and always leaves it at 0. A row without an item of the channel opens
+// nothing.
 void RunPageRoutine(ClientSession& session, ChannelKind kind, StringGrid& grid,
     ProgressIndicator* progress, const Navigate& navigate);
 
@@ -29,7 +30,7 @@ class TWebShow_Thread {
 public:
     // Hands the page routine to the window thread's event queue; the routine reads the grid's
     // current row when it runs. Dropped when the grid is gone by then.
-    static void Start(ClientSession& session, StringGrid* grid, Navigate navigate, int kind,
+    static void Start(ClientSession& session, StringGrid* grid, Navigate navigate, ChannelKind kind,
         ProgressIndicator* progress);
 
     TWebShow_Thread() = delete;

@@ -8,7 +8,6 @@ TframeCKZX::TframeCKZX(PageHost& host, QWidget* parent)
     : ChannelFrame(host,
         Traits {.kind = ChannelKind::ckzx,
             .page = PageId::CKZX,
-            .itemType = 1,
             .earliestDateGuard = true,
             .setsHiddenLists = true,
             .loadsOnDateChange = true,

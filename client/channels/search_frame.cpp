@@ -93,7 +93,8 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
     notesBox->addWidget(AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
-    AdGrid->FitColumnsToText({3, 4}, true);
+    AdGrid->FitColumnsToText(
+        {ColumnOf(SearchColumn::Category), ColumnOf(SearchColumn::Time)}, true);
     m_grid->SetTitleWrap(kSearchTitleWrap);
     RzPanel2 = new QWidget(pnlSplit);
     auto* browserBox = new QVBoxLayout(RzPanel2);
@@ -178,7 +179,7 @@ void TframeSearch::SearchByInput(const QString& text)
         }
         state.user.listCount = read.elements;
         FillSearchGrid(*m_grid, state.user.searchList, read, state.dateFormat);
-        state.shownRow = -1;
+        m_host.Session().channels.shownRow = -1;
     }
 }
 
@@ -193,14 +194,11 @@ void TframeSearch::Load_SearchHtml(int row)
 {
     if (row < m_grid->FixedRows())
         return;
-    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
-    const std::vector<TCollect>& results = m_host.Session().state.user.searchList;
-    const int index = row - 1;
-    if (!channel || index < 0 || index >= static_cast<int>(results.size()))
+    const std::optional<RowItem> item = m_grid->Item(row);
+    if (!item || !item->page)
         return;
-    Swb2->Navigate(
-        QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost, *channel,
-            results[static_cast<std::size_t>(index)].id)));
+    Swb2->Navigate(QString::fromStdString(
+        ContentPageUrl(m_host.Session().state.settings.serviceHost, *item->page, item->id)));
 }
 
 bool TframeSearch::OneTickedResult()
@@ -228,8 +226,7 @@ void TframeSearch::bsSkinSpeedButton1Click()
 void TframeSearch::bsSkinSpeedButton2Click()
 {
     if (OneTickedResult())
-        CollectCheckedItems(m_host.Session(), this, *m_grid,
-            CollectListLookup(m_host.Session().state.user.searchList, std::nullopt));
+        CollectCheckedItems(m_host.Session(), this, *m_grid);
 }
 
 void TframeSearch::NoticeAddSearch()
@@ -238,12 +235,8 @@ void TframeSearch::NoticeAddSearch()
     dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
     WorkspaceState& workspace = m_host.Session().workspace;
     workspace.pendingSelection.clear();
-    const std::vector<TCollect>& results = m_host.Session().state.user.searchList;
-    const TickedSelection ticked = CollectTicked(*m_grid, CollectListLookup(results, std::nullopt));
-    const int chosen = workspace.selectedItemIndex;
-    if (!ticked.Empty() && chosen >= 0 && chosen < static_cast<int>(results.size()))
-        workspace.pendingSelection
-            = SelectionText(results[static_cast<std::size_t>(chosen)].type, ticked.ids);
+    // One result is ticked (OneTickedResult): it goes with its own type.
+    workspace.pendingSelection = CollectTicked(*m_grid).SelectionText();
     if (workspace.pendingSelection.empty()) {
         ui::Info(this, NothingTickedMessage());
         return;

@@ -179,12 +179,6 @@ struct TDe {
     CalendarSwitches switches;
     GbString commandBase;
     GbString serverAddress;
-    GbString selectedDayText; // yyyy-mm-dd
-    DateTime selectedDate = 0;
-    std::int32_t selectedYear = 0;
-    std::int32_t selectedMonth = 0;
-    std::int32_t selectedDay = 0;
-    std::int32_t shownRow = -1;
     DateTime lastRefresh = 0;
     bool loggedIn = false;
     CallQueue callQueue;
@@ -193,7 +187,6 @@ struct TDe {
     DateFormat dateFormat; // the desktop's formats, read at start; for showing dates only
     bool loginPending = true;
     std::int32_t updaterTick = 0;
-    std::int32_t noteType = 0;
     ServiceSettings settings;
 
     // Reads a reply's date or date-time field (the service's own form; now when unreadable).

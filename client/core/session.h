@@ -4,6 +4,7 @@
 // the session over the state and client main() gives it, and hands it on to every frame and hook
 // through PageHost::Session(); the frames reach for no process-wide instance themselves.
 
+#include "core/channel_session.h"
 #include "text/gb_text.h"
 
 namespace kx {
@@ -25,6 +26,8 @@ struct ClientSession {
     TDe& state;
     HttpClient& http;
     WorkspaceState workspace;
+    // The chosen day and the row opened last.
+    ChannelSession channels;
 };
 
 } // namespace kx

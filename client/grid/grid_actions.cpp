@@ -19,12 +19,11 @@ QString NothingTickedMessage()
     return QStringLiteral("请勾选需要提醒的信息!小技巧：可以选择最上部的选择框进行全选!");
 }
 
-void CollectCheckedItems(
-    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid)
 {
     WorkspaceState& workspace = session.workspace;
     workspace.pendingSelection.clear();
-    workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
+    workspace.pendingSelection = CollectTicked(grid).SelectionText();
     if (workspace.pendingSelection.empty()) {
         ui::Info(parent, NothingTickedMessage());
         return;
@@ -40,15 +39,14 @@ void CollectCheckedItems(
     });
 }
 
-void RemindCheckedItems(
-    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup)
+void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid)
 {
     try {
         TfrmNotice& dialog = frmNotice(session);
         dialog.Preset(NoticeForm::ForNewReminder(NowDateTime()));
         WorkspaceState& workspace = session.workspace;
         workspace.pendingSelection.clear();
-        workspace.pendingSelection = CollectTicked(grid, lookup).SelectionText();
+        workspace.pendingSelection = CollectTicked(grid).SelectionText();
         if (workspace.pendingSelection.empty()) {
             ui::Info(parent, NothingTickedMessage());
             return;
@@ -77,12 +75,11 @@ std::optional<int> SingleTickRule(ClientSession& session, QWidget* parent, const
 }
 
 DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const StringGrid& grid,
-    const ItemLookup& lookup, const std::function<ServiceCommand(std::string_view ids)>& command,
-    DeleteTickedOptions options)
+    const std::function<ServiceCommand(std::string_view ids)>& command, DeleteTickedOptions options)
 {
     if (options.confirm && !ui::Confirm(parent, QStringLiteral("删除信息，确认？")))
         return DeleteOutcome::Cancelled;
-    const TickedSelection selection = CollectTicked(grid, lookup);
+    const TickedSelection selection = CollectTicked(grid);
     if (selection.Empty())
         return DeleteOutcome::NothingTicked;
     try {

@@ -26,15 +26,13 @@ QString NothingTickedMessage();
 // organisation number). Nothing ticked: the nothing-ticked message. No connection: nothing is
 // sent, no message. A request error reaches the default error box and changes nothing; after
 // a sent command the favourites list is marked stale and "您的信息已经收藏成功!" is shown.
-// `lookup` maps list indexes to the ids (and, for search results, the types) to send.
-void CollectCheckedItems(
-    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
+// The ticked rows' items give the ids and the type to send.
+void CollectCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid);
 
 // Sets a reminder for the ticked rows: presets the reminder dialog for a new reminder,
 // builds the pending selection and shows the dialog modally; an OK marks the reminder list
 // stale. Nothing ticked: the nothing-ticked message instead. Failures end it silently.
-void RemindCheckedItems(
-    ClientSession& session, QWidget* parent, const StringGrid& grid, const ItemLookup& lookup);
+void RemindCheckedItems(ClientSession& session, QWidget* parent, const StringGrid& grid);
 
 // The edit actions' rule: exactly one ticked item row. None: "需要选择一条进行编辑!"; more:
 // "不能对多条进行编辑，请选择一条进行编辑!". Exactly one: selectedItemIndex becomes its list
@@ -57,11 +55,11 @@ struct DeleteTickedOptions {
     bool reportErrors = true;
 };
 
-// Asks "删除信息，确认？", collects the ids of the ticked item rows and sends the command the
+// Asks "删除信息，确认？", collects the ids of the ticked rows' items and sends the command the
 // caller makes of them ("…infoid=" + ids) as a workspace request. The caller marks its list
 // stale and reloads it according to the outcome.
 DeleteOutcome DeleteTicked(ClientSession& session, QWidget* parent, const StringGrid& grid,
-    const ItemLookup& lookup, const std::function<ServiceCommand(std::string_view ids)>& command,
+    const std::function<ServiceCommand(std::string_view ids)>& command,
     DeleteTickedOptions options = {});
 
 } // namespace kx

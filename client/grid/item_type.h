@@ -1,8 +1,12 @@
 #pragma once
 // Item types: the number the service takes in "type=" parameters and that picks the
-// category caption of a row.
+// category caption of a row and the channel of the item's content page.
+
+#include "service/channel_kind.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kx {
 
@@ -23,5 +27,9 @@ inline constexpr int kItemTypeCount = 10;
 
 // The category caption of a type (categoryNames); empty outside 0..9.
 QString CategoryName(int itemType);
+
+// The channel whose content page an item of this type opens, by its category: 投资日历 (0),
+// 参考资讯 (1), 前瞻信息 (8 and 9); none for every other type. No type opens 精彩回顾.
+std::optional<ChannelKind> PageChannelOf(int itemType);
 
 } // namespace kx

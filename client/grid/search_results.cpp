@@ -1,9 +1,13 @@
 #include "grid/search_results.h"
 
+#include "grid/grid_update.h"
+#include "grid/item_rows.h"
 #include "grid/item_type.h"
 #include "grid/string_grid.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"
+
+#include <algorithm>
 
 namespace kx {
 
@@ -46,36 +50,31 @@ void InitSearchGridTitle(StringGrid& grid)
         grid.SetCell(col, 0, Utf8ToGb(kCaptions[col]));
 }
 
+RowItem CollectItem(const TCollect& entry, std::optional<ItemType> sendAs, bool opensPage)
+{
+    return RowItem {.id = entry.id,
+        .type = sendAs.value_or(static_cast<ItemType>(entry.type)),
+        .page = opensPage ? PageChannelOf(entry.type) : std::nullopt};
+}
+
 void FillSearchGrid(StringGrid& grid, const std::vector<TCollect>& list,
     const SearchReadResult& read, const DateFormat& format)
 {
-    grid.BeginUpdate();
+    GridUpdate update(grid);
     grid.SetRowCount(read.elements);
     InitSearchGridTitle(grid);
     const std::string pattern = format.shortDate + " " + format.longTime;
-    for (int i = 0; i < read.parsed && i < static_cast<int>(list.size()); ++i) {
-        const TCollect& entry = list[static_cast<std::size_t>(i)];
-        const int row = i + 1;
-        grid.SetCell(0, row, std::to_string(i + 1));
-        grid.SetCell(1, row, {});
-        grid.SetCell(2, row, entry.title);
-        grid.SetCell(3, row, ToGb(CategoryName(entry.type)));
-        grid.SetCell(4, row, Utf8ToGb(FormatDateTime(entry.time, pattern)));
-    }
-    grid.EndUpdate();
-}
-
-std::optional<ChannelKind> SearchPageChannel(const QString& category)
-{
-    if (category == QStringLiteral("参考资讯"))
-        return ChannelKind::ckzx;
-    if (category == QStringLiteral("精彩回顾"))
-        return ChannelKind::jchg;
-    if (category == QStringLiteral("投资日历"))
-        return ChannelKind::tzrl;
-    if (category == QStringLiteral("前瞻信息"))
-        return ChannelKind::qzxx;
-    return std::nullopt;
+    FillItemRows(
+        grid, list,
+        [](const TCollect& entry, bool shown) { return CollectItem(entry, std::nullopt, shown); },
+        [&](int row, const TCollect& entry) {
+            grid.SetCell(SearchColumn::Number, row, std::to_string(row));
+            grid.SetCell(SearchColumn::Tick, row, {});
+            grid.SetCell(SearchColumn::Title, row, entry.title);
+            grid.SetCell(SearchColumn::Category, row, ToGb(CategoryName(entry.type)));
+            grid.SetCell(SearchColumn::Time, row, Utf8ToGb(FormatDateTime(entry.time, pattern)));
+        },
+        static_cast<std::size_t>(std::max(read.parsed, 0)));
 }
 
 } // namespace kx

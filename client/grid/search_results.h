@@ -5,7 +5,7 @@
 // last element after the split is never a result.
 
 #include "core/client_state.h"
-#include "service/channel_kind.h"
+#include "grid/row_item.h"
 
 #include <QString>
 
@@ -17,6 +17,9 @@
 namespace kx {
 
 class StringGrid;
+
+// The columns of the search grid.
+enum class SearchColumn { Number, Tick, Title, Category, Time };
 
 struct SearchReadResult {
     bool noData = false; // the reply had fewer than 2 characters
@@ -35,12 +38,14 @@ void InitSearchGridTitle(StringGrid& grid);
 
 // Lays the results into the grid: row count = elements (the header and elements - 1 result
 // rows), row i + 1 = result i (number, empty tick, title, category, time). Rows of results
-// never read stay empty.
+// never read stay empty. Every result row holds its result, sent with the result's own type;
+// a read result opens the page of its category's channel (PageChannelOf).
+// The item of a TCollect row (a search result, a favourite, a stock's information): sent as
+// `sendAs`, or as the entry's own type without one; its content page is its category's when
+// `opensPage` (a row that shows the entry), none otherwise.
+RowItem CollectItem(const TCollect& entry, std::optional<ItemType> sendAs, bool opensPage);
+
 void FillSearchGrid(StringGrid& grid, const std::vector<TCollect>& list,
     const SearchReadResult& read, const DateFormat& format);
-
-// The channel whose page a result of this category caption opens: "参考资讯", "精彩回顾",
-// "投资日历", "前瞻信息"; nothing for any other caption.
-std::optional<ChannelKind> SearchPageChannel(const QString& category);
 
 } // namespace kx

@@ -22,6 +22,7 @@ StringGrid::StringGrid(int colCount, int fixedRows, QObject* parent)
     m_rows.assign(
         static_cast<std::size_t>(m_fixedRows + 1), Row(static_cast<std::size_t>(m_colCount)));
     m_rowHeights.assign(m_rows.size(), m_defaultRowHeight);
+    m_items.resize(m_rows.size());
 }
 
 StringGrid::~StringGrid() = default;
@@ -40,6 +41,7 @@ void StringGrid::SetRowCount(int rows)
         beginRemoveRows(QModelIndex(), rows - m_fixedRows, old - m_fixedRows - 1);
     m_rows.resize(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(m_colCount)));
     m_rowHeights.resize(static_cast<std::size_t>(rows), m_defaultRowHeight);
+    m_items.resize(static_cast<std::size_t>(rows));
     if (m_currentRow >= rows)
         m_currentRow = rows - 1;
     if (rows > old)
@@ -93,6 +95,7 @@ void StringGrid::ClearCells()
 {
     for (Row& row : m_rows)
         std::fill(row.begin(), row.end(), GridCell {});
+    std::fill(m_items.begin(), m_items.end(), std::nullopt);
     AllCellsChanged();
 }
 
@@ -117,6 +120,27 @@ void StringGrid::ClearRow(int row)
         SetCell(col, row, {});
         SetPicture(col, row, -1);
     }
+}
+
+std::optional<RowItem> StringGrid::Item(int row) const
+{
+    if (row < m_fixedRows || row >= RowCount())
+        return std::nullopt;
+    return m_items[static_cast<std::size_t>(row)];
+}
+
+void StringGrid::SetItem(int row, std::optional<RowItem> item)
+{
+    if (row >= m_fixedRows && row < RowCount())
+        m_items[static_cast<std::size_t>(row)] = item;
+}
+
+void StringGrid::SetSource(ListSource source)
+{
+    if (source == m_source)
+        return;
+    m_source = std::move(source);
+    emit SourceChanged();
 }
 
 int StringGrid::ColWidth(int col) const

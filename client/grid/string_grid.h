@@ -1,12 +1,15 @@
 #pragma once
 // The cells of an item grid: a table of GB2312 texts (and, for a few cells, a picture index)
 // with fixed header rows at the top, column widths and row heights, and the grid's current
-// row. The frames' lists and actions read and write cells by column and row ("是" in the tick
-// column, the title in column 3, ...); the views show this model.
+// row. Each item row holds the item it shows (RowItem), and the grid the list its rows came
+// from (ListSource): the fills set them, and clicks, ticks and pages read them. The lists and
+// actions read and write cells by row and by the named columns of their list (CollectColumn,
+// ChannelColumn, ...); the views show this model.
 //
 // As a Qt model it exposes only the rows below the fixed ones; the fixed row's texts are the
 // horizontal header. A grid always has at least one row below its fixed rows.
 
+#include "grid/row_item.h"
 #include "text/gb_text.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +19,8 @@
 #include <exception>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace kx {
@@ -27,6 +32,11 @@ struct TitleWrap {
     std::size_t bytes = 0;
     int height = 0;
 };
+
+// The number of a list's named column.
+template <typename Column>
+requires std::is_enum_v<Column>
+constexpr int ColumnOf(Column col) { return static_cast<int>(col); }
 
 class StringGrid : public QAbstractTableModel {
     Q_OBJECT
@@ -53,10 +63,30 @@ public:
     void SetCell(int col, int row, GbString text);
     int Picture(int col, int row) const;
     void SetPicture(int col, int row, int index);
+    // The same by a list's named column (an enum whose values are the column numbers).
+    template <typename Column>
+    requires std::is_enum_v<Column>
+    const GbString& Cell(Column col, int row) const { return Cell(static_cast<int>(col), row); }
+    template <typename Column>
+    requires std::is_enum_v<Column>
+    void SetCell(Column col, int row, GbString text)
+    {
+        SetCell(static_cast<int>(col), row, std::move(text));
+    }
+    template <typename Column>
+    requires std::is_enum_v<Column>
+    int Picture(Column col, int row) const { return Picture(static_cast<int>(col), row); }
+    template <typename Column>
+    requires std::is_enum_v<Column>
+    void SetPicture(Column col, int row, int index)
+    {
+        SetPicture(static_cast<int>(col), row, index);
+    }
     // What assistive technology reads for a cell that shows picture `index` and no text
     // (Qt::AccessibleTextRole); cells with text read their text.
     void SetPictureName(int index, const QString& name) { m_pictureNames[index] = name; }
-    // Empties every cell (texts and pictures), the fixed rows included; the row count stays.
+    // Empties every cell (texts and pictures), the fixed rows included, and takes every row's
+    // item away; the row count stays.
     void ClearCells();
     // Empties the cells of one row.
     void ClearRow(int row);
@@ -78,6 +108,17 @@ public:
     // and at the end of every update, so that the rows of a fill are as high as their titles
     // need before they are shown.
     void SetTitleWrap(const TitleWrap& wrap);
+
+    // The item row `row` shows: none for fixed rows, rows out of range, and rows a fill left
+    // without one. New rows have none.
+    std::optional<RowItem> Item(int row) const;
+    // The item of the row a view index is in.
+    std::optional<RowItem> ItemAt(const QModelIndex& index) const { return Item(GridRow(index)); }
+    void SetItem(int row, std::optional<RowItem> item);
+
+    // The list the rows show; a change emits SourceChanged.
+    const ListSource& Source() const { return m_source; }
+    void SetSource(ListSource source);
 
     // The grid's current row (-1 when none).
     int CurrentRow() const { return m_currentRow; }
@@ -112,6 +153,7 @@ signals:
     void DefaultRowHeightChanged(int height);
     void CurrentRowChanged(int row);
     void NoticeChanged();
+    void SourceChanged();
 
 private:
     std::map<int, QString> m_pictureNames;
@@ -129,6 +171,8 @@ private:
     int m_colCount;
     int m_fixedRows;
     std::vector<Row> m_rows;
+    std::vector<std::optional<RowItem>> m_items; // one per row, fixed rows included
+    ListSource m_source;
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;
     int m_defaultRowHeight = kDefaultRowHeight;

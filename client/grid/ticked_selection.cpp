@@ -13,32 +13,21 @@ GbString TickedSelection::SelectionText() const
     return kx::SelectionText(type, ids);
 }
 
-TickedSelection CollectTicked(const StringGrid& grid, const ItemLookup& lookup)
+TickedSelection CollectTicked(const StringGrid& grid)
 {
     TickedSelection selection;
     for (int row : TickedRows(grid)) {
-        const int index = ItemIndexOfRow(row, grid.FixedRows());
-        const std::optional<ItemRef> item = lookup ? lookup(index) : std::nullopt;
-        if (!item)
+        const std::optional<RowItem> item = grid.Item(row);
+        if (!item || !item->type)
             continue;
         if (!selection.ids.empty())
             selection.ids += ',';
         selection.ids += std::to_string(item->id);
-        selection.type = item->type;
-        selection.lastIndex = index;
+        selection.type = static_cast<int>(*item->type);
+        selection.lastIndex = ItemIndexOfRow(row, grid.FixedRows());
         ++selection.count;
     }
     return selection;
-}
-
-ItemLookup CollectListLookup(const std::vector<TCollect>& list, std::optional<int> type)
-{
-    return [&list, type](int index) -> std::optional<ItemRef> {
-        if (index < 0 || index >= static_cast<int>(list.size()))
-            return std::nullopt;
-        const TCollect& entry = list[static_cast<std::size_t>(index)];
-        return ItemRef {entry.id, type.value_or(entry.type)};
-    };
 }
 
 } // namespace kx

@@ -2,13 +2,6 @@
 
 namespace kx {
 
-std::optional<ChannelKind> ChannelKindOf(int value)
-{
-    if (value < 0 || value >= kChannelCount)
-        return std::nullopt;
-    return static_cast<ChannelKind>(value);
-}
-
 std::string_view ChannelFolder(ChannelKind kind)
 {
     switch (kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// The four calendar channels, by the numbers the frames pass to the list and page workers.
+// The four calendar channels; the numbers are the channels' own in the service's tables.
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,6 @@ enum class ChannelKind : int {
 };
 
 inline constexpr int kChannelCount = 4;
-
-// The channel of a worker's number; nothing outside 0..3.
-std::optional<ChannelKind> ChannelKindOf(int value);
 
 // The folder of the channel's feeds and pages on the content server: "tzrl", "ckzx", ...
 std::string_view ChannelFolder(ChannelKind kind);

@@ -112,7 +112,7 @@ TfrmMain::TfrmMain(TDe& state, HttpClient& http, const SendoraLibrary& sendora, 
     : QMainWindow(parent)
     , m_state(state)
     , m_http(http)
-    , m_session {state, http, {}}
+    , m_session {state, http, {}, {}}
     , m_sendora(sendora)
     , m_pages(pages)
 {

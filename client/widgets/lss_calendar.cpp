@@ -97,7 +97,8 @@ void LssCalendar::SetDate(const QDate& date)
         return;
     m_date = date;
     update();
-    emit OnChange();
+    const QDate changed = m_date; // a handler that moves the date again leaves this one as is
+    emit OnChange(changed);
 }
 
 void LssCalendar::SetYear(int year)

@@ -2,8 +2,8 @@
 // LssCalendar: a month calendar with the Chinese lunar calendar, the solar terms and the
 // festivals of every day, used by the channel frames to pick a day.
 //
-// The chosen day is `Date`; changing it to another day emits OnChange, setting the same day or
-// a day outside the years 1900 to 2100 does nothing. SetYear and SetMonth clamp their number
+// The chosen day is `Date`; changing it to another day emits OnChange with it, setting the same day
+// or a day outside the years 1900 to 2100 does nothing. SetYear and SetMonth clamp their number
 // into range, keep the day when the new month has it and otherwise take the month's last day.
 // The grid shows each day with its festival, else its solar term, else its lunar day (the
 // month's name on its first day); Sunday and Saturday are drawn in their own colours, the
@@ -117,7 +117,8 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    void OnChange();
+    // The new chosen day.
+    void OnChange(const QDate& date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,9 @@
 #include "workspace/collect_list.h"
 
+#include "grid/grid_update.h"
+#include "grid/item_rows.h"
 #include "grid/item_type.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
 #include "service/date_text.h"
@@ -44,29 +47,34 @@ void InitCollectGridTitle(StringGrid& grid)
 
 void ResetCollectGrid(StringGrid& grid)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(2);
-    InitCollectGridTitle(grid);
-    grid.EndUpdate();
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(2);
+        InitCollectGridTitle(grid);
+    }
     ApplyTitleWrap(grid, kCollectGridLook);
 }
 
 void FillCollectGrid(StringGrid& grid, const std::vector<TCollect>& list, const DateFormat& format)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(std::max(static_cast<int>(list.size()) + 1, 2));
-    InitCollectGridTitle(grid);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const TCollect& entry = list[i];
-        const int row = static_cast<int>(i) + 1;
-        grid.SetCell(0, row, std::to_string(row));
-        grid.SetCell(2, row, entry.title);
-        grid.SetCell(3, row, ToGb(CategoryName(entry.type)));
-        grid.SetCell(4, row, StandardDateTimeText(entry.time, format));
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(std::max(static_cast<int>(list.size()) + 1, 2));
+        InitCollectGridTitle(grid);
+        FillItemRows(
+            grid, list,
+            [](const TCollect& entry, bool shown) {
+                return CollectItem(entry, ItemType::Favourite, shown);
+            },
+            [&](int row, const TCollect& entry) {
+                grid.SetCell(CollectColumn::Number, row, std::to_string(row));
+                grid.SetCell(CollectColumn::Title, row, entry.title);
+                grid.SetCell(CollectColumn::Category, row, ToGb(CategoryName(entry.type)));
+                grid.SetCell(CollectColumn::Time, row, StandardDateTimeText(entry.time, format));
+            });
     }
-    grid.EndUpdate();
     ApplyTitleWrap(grid, kCollectGridLook);
 }
 

@@ -12,6 +12,9 @@ namespace kx {
 
 class StringGrid;
 
+// The columns of the favourites grid.
+enum class CollectColumn { Number, Tick, Title, Category, Time };
+
 // Reads a favourites reply. A reply shorter than 2 characters is an empty list; reading stops
 // at the first empty record. Throws ReplyFormatError when a record lacks one of its four
 // fields or its id or type is not a number.
@@ -22,7 +25,8 @@ std::vector<TCollect> ReadCollects(
 void InitCollectGridTitle(StringGrid& grid);
 // Empties the grid to its captions and two rows.
 void ResetCollectGrid(StringGrid& grid);
-// Entry i in row i + 1: number, title, category, time; at least one item row.
+// Entry i in row i + 1: number, title, category, time; at least one item row. Every entry's
+// row holds it, sent as a favourite (type 6), opening the page of its category's channel.
 void FillCollectGrid(StringGrid& grid, const std::vector<TCollect>& list, const DateFormat& format);
 
 } // namespace kx

@@ -7,7 +7,6 @@
 #include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
-#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/ticked_selection.h"
 #include "service/channel_addresses.h"
@@ -30,7 +29,6 @@ namespace kx {
 
 namespace {
 constexpr int kLeftWidth = 474;
-constexpr int kFavouriteType = 6;
 } // namespace
 
 TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
@@ -79,8 +77,8 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
             got.reply = *reply;
         } else {
             // the reply is empty when neither the service nor a copy answers
-            got = FetchWorkspaceList(
-                m_host.Session(), command::GetCollects(user.uid, state.selectedDayText));
+            got = FetchWorkspaceList(m_host.Session(),
+                command::GetCollects(user.uid, m_host.Session().channels.selected.text));
             lblOffline->ShowFetched(got.offlineSince);
             ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         }
@@ -95,7 +93,7 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
         }
     }
     FillCollectGrid(*m_grid, user.collectList, state.dateFormat);
-    state.shownRow = -1;
+    m_host.Session().channels.shownRow = -1;
 }
 
 void TframeSCJ::sgSCJListClickCell(int col, int row) { ToggleCheck(col, row, *m_grid); }
@@ -103,25 +101,22 @@ void TframeSCJ::sgSCJListClickCell(int col, int row) { ToggleCheck(col, row, *m_
 void TframeSCJ::sgSCJListDblClick(int row)
 {
     TDe& state = m_host.Session().state;
-    if (row < m_grid->FixedRows() || row == state.shownRow)
+    if (row < m_grid->FixedRows() || row == m_host.Session().channels.shownRow)
         return;
     const int index = row - 1;
     m_host.Session().workspace.selectedItemIndex = index;
-    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_grid->Cell(3, row)));
-    const std::vector<TCollect>& list = state.user.collectList;
-    if (channel && index < static_cast<int>(list.size()))
-        Swb3->Navigate(
-            QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost,
-                *channel, list[static_cast<std::size_t>(index)].id)));
-    state.shownRow = row;
+    const std::optional<RowItem> item = m_grid->Item(row);
+    if (item && item->page)
+        Swb3->Navigate(QString::fromStdString(
+            ContentPageUrl(state.settings.serviceHost, *item->page, item->id)));
+    m_host.Session().channels.shownRow = row;
 }
 
 void TframeSCJ::btnSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_grid,
-        CollectListLookup(m_host.Session().state.user.collectList, kFavouriteType));
+    RemindCheckedItems(m_host.Session(), this, *m_grid);
 }
 
 void TframeSCJ::btnDeleteClick()
@@ -131,8 +126,7 @@ void TframeSCJ::btnDeleteClick()
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;
     TDe& state = m_host.Session().state;
-    const TickedSelection ticked
-        = CollectTicked(*m_grid, CollectListLookup(state.user.collectList, kFavouriteType));
+    const TickedSelection ticked = CollectTicked(*m_grid);
     if (ticked.Empty()) {
         ui::Info(this, QStringLiteral("请勾选相应的数据!"));
         return;

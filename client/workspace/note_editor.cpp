@@ -114,8 +114,9 @@ void TFrmNoteAdd::BuildControls()
     connect(btnCancel, &QPushButton::clicked, this, &TFrmNoteAdd::btnCancelClick);
 }
 
-int TFrmNoteAdd::OpenForAdding(QWidget* owner)
+int TFrmNoteAdd::OpenForAdding(QWidget* owner, int noteType)
 {
+    m_noteType = noteType;
     const QTime now = QTime::currentTime();
     RzSpinEdit1->setValue(now.hour());
     RzSpinEdit2->setValue(now.minute());
@@ -132,7 +133,7 @@ void TFrmNoteAdd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QString caption = QStringLiteral("信息添加");
-    if (m_session.state.noteType == kStockNote)
+    if (m_noteType == kStockNote)
         caption += QStringLiteral("(添加股票名称或股票代码,不能同时输入股票名称+代码)");
     setWindowTitle(caption);
     Edit5->setFocus();
@@ -142,7 +143,7 @@ void TFrmNoteAdd::btnOKClick()
 {
     TDe& state = m_session.state;
     NoteEntry entry;
-    entry.type = state.noteType;
+    entry.type = m_noteType;
     entry.time = NoteTime(
         FromQDate(RzDateTimePicker1->date()), RzSpinEdit1->value(), RzSpinEdit2->value());
     // Title and remark go as typed or not at all, within what the note script takes; a refused

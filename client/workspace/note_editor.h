@@ -1,8 +1,7 @@
 #pragma once
 // TFrmNoteAdd, "信息添加": the one dialog through which an entry is added to a server-side list
-// (a to-do or done entry, a self-selected stock; noteType in ClientState says which). The entry
-// is posted to the note script; a title and remark that were not sent stay for the next
-// opening.
+// (a to-do or done entry, a self-selected stock; the opener names which). The entry is posted to
+// the note script; a title and remark that were not sent stay for the next opening.
 
 #include <QDialog>
 
@@ -25,8 +24,9 @@ public:
     ~TFrmNoteAdd() override;
 
     // Sets the date to today and the hour and minute to now, then shows the dialog modally,
-    // centred on the window of `owner`. Answers Accepted when the entry was posted.
-    int OpenForAdding(QWidget* owner);
+    // centred on the window of `owner`, for an entry of `noteType` (3 to-do, 4 done, 5 stock).
+    // Answers Accepted when the entry was posted.
+    int OpenForAdding(QWidget* owner, int noteType);
 
     void btnOKClick();
     void btnCancelClick();
@@ -46,6 +46,7 @@ private:
     void BuildControls();
 
     ClientSession& m_session;
+    int m_noteType = 0; // the type of the entry being added (OpenForAdding)
 };
 
 // The dialog that lives for the run; made on first use (or by CreateNoteDialog).

@@ -1,5 +1,7 @@
 #include "workspace/notice_list.h"
 
+#include "grid/grid_update.h"
+#include "grid/item_rows.h"
 #include "grid/item_type.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
@@ -104,30 +106,36 @@ void InitNoticeGridTitle(StringGrid& grid)
 
 void ResetNoticeGrid(StringGrid& grid, int previousCount)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(previousCount > 1 ? previousCount + 1 : 2);
-    InitNoticeGridTitle(grid);
-    grid.EndUpdate();
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(previousCount > 1 ? previousCount + 1 : 2);
+        InitNoticeGridTitle(grid);
+    }
     ApplyTitleWrap(grid, kNoticeGridLook);
 }
 
 void FillNoticeGrid(StringGrid& grid, const std::vector<TNotice>& list, const DateFormat& format)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(std::max(static_cast<int>(list.size()) + 1, 2));
-    InitNoticeGridTitle(grid);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const TNotice& notice = list[i];
-        const int row = static_cast<int>(i) + 1;
-        grid.SetCell(0, row, std::to_string(row));
-        grid.SetCell(2, row, notice.title);
-        grid.SetCell(3, row, ToGb(CategoryName(notice.type)));
-        grid.SetCell(4, row, StandardDateTimeText(notice.remindTime, format));
-        grid.SetCell(5, row, PlanText(notice, format));
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(std::max(static_cast<int>(list.size()) + 1, 2));
+        InitNoticeGridTitle(grid);
+        FillItemRows(
+            grid, list,
+            [](const TNotice& notice, bool) {
+                return RowItem {.id = notice.id, .type = ItemType::Notice, .page = std::nullopt};
+            },
+            [&](int row, const TNotice& notice) {
+                grid.SetCell(NoticeColumn::Number, row, std::to_string(row));
+                grid.SetCell(NoticeColumn::Title, row, notice.title);
+                grid.SetCell(NoticeColumn::Category, row, ToGb(CategoryName(notice.type)));
+                grid.SetCell(
+                    NoticeColumn::RemindTime, row, StandardDateTimeText(notice.remindTime, format));
+                grid.SetCell(NoticeColumn::Plan, row, PlanText(notice, format));
+            });
     }
-    grid.EndUpdate();
     ApplyTitleWrap(grid, kNoticeGridLook);
 }
 

@@ -12,6 +12,9 @@ namespace kx {
 
 class StringGrid;
 
+// The columns of the reminder grid.
+enum class NoticeColumn { Number, Tick, Title, Category, RemindTime, Plan };
+
 struct NoticeRead {
     std::vector<TNotice> list;
     bool malformed = false; // a record had fewer than 6 fields: the list is empty
@@ -34,7 +37,7 @@ void InitNoticeGridTitle(StringGrid& grid);
 // previous list had when that was more than one.
 void ResetNoticeGrid(StringGrid& grid, int previousCount);
 // Lays the list in: entry i in row i + 1 (number, title, category, remind time, plan text);
-// at least the header and one item row.
+// at least the header and one item row. Each entry's row holds it, sent as a reminder (type 7).
 void FillNoticeGrid(StringGrid& grid, const std::vector<TNotice>& list, const DateFormat& format);
 
 } // namespace kx

@@ -8,7 +8,6 @@
 #include "grid/frm_notice.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
-#include "grid/list_lookups.h"
 #include "grid/notice_form.h"
 #include "grid/string_grid.h"
 #include "service/error_text.h"
@@ -86,8 +85,8 @@ void TframeMyNotice::NoticeList()
     TUser& user = state.user;
     if (!user.remindersLoaded) {
         ResetNoticeGrid(*m_grid, static_cast<int>(user.noticeList.size()));
-        const WorkspaceList got = FetchWorkspaceList(
-            m_host.Session(), command::GetNotices(user.uid, state.selectedDayText));
+        const WorkspaceList got = FetchWorkspaceList(m_host.Session(),
+            command::GetNotices(user.uid, m_host.Session().channels.selected.text));
         const GbString& reply = got.reply; // empty when neither the service nor a copy answers
         const bool fetched = got.fetched;
         lblOffline->ShowFetched(got.offlineSince);
@@ -104,7 +103,7 @@ void TframeMyNotice::NoticeList()
         }
         FillNoticeGrid(*m_grid, user.noticeList, state.dateFormat);
     }
-    state.shownRow = -1;
+    m_host.Session().channels.shownRow = -1;
 }
 
 void TframeMyNotice::NoticeAUpdate()
@@ -145,7 +144,6 @@ void TframeMyNotice::btnDeleteClick()
         return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(m_host.Session(), this, *m_grid,
-        NoticeListLookup(state.user.noticeList, kReminderType),
         [&state](std::string_view ids) { return command::DeleteNotices(state.user.uid, ids); });
     switch (outcome) {
     case DeleteOutcome::Sent:

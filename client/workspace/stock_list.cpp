@@ -1,6 +1,9 @@
 #include "workspace/stock_list.h"
 
+#include "grid/grid_update.h"
+#include "grid/item_rows.h"
 #include "grid/item_type.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
 #include "service/date_text.h"
@@ -83,15 +86,21 @@ void InitStockGridTitle(StringGrid& grid) { SetCaptions(grid, {"序号", "提醒
 
 void FillStockGrid(StringGrid& grid, const std::vector<TUserStock>& list)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(std::max<int>(static_cast<int>(list.size()), 2));
-    InitStockGridTitle(grid);
-    for (int i = 0; i < static_cast<int>(list.size()) && i + 1 < grid.RowCount(); ++i) {
-        grid.SetCell(0, i + 1, std::to_string(i + 1));
-        grid.SetCell(2, i + 1, list[static_cast<std::size_t>(i)].stockcode);
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(std::max<int>(static_cast<int>(list.size()), 2));
+        InitStockGridTitle(grid);
+        FillItemRows(
+            grid, list,
+            [](const TUserStock& stock, bool) {
+                return RowItem {.id = stock.id, .type = ItemType::Stock, .page = std::nullopt};
+            },
+            [&](int row, const TUserStock& stock) {
+                grid.SetCell(StockColumn::Number, row, std::to_string(row));
+                grid.SetCell(StockColumn::Code, row, stock.stockcode);
+            });
     }
-    grid.EndUpdate();
     ApplyTitleWrap(grid, kStockGridLook);
 }
 
@@ -130,30 +139,36 @@ void InitStockInfoGridTitle(StringGrid& grid)
 
 void ClearStockInfoGrid(StringGrid& grid)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(2);
-    InitStockInfoGridTitle(grid);
-    grid.EndUpdate();
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(2);
+        InitStockInfoGridTitle(grid);
+    }
     ApplyTitleWrap(grid, kStockInfoGridLook);
 }
 
 void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
     const DateFormat& format)
 {
-    grid.BeginUpdate();
-    grid.ClearCells();
-    grid.SetRowCount(rows);
-    InitStockInfoGridTitle(grid);
-    for (int i = 0; i < parsed && i < static_cast<int>(list.size()) && i + 1 < grid.RowCount();
-         ++i) {
-        const TCollect& entry = list[static_cast<std::size_t>(i)];
-        grid.SetCell(0, i + 1, std::to_string(i + 1));
-        grid.SetCell(1, i + 1, entry.title);
-        grid.SetCell(2, i + 1, ToGb(CategoryName(entry.type)));
-        grid.SetCell(3, i + 1, StandardDateTimeText(entry.time, format));
+    {
+        GridUpdate update(grid);
+        grid.ClearCells();
+        grid.SetRowCount(rows);
+        InitStockInfoGridTitle(grid);
+        FillItemRows(
+            grid, list,
+            [](const TCollect& entry, bool shown) {
+                return CollectItem(entry, std::nullopt, shown);
+            },
+            [&](int row, const TCollect& entry) {
+                grid.SetCell(StockInfoColumn::Number, row, std::to_string(row));
+                grid.SetCell(StockInfoColumn::Title, row, entry.title);
+                grid.SetCell(StockInfoColumn::Category, row, ToGb(CategoryName(entry.type)));
+                grid.SetCell(StockInfoColumn::Time, row, StandardDateTimeText(entry.time, format));
+            },
+            static_cast<std::size_t>(std::max(parsed, 0)));
     }
-    grid.EndUpdate();
     ApplyTitleWrap(grid, kStockInfoGridLook);
 }
 

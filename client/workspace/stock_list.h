@@ -20,6 +20,10 @@ namespace kx {
 
 class StringGrid;
 
+// The columns of the stock grid and of the stock information grid.
+enum class StockColumn { Number, Tick, Code };
+enum class StockInfoColumn { Number, Title, Category, Time };
+
 // Reads a stock list reply. Tags are found without regard to letter case and their text is
 // trimmed; a piece without the tags gives an entry with id 0 and empty texts. Throws
 // ReplyFormatError when an id is given but is not a number.
@@ -28,7 +32,8 @@ std::vector<TUserStock> ReadUserStocks(std::string_view reply);
 // "序号", "提醒", "自选股".
 void InitStockGridTitle(StringGrid& grid);
 // Empties the grid and lays the list in: as many rows as entries (at least the header and one
-// item row), entry i in row i + 1 with its number and stock code; the tick column empty.
+// item row), entry i in row i + 1 with its number and stock code; the tick column empty. Each
+// entry's row holds it, sent as a stock (type 5).
 void FillStockGrid(StringGrid& grid, const std::vector<TUserStock>& list);
 
 struct StockInfoRead {
@@ -48,7 +53,8 @@ void InitStockInfoGridTitle(StringGrid& grid);
 // Empties the information grid down to its header and one empty row.
 void ClearStockInfoGrid(StringGrid& grid);
 // `rows` rows (the elements of the reply, header included); the first `parsed` results of the
-// list in rows 1.. with number, title, category and time.
+// list in rows 1.. with number, title, category and time. Each row holds its entry, which opens
+// the page of its category's channel when the row shows it.
 void FillStockInfoGrid(StringGrid& grid, const std::vector<TCollect>& list, int rows, int parsed,
     const DateFormat& format);
 

@@ -7,8 +7,7 @@
 #include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
-#include "grid/list_lookups.h"
-#include "grid/search_results.h"
+#include "grid/item_type.h"
 #include "grid/string_grid.h"
 #include "service/channel_addresses.h"
 #include "service/error_text.h"
@@ -109,7 +108,7 @@ void TframeZXG::UserStockList()
     }
     state.user.stockList = std::move(list);
     state.user.stocksLoaded = fetched;
-    state.shownRow = -1;
+    m_host.Session().channels.shownRow = -1;
     FillStockGrid(*m_stocks, state.user.stockList);
 }
 
@@ -142,24 +141,22 @@ void TframeZXG::loadZXG()
     }
     m_stockItems = std::move(read.list);
     FillStockInfoGrid(*m_info, m_stockItems, read.elements, read.parsed, state.dateFormat);
-    state.shownRow = -1;
+    m_host.Session().channels.shownRow = -1;
 }
 
 void TframeZXG::openZXGWeb(int row)
 {
     TDe& state = m_host.Session().state;
     state.currentCallKind = CallKind::None;
-    if (row < m_info->FixedRows() || row == state.shownRow)
+    if (row < m_info->FixedRows() || row == m_host.Session().channels.shownRow)
         return;
     const int index = row - 1;
     m_host.Session().workspace.selectedItemIndex = index;
-    const std::optional<ChannelKind> channel = SearchPageChannel(FromGb(m_info->Cell(2, row)));
-    const std::vector<TCollect>& items = m_stockItems;
-    if (channel && index < static_cast<int>(items.size()))
-        Swb3->Navigate(
-            QString::fromStdString(ContentPageUrl(m_host.Session().state.settings.serviceHost,
-                *channel, items[static_cast<std::size_t>(index)].id)));
-    state.shownRow = row;
+    const std::optional<RowItem> item = m_info->Item(row);
+    if (item && item->page)
+        Swb3->Navigate(QString::fromStdString(
+            ContentPageUrl(state.settings.serviceHost, *item->page, item->id)));
+    m_host.Session().channels.shownRow = row;
 }
 
 void TframeZXG::sgZxgClickCell(int col, int row)
@@ -193,16 +190,14 @@ void TframeZXG::btnSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_stocks,
-        StockListLookup(m_host.Session().state.user.stockList, 5));
+    RemindCheckedItems(m_host.Session(), this, *m_stocks);
 }
 
 void TframeZXG::btnAddClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    m_host.Session().state.noteType = 5;
-    frmNoteAdd(m_host.Session()).OpenForAdding(this);
+    frmNoteAdd(m_host.Session()).OpenForAdding(this, static_cast<int>(ItemType::Stock));
     UserStockList();
 }
 
@@ -212,7 +207,7 @@ void TframeZXG::btnDeleteClick()
         return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(
-        m_host.Session(), this, *m_stocks, StockListLookup(state.user.stockList, 5),
+        m_host.Session(), this, *m_stocks,
         [&state](std::string_view ids) { return command::DeleteUserStocks(state.user.uid, ids); },
         DeleteTickedOptions {.confirm = true, .reportErrors = false});
     switch (outcome) {

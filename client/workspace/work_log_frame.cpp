@@ -7,7 +7,7 @@
 #include "grid/check_column.h"
 #include "grid/grid_actions.h"
 #include "grid/item_grid_view.h"
-#include "grid/list_lookups.h"
+#include "grid/item_type.h"
 #include "grid/string_grid.h"
 #include "service/error_text.h"
 #include "service/reply_text.h"
@@ -137,8 +137,8 @@ void TframeGZRZ::LoadList(bool done)
     std::int32_t& count = done ? user.doneCount : user.todoCount;
     if (!loaded) {
         const WorkspaceList got = FetchWorkspaceList(m_host.Session(),
-            done ? command::GetDone(user.uid, state.selectedDayText)
-                 : command::GetTodo(user.uid, state.selectedDayText));
+            done ? command::GetDone(user.uid, m_host.Session().channels.selected.text)
+                 : command::GetTodo(user.uid, m_host.Session().channels.selected.text));
         const GbString& reply = got.reply; // empty when neither the service nor a copy answers
         const bool fetched = got.fetched;
         (done ? m_doneOffline : m_todoOffline) = got.offlineSince;
@@ -158,9 +158,10 @@ void TframeGZRZ::LoadList(bool done)
             ui::ShowError(this, ErrorText(e));
         }
     }
-    FillWorkLogGrid(done ? *m_done : *m_todo, list, count, state.dateFormat,
+    FillWorkLogGrid(done ? *m_done : *m_todo, list, count,
+        done ? ItemType::Yiban : ItemType::Daiban, state.dateFormat,
         done ? kDoneGridLook : kTodoGridLook);
-    state.shownRow = -1;
+    m_host.Session().channels.shownRow = -1;
 }
 
 void TframeGZRZ::sgDbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_todo); }
@@ -170,16 +171,14 @@ void TframeGZRZ::btnDbSetNoticeClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    RemindCheckedItems(m_host.Session(), this, *m_todo,
-        WorkLogLookup(m_host.Session().state.user.todoList, kTodoType));
+    RemindCheckedItems(m_host.Session(), this, *m_todo);
 }
 
 void TframeGZRZ::btnDbAddClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    m_host.Session().state.noteType = kTodoType;
-    frmNoteAdd(m_host.Session()).OpenForAdding(this);
+    frmNoteAdd(m_host.Session()).OpenForAdding(this, kTodoType);
     DaiBanList();
 }
 
@@ -187,8 +186,7 @@ void TframeGZRZ::btnYbAddClick()
 {
     if (lblOffline->RefuseChange(this))
         return;
-    m_host.Session().state.noteType = kDoneType;
-    frmNoteAdd(m_host.Session()).OpenForAdding(this);
+    frmNoteAdd(m_host.Session()).OpenForAdding(this, kDoneType);
     YiBanList();
 }
 
@@ -200,14 +198,12 @@ void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
     if (lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
-    const std::vector<TUserInfo>& list = toDone ? state.user.todoList : state.user.doneList;
     GbString ids;
     for (int row : TickedRows(grid)) {
-        const int index = ItemIndexOfRow(row, grid.FixedRows());
-        if (index < static_cast<int>(list.size())) {
+        if (const std::optional<RowItem> item = grid.Item(row)) {
             if (!ids.empty())
                 ids += ',';
-            ids += std::to_string(list[static_cast<std::size_t>(index)].id);
+            ids += std::to_string(item->id);
         }
         grid.SetCell(kCheckColumn, row, kUntickedText);
     }
@@ -242,12 +238,10 @@ void TframeGZRZ::DeleteTickedEntries(bool done)
                ui::Icon::Question, true)
             != ui::Answer::Ok)
         return;
-    const std::vector<TUserInfo>& list = done ? state.user.doneList : state.user.todoList;
     const command::UserInfoFlag flag
         = done ? command::UserInfoFlag::DeleteDone : command::UserInfoFlag::DeleteTodo;
     const DeleteOutcome outcome = DeleteTicked(
         m_host.Session(), this, done ? *m_done : *m_todo,
-        WorkLogLookup(list, done ? kDoneType : kTodoType),
         [&state, flag](
             std::string_view ids) { return command::UpdateUserInfo(state.user.uid, flag, ids); },
         DeleteTickedOptions {.confirm = !done, .reportErrors = true});

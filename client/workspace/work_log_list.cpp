@@ -1,5 +1,7 @@
 #include "workspace/work_log_list.h"
 
+#include "grid/grid_update.h"
+#include "grid/item_rows.h"
 #include "grid/string_grid.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
@@ -35,31 +37,34 @@ void InitWorkLogGridTitle(StringGrid& grid)
 {
     static const char* const kCaptions[]
         = {"序号", "设置", "信息主题", "计划制定时间", "计划完成时间"};
-    grid.BeginUpdate();
+    GridUpdate update(grid);
     grid.ClearCells();
     grid.SetRowCount(2);
     for (int col = 0; col < 5; ++col)
         grid.SetCell(col, 0, Utf8ToGb(kCaptions[col]));
-    grid.EndUpdate();
 }
 
 void FillWorkLogGrid(StringGrid& grid, const std::vector<TUserInfo>& list, int rows,
-    const DateFormat& format, const WorkspaceGridLook& look)
+    ItemType sendAs, const DateFormat& format, const WorkspaceGridLook& look)
 {
-    grid.BeginUpdate();
-    InitWorkLogGridTitle(grid);
-    grid.SetRowCount(rows);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const int row = static_cast<int>(i) + 1;
-        if (row >= grid.RowCount())
-            break;
-        const TUserInfo& entry = list[i];
-        grid.SetCell(0, row, std::to_string(row));
-        grid.SetCell(2, row, entry.title);
-        grid.SetCell(3, row, StandardDateTimeText(entry.madeTime, format));
-        grid.SetCell(4, row, StandardDateTimeText(entry.dueTime, format));
+    {
+        GridUpdate update(grid);
+        InitWorkLogGridTitle(grid);
+        grid.SetRowCount(rows);
+        FillItemRows(
+            grid, list,
+            [sendAs](const TUserInfo& entry, bool) {
+                return RowItem {.id = entry.id, .type = sendAs, .page = std::nullopt};
+            },
+            [&](int row, const TUserInfo& entry) {
+                grid.SetCell(WorkLogColumn::Number, row, std::to_string(row));
+                grid.SetCell(WorkLogColumn::Title, row, entry.title);
+                grid.SetCell(
+                    WorkLogColumn::MadeTime, row, StandardDateTimeText(entry.madeTime, format));
+                grid.SetCell(
+                    WorkLogColumn::DueTime, row, StandardDateTimeText(entry.dueTime, format));
+            });
     }
-    grid.EndUpdate();
     ApplyTitleWrap(grid, look);
 }
 

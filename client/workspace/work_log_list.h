@@ -3,6 +3,7 @@
 // followed by "|", then one more "|"; fields "^": id, title, kind, due time, made time.
 
 #include "core/client_state.h"
+#include "grid/item_type.h"
 #include "grid/workspace_grid_look.h"
 
 #include <functional>
@@ -12,6 +13,9 @@
 namespace kx {
 
 class StringGrid;
+
+// The columns of the to-do and done grids.
+enum class WorkLogColumn { Number, Tick, Title, MadeTime, DueTime };
 
 struct WorkLogRead {
     std::vector<TUserInfo> list; // the entries read, in order
@@ -27,8 +31,9 @@ WorkLogRead ReadWorkLog(
 // Two rows and the captions "序号", "设置", "信息主题", "计划制定时间", "计划完成时间".
 void InitWorkLogGridTitle(StringGrid& grid);
 // InitWorkLogGridTitle, then `rows` rows (header included, at least one item row); entry i in
-// row i + 1 (number, title, made time, due time) as far as there are rows.
+// row i + 1 (number, title, made time, due time) as far as there are rows, holding the entry,
+// sent as `sendAs` (to-do or done).
 void FillWorkLogGrid(StringGrid& grid, const std::vector<TUserInfo>& list, int rows,
-    const DateFormat& format, const WorkspaceGridLook& look);
+    ItemType sendAs, const DateFormat& format, const WorkspaceGridLook& look);
 
 } // namespace kx

@@ -1,5 +1,6 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
 #include "channels/cell_styles.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ TEST(CellStyles, ChannelTitlesWrapAfter46Bytes)
 {
     StringGrid grid(5, 0);
     grid.SetRowCount(4);
-    grid.SetCell(3, 0, Chinese(23)); // 46 bytes
-    grid.SetCell(3, 1, Chinese(23) + "x"); // 47 bytes
-    grid.SetCell(3, 2, std::string(47, 'a')); // 47 bytes of ASCII
-    grid.SetCell(3, 3, Chinese(40));
+    grid.SetCell(ChannelColumn::Title, 0, Chinese(23)); // 46 bytes
+    grid.SetCell(ChannelColumn::Title, 1, Chinese(23) + "x"); // 47 bytes
+    grid.SetCell(ChannelColumn::Title, 2, std::string(47, 'a')); // 47 bytes of ASCII
+    grid.SetCell(ChannelColumn::Title, 3, Chinese(40));
     const int none = -1;
     EXPECT_EQ(ChannelCellStyle(grid, 3, 0, none), CellKind::Plain);
     EXPECT_EQ(ChannelCellStyle(grid, 3, 1, none), CellKind::Wrapped);
@@ -39,8 +40,8 @@ TEST(CellStyles, SearchTitlesWrapAfter36Bytes)
 {
     StringGrid grid(5, 1);
     grid.SetRowCount(3);
-    grid.SetCell(2, 1, Chinese(18));
-    grid.SetCell(2, 2, Chinese(18) + "1");
+    grid.SetCell(SearchColumn::Title, 1, Chinese(18));
+    grid.SetCell(SearchColumn::Title, 2, Chinese(18) + "1");
     EXPECT_EQ(SearchCellStyle(grid, 2, 1), CellKind::Plain);
     EXPECT_EQ(SearchCellStyle(grid, 2, 2), CellKind::Wrapped);
     EXPECT_EQ(SearchCellStyle(grid, 1, 1), CellKind::Tick);

@@ -20,7 +20,10 @@ using test::MonthPath;
 using test::RecordingProgress;
 using test::SelectDay;
 
-std::string Title(const StringGrid& grid, int row) { return GbToUtf8(grid.Cell(3, row)); }
+std::string Title(const StringGrid& grid, int row)
+{
+    return GbToUtf8(grid.Cell(ChannelColumn::Title, row));
+}
 
 void ExpectEmptyGrid(const StringGrid& grid)
 {
@@ -33,10 +36,10 @@ void ExpectEmptyGrid(const StringGrid& grid)
 
 void ExpectFilledRow(const StringGrid& grid, int row, const char* title)
 {
-    EXPECT_EQ(grid.Cell(0, row), std::to_string(row + 1));
-    EXPECT_EQ(grid.Picture(2, row), kUnreadPicture);
+    EXPECT_EQ(grid.Cell(ChannelColumn::Number, row), std::to_string(row + 1));
+    EXPECT_EQ(grid.Picture(ChannelColumn::ReadMark, row), kUnreadPicture);
     EXPECT_EQ(Title(grid, row), title);
-    EXPECT_TRUE(grid.Cell(1, row).empty());
+    EXPECT_TRUE(grid.Cell(ChannelColumn::Tick, row).empty());
 }
 
 using ChannelLoads = ChannelTest;
@@ -46,8 +49,8 @@ TEST_F(ChannelLoads, TzrlFillsRowsAndFetchesEveryTime)
     server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
     SelectDay(2012, 3, 5);
     StringGrid grid(5, 0);
-    ClientState().shownRow = 2;
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::Chosen().shownRow = 2;
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
 
     ASSERT_EQ(grid.RowCount(), 3);
     ExpectFilledRow(grid, 0, "央行下调存款准备金率0.5个百分点");
@@ -55,10 +58,10 @@ TEST_F(ChannelLoads, TzrlFillsRowsAndFetchesEveryTime)
     const int widths[] = {20, 25, 28, 310, 0};
     for (int col = 0; col < 5; ++col)
         EXPECT_EQ(grid.ColWidth(col), widths[col]);
-    EXPECT_EQ(ClientState().shownRow, -1);
-    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::tzrl, 1)->id, 102);
+    EXPECT_EQ(test::Chosen().shownRow, -1);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::tzrl, test::Chosen().selected, 1)->id, 102);
 
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
     EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 5)), 2);
 }
 
@@ -68,14 +71,14 @@ TEST_F(ChannelLoads, TzrlKeepsTicksOnARefreshOfTheSameDayOnly)
     server.SetFixture(DayPath("tzrl", 2012, 3, 6), "day_three.xml");
     SelectDay(2012, 3, 5);
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
     ToggleCheck(1, 1, grid);
 
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
     EXPECT_TRUE(IsTicked(grid, 1)) << "a refresh keeps the tick on the same item";
 
     SelectDay(2012, 3, 6);
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
     EXPECT_FALSE(IsTicked(grid, 1)) << "another day's item must not inherit the tick";
 }
 
@@ -84,29 +87,22 @@ TEST_F(ChannelLoads, MissingOrBrokenFeedsShowOneEmptyRow)
     server.SetFixture(DayPath("ckzx", 2012, 3, 7), "bad_id.xml");
     server.SetFixture(MonthPath(2012, 3), "comment_child.xml");
     SelectDay(2012, 3, 7);
-    for (int kind : {0, 1, 2}) {
+    for (ChannelKind kind : {ChannelKind::tzrl, ChannelKind::ckzx, ChannelKind::qzxx}) {
         StringGrid grid(5, 0);
         grid.SetRowCount(4);
-        grid.SetCell(3, 2, "old");
-        Channels().LoadChannelList(kind, grid, nullptr);
-        SCOPED_TRACE(kind);
+        grid.SetCell(ChannelColumn::Title, 2, "old");
+        grid.SetItem(2, RowItem {7, ItemType::Tzrl, ChannelKind::tzrl});
+        test::LoadList(kind, grid, nullptr);
+        SCOPED_TRACE(static_cast<int>(kind));
         ExpectEmptyGrid(grid);
+        EXPECT_FALSE(grid.Item(0).has_value());
+        EXPECT_EQ(grid.Source().key, ListSource::kNoList);
     }
     // the failed CKZX day stays unloaded and is asked for again
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     EXPECT_EQ(server.Requests(DayPath("ckzx", 2012, 3, 7)), 2);
     EXPECT_FALSE(Channels().Stores().Day(2012, 3, 7).ckzxLoaded);
-}
-
-TEST_F(ChannelLoads, OutOfRangeKindDoesNothing)
-{
-    StringGrid grid(5, 0);
-    grid.SetCell(3, 0, "kept");
-    Channels().LoadChannelList(4, grid, nullptr);
-    Channels().LoadChannelList(-1, grid, nullptr);
-    EXPECT_EQ(grid.Cell(3, 0), "kept");
-    EXPECT_EQ(server.TotalRequests(), 0);
 }
 
 TEST_F(ChannelLoads, CkzxStopsAtAnEmptyTitleAndEndsTheProgressAtZero)
@@ -115,20 +111,20 @@ TEST_F(ChannelLoads, CkzxStopsAtAnEmptyTitleAndEndsTheProgressAtZero)
     SelectDay(2012, 3, 5);
     StringGrid grid(5, 0);
     RecordingProgress progress;
-    Channels().LoadChannelList(1, grid, &progress);
+    test::LoadList(ChannelKind::ckzx, grid, &progress);
 
     ASSERT_EQ(grid.RowCount(), 5);
     ExpectFilledRow(grid, 0, "第一条资讯");
     ExpectFilledRow(grid, 1, "第二条资讯");
     for (int row = 2; row < 5; ++row) {
-        EXPECT_TRUE(grid.Cell(0, row).empty());
-        EXPECT_TRUE(grid.Cell(3, row).empty());
+        EXPECT_TRUE(grid.Cell(ChannelColumn::Number, row).empty());
+        EXPECT_TRUE(grid.Cell(ChannelColumn::Title, row).empty());
     }
     EXPECT_EQ(progress.total, 5);
     EXPECT_EQ(progress.completed, 0);
     EXPECT_EQ(progress.history, (std::vector<int> {0, 1, 2, 3, 0}));
     // row r still maps to item r
-    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, 3)->id, 304);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, 3)->id, 304);
 }
 
 TEST_F(ChannelLoads, CkzxIsFetchedOncePerExpiryPeriod)
@@ -137,16 +133,16 @@ TEST_F(ChannelLoads, CkzxIsFetchedOncePerExpiryPeriod)
     server.SetFixture(path, "day_three.xml");
     SelectDay(2012, 3, 5);
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     server.SetFixture(path, "day_two_changed.xml");
     ToggleCheck(1, 0, grid);
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     EXPECT_EQ(server.Requests(path), 1);
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_FALSE(IsTicked(grid, 0)) << "every CKZX load empties the grid first";
 
     Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     EXPECT_EQ(server.Requests(path), 2);
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(Title(grid, 0), "新的第一条");
@@ -174,33 +170,34 @@ TEST_F(ChannelLoads, QzxxShowsAtLeastTwoRowsAndRestoresOnlyAfterExpiry)
     server.SetFixture(path, "month_one.xml");
     SelectDay(2012, 5, 20);
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(2, grid, nullptr);
+    test::LoadList(ChannelKind::qzxx, grid, nullptr);
     ASSERT_EQ(grid.RowCount(), 2);
     ExpectFilledRow(grid, 0, "五月前瞻：新能源汽车补贴政策落地");
-    EXPECT_TRUE(grid.Cell(3, 1).empty());
+    EXPECT_TRUE(grid.Cell(ChannelColumn::Title, 1).empty());
 
     // changed on the server: fetched, but the stored month stays until the next expiry
     server.SetFixture(path, "day_two_changed.xml");
-    ClientState().shownRow = 0;
-    Channels().LoadChannelList(2, grid, nullptr);
+    test::Chosen().shownRow = 0;
+    test::LoadList(ChannelKind::qzxx, grid, nullptr);
     EXPECT_EQ(server.Requests(path), 2);
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(Title(grid, 0), "五月前瞻：新能源汽车补贴政策落地");
-    EXPECT_TRUE(grid.Cell(3, 1).empty()) << "rows beyond the stored list stay empty";
-    EXPECT_EQ(ClientState().shownRow, 0);
+    EXPECT_TRUE(grid.Cell(ChannelColumn::Title, 1).empty())
+        << "rows beyond the stored list stay empty";
+    EXPECT_EQ(test::Chosen().shownRow, 0);
 
     Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
-    Channels().LoadChannelList(2, grid, nullptr);
+    test::LoadList(ChannelKind::qzxx, grid, nullptr);
     EXPECT_EQ(Title(grid, 0), "新的第一条");
     EXPECT_EQ(Title(grid, 1), "新的第二条");
-    EXPECT_EQ(ClientState().shownRow, -1);
+    EXPECT_EQ(test::Chosen().shownRow, -1);
 }
 
 TEST_F(ChannelLoads, JchgKeepsTheLastGoodListAndHidesTheTickColumn)
 {
     server.SetFixture(test::kJchgPath, "jchg_list.xml");
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(3, grid, nullptr);
+    test::LoadList(ChannelKind::jchg, grid, nullptr);
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.ColWidth(1), 0);
 
@@ -209,10 +206,10 @@ TEST_F(ChannelLoads, JchgKeepsTheLastGoodListAndHidesTheTickColumn)
             server.SetFixture(test::kJchgPath, broken);
         else
             server.Remove(test::kJchgPath);
-        Channels().LoadChannelList(3, grid, nullptr);
+        test::LoadList(ChannelKind::jchg, grid, nullptr);
         ASSERT_EQ(grid.RowCount(), 2) << broken;
         EXPECT_EQ(Title(grid, 1), "回顾：稀土收储");
-        EXPECT_EQ(Channels().ItemOfRow(ChannelKind::jchg, 0)->id, 501);
+        EXPECT_EQ(Channels().ItemOfRow(ChannelKind::jchg, test::Chosen().selected, 0)->id, 501);
     }
 }
 
@@ -221,11 +218,11 @@ TEST_F(ChannelLoads, DaysOutsideTheOldTableAreStoredAlike)
     server.SetFixture(DayPath("ckzx", 2031, 2, 3), "day_three.xml");
     SelectDay(2031, 2, 3);
     StringGrid grid(5, 0);
-    Channels().LoadChannelList(1, grid, nullptr);
-    Channels().LoadChannelList(1, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
+    test::LoadList(ChannelKind::ckzx, grid, nullptr);
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(server.Requests(DayPath("ckzx", 2031, 2, 3)), 1);
-    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, 2)->id, 103);
+    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, test::Chosen().selected, 2)->id, 103);
 }
 
 TEST_F(ChannelLoads, AStalledServerFailsTheFeedWithinTheTimeOut)
@@ -237,7 +234,7 @@ TEST_F(ChannelLoads, AStalledServerFailsTheFeedWithinTheTimeOut)
     StringGrid grid(5, 0);
     QElapsedTimer clock;
     clock.start();
-    Channels().LoadChannelList(0, grid, nullptr);
+    test::LoadList(ChannelKind::tzrl, grid, nullptr);
     EXPECT_LT(clock.elapsed(), 5000);
     ExpectEmptyGrid(grid);
     server.SetStall(false);
@@ -269,25 +266,25 @@ TEST_F(ChannelLoads, FailedLoadSaysWhyUntilALoadWorks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        Channels().LoadChannelList(0, grid, nullptr);
+        test::LoadList(ChannelKind::tzrl, grid, nullptr);
         ExpectEmptyGrid(grid);
         EXPECT_EQ(grid.Notice().toStdString(), c.notice);
         c.mendIt();
         ClientState().settings.serviceHost = server.Host();
         server.SetFixture(path, "day_three.xml");
-        Channels().LoadChannelList(0, grid, nullptr);
+        test::LoadList(ChannelKind::tzrl, grid, nullptr);
         EXPECT_EQ(grid.RowCount(), 3);
         EXPECT_TRUE(grid.Notice().isEmpty());
     }
     // The last good list of the highlights stays without a word; with none read, it says why.
     server.SetFixture(test::kJchgPath, "jchg_list.xml");
-    Channels().LoadChannelList(3, grid, nullptr);
+    test::LoadList(ChannelKind::jchg, grid, nullptr);
     server.Stop();
-    Channels().LoadChannelList(3, grid, nullptr);
+    test::LoadList(ChannelKind::jchg, grid, nullptr);
     EXPECT_GT(grid.RowCount(), 1);
     EXPECT_TRUE(grid.Notice().isEmpty());
     Channels().Reset();
-    Channels().LoadChannelList(3, grid, nullptr);
+    test::LoadList(ChannelKind::jchg, grid, nullptr);
     EXPECT_EQ(grid.Notice().toStdString(), "栏目加载失败：无法连接服务器");
 }
 
@@ -312,20 +309,20 @@ TEST_F(ChannelLoads, AReplyThatDoesNotReadLeavesTheLastGoodCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.SetFixture(path, "day_three.xml");
-        Channels().LoadChannelList(0, grid, nullptr);
+        test::LoadList(ChannelKind::tzrl, grid, nullptr);
         ASSERT_EQ(grid.RowCount(), 3);
 
         c.garble();
-        Channels().LoadChannelList(0, grid, nullptr);
+        test::LoadList(ChannelKind::tzrl, grid, nullptr);
         ExpectEmptyGrid(grid);
         EXPECT_EQ(grid.Notice().toStdString(), "栏目加载失败：栏目内容有误");
 
         server.Stop();
-        Channels().LoadChannelList(0, grid, nullptr);
+        test::LoadList(ChannelKind::tzrl, grid, nullptr);
         ASSERT_EQ(grid.RowCount(), 3);
         EXPECT_EQ(Title(grid, 2), "碳酸锂价格企稳");
         EXPECT_TRUE(grid.Notice().isEmpty());
-        EXPECT_FALSE(grid.property(kOfflineSinceProperty).toString().isEmpty());
+        EXPECT_FALSE(grid.Source().offlineSince.isEmpty());
         server.Start();
         ClientState().settings.serviceHost = server.Host();
     }
@@ -338,7 +335,7 @@ TEST_F(ChannelLoads, ListRequestsRunInOrderWithTheDateCurrentWhenTheyRun)
     server.SetFixture(DayPath("tzrl", 2012, 3, 6), "day_two_changed.xml");
     SelectDay(2012, 3, 5);
     StringGrid grid(5, 0);
-    TList_Thread::Start(&grid, 0, nullptr);
+    TList_Thread::Start(&grid, ChannelKind::tzrl, test::Chosen(), nullptr);
     EXPECT_EQ(server.TotalRequests(), 0) << "the load runs from the event queue";
     SelectDay(2012, 3, 6);
     QCoreApplication::processEvents();
@@ -348,7 +345,7 @@ TEST_F(ChannelLoads, ListRequestsRunInOrderWithTheDateCurrentWhenTheyRun)
 
     // a request whose grid is gone is dropped
     auto* gone = new StringGrid(5, 0);
-    TList_Thread::Start(gone, 0, nullptr);
+    TList_Thread::Start(gone, ChannelKind::tzrl, test::Chosen(), nullptr);
     delete gone;
     QCoreApplication::processEvents();
     EXPECT_EQ(server.Requests(DayPath("tzrl", 2012, 3, 6)), 1);

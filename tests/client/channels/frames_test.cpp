@@ -60,11 +60,11 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     Settle();
     frame.Calendar->SetDate(QDate(2012, 3, 5));
     const TDe& state = ClientState();
-    EXPECT_EQ(state.selectedDayText, "2012-03-05");
-    EXPECT_EQ(state.selectedDay, 5);
+    EXPECT_EQ(test::TestSession().channels.selected.text, "2012-03-05");
+    EXPECT_EQ(test::Chosen().selected.day, 5);
     Settle();
     ASSERT_EQ(frame.Grid()->RowCount(), 3);
-    EXPECT_EQ(GbToUtf8(frame.Grid()->Cell(3, 2)), "碳酸锂价格企稳");
+    EXPECT_EQ(GbToUtf8(frame.Grid()->Cell(ChannelColumn::Title, 2)), "碳酸锂价格企稳");
 
     EXPECT_TRUE(host.panes[StatusPane::DateAndWeek].startsWith(
         QStringLiteral("2012年3月5日 星期一  第10周")));
@@ -101,7 +101,7 @@ TEST_F(Frames, DecemberTwoThousandNineIsSkippedAndCountedAcrossFrames)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("QuorvelVantelo提供的信息从2010年1月开始!"));
     EXPECT_EQ(SharedChannelState().earlyDateTries, 0);
-    EXPECT_EQ(ClientState().selectedDayText, "2010-01-19");
+    EXPECT_EQ(test::Chosen().selected.text, "2010-01-19");
 
     // December 1 lands on December 31, is counted again and lands on January 30
     ckzx.Calendar->SetDate(QDate(2009, 12, 1));
@@ -111,7 +111,7 @@ TEST_F(Frames, DecemberTwoThousandNineIsSkippedAndCountedAcrossFrames)
     // the investment calendar takes December 2009 as it is
     tzrl.Calendar->SetDate(QDate(2009, 12, 20));
     EXPECT_EQ(tzrl.Calendar->Date(), QDate(2009, 12, 20));
-    EXPECT_EQ(ClientState().selectedDayText, "2009-12-20");
+    EXPECT_EQ(test::Chosen().selected.text, "2009-12-20");
 }
 
 TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
@@ -197,7 +197,7 @@ TEST_F(Frames, MonthTabsLoadTheirOwnYearWhateverTheCalendarShows)
             Settle();
             EXPECT_EQ(frame.Calendar->Date().year(), pick.year) << "tab " << pick.tab;
             EXPECT_EQ(frame.Calendar->Date().month(), pick.month) << "tab " << pick.tab;
-            EXPECT_EQ(ClientState().selectedYear, pick.year) << "tab " << pick.tab;
+            EXPECT_EQ(test::Chosen().selected.year, pick.year) << "tab " << pick.tab;
         }
         for (const Pick& pick : c.picks) {
             EXPECT_GE(server.Requests(test::MonthPath(pick.year, pick.month)), 1);
@@ -242,8 +242,8 @@ TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
         = QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/102.html");
     click(3, 1);
     ASSERT_TRUE(WaitForAddress(*frame.Swb1, page102)) << frame.Swb1->Address().toStdString();
-    EXPECT_EQ(frame.Grid()->Picture(2, 1), kOpenedPicture);
-    EXPECT_EQ(ClientState().shownRow, 1);
+    EXPECT_EQ(frame.Grid()->Picture(ChannelColumn::ReadMark, 1), kOpenedPicture);
+    EXPECT_EQ(test::Chosen().shownRow, 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return server.Requests("/content/html/ckzx/102.html") == 1; }, 15000));
 

@@ -16,7 +16,7 @@ using test::SelectDay;
 
 class PageRoutine : public ChannelTest {
 protected:
-    void Load(int kind) { Channels().LoadChannelList(kind, grid, nullptr); }
+    void Load(ChannelKind kind) { test::LoadList(kind, grid); }
     // Clicks `row` and answers the addresses the browser was sent to.
     std::vector<std::string> Click(ChannelKind kind, int row, RecordingProgress* progress = nullptr)
     {
@@ -34,13 +34,13 @@ TEST_F(PageRoutine, CkzxOpensARowOnceAndMarksItOpened)
 {
     server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
     SelectDay(2012, 3, 5);
-    Load(1);
+    Load(ChannelKind::ckzx);
     RecordingProgress progress;
     const auto pages = Click(ChannelKind::ckzx, 1, &progress);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], "http://" + server.Host() + ":10021/content/html/ckzx/102.html");
-    EXPECT_EQ(grid.Picture(2, 1), kOpenedPicture);
-    EXPECT_EQ(ClientState().shownRow, 1);
+    EXPECT_EQ(grid.Picture(ChannelColumn::ReadMark, 1), kOpenedPicture);
+    EXPECT_EQ(test::Chosen().shownRow, 1);
     EXPECT_EQ(test::TestSession().workspace.selectedItemIndex, 1);
     EXPECT_EQ(progress.total, 100);
     EXPECT_EQ(progress.history, (std::vector<int> {0, 50, 0}));
@@ -49,8 +49,8 @@ TEST_F(PageRoutine, CkzxOpensARowOnceAndMarksItOpened)
     EXPECT_EQ(Click(ChannelKind::ckzx, 2).size(), 1u);
 
     // after a reload the row shown before opens again
-    Load(1);
-    EXPECT_EQ(grid.Picture(2, 2), kUnreadPicture);
+    Load(ChannelKind::ckzx);
+    EXPECT_EQ(grid.Picture(ChannelColumn::ReadMark, 2), kUnreadPicture);
     EXPECT_EQ(Click(ChannelKind::ckzx, 2).size(), 1u);
 }
 
@@ -61,14 +61,13 @@ TEST_F(PageRoutine, TzrlAndQzxxReopenTheSameRowJchgDoesNot)
     server.SetFixture(test::kJchgPath, "jchg_list.xml");
     SelectDay(2012, 3, 5);
     struct Case {
-        int kind;
         ChannelKind channel;
         int secondClickPages;
     };
-    for (const Case c : {Case {0, ChannelKind::tzrl, 1}, Case {2, ChannelKind::qzxx, 1},
-             Case {3, ChannelKind::jchg, 0}}) {
-        SCOPED_TRACE(c.kind);
-        Load(c.kind);
+    for (const Case c :
+        {Case {ChannelKind::tzrl, 1}, Case {ChannelKind::qzxx, 1}, Case {ChannelKind::jchg, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.channel));
+        Load(c.channel);
         ASSERT_EQ(Click(c.channel, 0).size(), 1u);
         EXPECT_EQ(Click(c.channel, 0).size(), static_cast<std::size_t>(c.secondClickPages));
     }
@@ -80,10 +79,10 @@ TEST_F(PageRoutine, NoRowOrNoItemOpensNothing)
 {
     server.SetFixture(test::MonthPath(2012, 5), "month_one.xml");
     SelectDay(2012, 5, 1);
-    Load(2);
+    Load(ChannelKind::qzxx);
     EXPECT_TRUE(Click(ChannelKind::qzxx, -1).empty());
     EXPECT_TRUE(Click(ChannelKind::qzxx, 1).empty()) << "the filler row has no item";
-    EXPECT_EQ(grid.Picture(2, 1), -1);
+    EXPECT_EQ(grid.Picture(ChannelColumn::ReadMark, 1), -1);
 
     RecordingProgress progress;
     EXPECT_TRUE(Click(ChannelKind::ckzx, 0, &progress).empty()) << "nothing stored for the day";
@@ -95,36 +94,36 @@ TEST_F(PageRoutine, RowsKeepTheirItemsWhenAnotherFrameChoosesAnotherDay)
     server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
     server.SetFixture(DayPath("ckzx", 2012, 3, 6), "day_two_changed.xml");
     SelectDay(2012, 3, 5);
-    Load(1);
+    Load(ChannelKind::ckzx);
     // another channel grid, or another frame's calendar, moves the shared selection on
     StringGrid other(5, 0);
     SelectDay(2012, 3, 6);
-    Channels().LoadChannelList(1, other, nullptr);
+    test::LoadList(ChannelKind::ckzx, other, nullptr);
 
     const auto pages = Click(ChannelKind::ckzx, 1);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("/ckzx/102.html"), std::string::npos) << "the item this grid shows";
-    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, grid, 2)->id, 103);
-    EXPECT_EQ(Channels().Lookup(ChannelKind::ckzx, grid, 1)(0)->id, 101);
-    EXPECT_EQ(Channels().ItemOfRow(ChannelKind::ckzx, other, 0)->id, 201);
+    EXPECT_EQ(grid.Item(2)->id, 103);
+    EXPECT_EQ(grid.Item(0), (RowItem {101, ItemType::Ckzx, ChannelKind::ckzx}));
+    EXPECT_EQ(other.Item(0)->id, 201);
 
     // a failed load leaves the grid empty and bound to nothing
     server.Remove(DayPath("ckzx", 2012, 3, 6));
     Channels().ExpireChannelLists(EncodeDateTime(2030, 1, 1));
-    Channels().LoadChannelList(1, other, nullptr);
-    EXPECT_FALSE(Channels().ItemOfRow(ChannelKind::ckzx, other, 0).has_value());
+    test::LoadList(ChannelKind::ckzx, other, nullptr);
+    EXPECT_FALSE(other.Item(0).has_value());
 }
 
 TEST_F(PageRoutine, TheWorkerReadsTheCurrentRowWhenItRuns)
 {
     server.SetFixture(DayPath("tzrl", 2012, 3, 5), "day_three.xml");
     SelectDay(2012, 3, 5);
-    Load(0);
+    Load(ChannelKind::tzrl);
     std::vector<std::string> pages;
     grid.SetCurrentRow(0);
     TWebShow_Thread::Start(
-        test::TestSession(), &grid, [&](const std::string& url) { pages.push_back(url); }, 0,
-        nullptr);
+        test::TestSession(), &grid, [&](const std::string& url) { pages.push_back(url); },
+        ChannelKind::tzrl, nullptr);
     grid.SetCurrentRow(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(pages.size(), 1u);

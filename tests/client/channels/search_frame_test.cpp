@@ -4,6 +4,7 @@
 #include "channels/search_frame.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
@@ -79,15 +80,15 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
 
     StringGrid& grid = *frame.Grid();
     ASSERT_EQ(grid.RowCount(), 4);
-    EXPECT_EQ(GbToUtf8(grid.Cell(0, 0)), "序号");
-    EXPECT_EQ(GbToUtf8(grid.Cell(2, 1)), "央行降准");
-    EXPECT_EQ(GbToUtf8(grid.Cell(3, 1)), "投资日历");
-    EXPECT_EQ(GbToUtf8(grid.Cell(3, 3)), "待办事项");
-    EXPECT_EQ(grid.Cell(4, 2), "2012-03-06 10:00:00");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Number, 0)), "序号");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Title, 1)), "央行降准");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Category, 1)), "投资日历");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Category, 3)), "待办事项");
+    EXPECT_EQ(grid.Cell(SearchColumn::Time, 2), "2012-03-06 10:00:00");
     EXPECT_EQ(ClientState().user.listCount, 4);
 
     server.Set("/content/html/tzrl/1021.html", "<html><body>1021</body></html>", "text/html");
-    frame.AdGridClickCell(2, 1);
+    frame.AdGridClickCell(ColumnOf(SearchColumn::Title), 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return frame.Swb2->Address()
@@ -99,11 +100,12 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
 
     // a category without a channel page, and the header row, open nothing
     const QString shown = frame.Swb2->Address();
-    frame.AdGridClickCell(2, 3);
-    frame.AdGridClickCell(1, 0);
+    frame.AdGridClickCell(ColumnOf(SearchColumn::Title), 3);
+    frame.AdGridClickCell(kCheckColumn, 0);
     QTest::qWait(200);
     EXPECT_EQ(frame.Swb2->Address(), shown);
-    EXPECT_EQ(GbToUtf8(grid.Cell(1, 0)), "提醒") << "the header's tick caption stays";
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Tick, 0)), "提醒")
+        << "the header's tick caption stays";
 }
 
 TEST_F(SearchFrame, FullWidthDigitsAndLettersAreSearchedAsAscii)
@@ -126,8 +128,8 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     frame.bsSkinSpeedButton2Click();
     EXPECT_EQ(Messages(), QStringList {QStringLiteral("需要选择一条进行编辑!")});
 
-    frame.AdGridClickCell(1, 1);
-    frame.AdGridClickCell(1, 2);
+    frame.AdGridClickCell(kCheckColumn, 1);
+    frame.AdGridClickCell(kCheckColumn, 2);
     frame.bsSkinSpeedButton2Click();
     frame.bsSkinSpeedButton1Click();
     EXPECT_EQ(
@@ -135,7 +137,7 @@ TEST_F(SearchFrame, ActionsTakeExactlyOneTickedResult)
     EXPECT_EQ(commands.Requests().size(), 1u) << "nothing but the search was sent";
 
     // one ticked result goes with its own type
-    frame.AdGridClickCell(1, 1);
+    frame.AdGridClickCell(kCheckColumn, 1);
     Reply("ok");
     frame.bsSkinSpeedButton2Click();
     EXPECT_EQ(commands.Requests().back().target,
@@ -155,7 +157,7 @@ TEST_F(SearchFrame, NoResultsAndBrokenReplies)
         frame.SearchByInput(QStringLiteral("y"));
         EXPECT_EQ(Messages(), QStringList {QStringLiteral("没有查询到数据!")}) << reply;
         EXPECT_EQ(frame.Grid()->RowCount(), 4) << "the row count stays";
-        EXPECT_TRUE(frame.Grid()->Cell(2, 1).empty());
+        EXPECT_TRUE(frame.Grid()->Cell(SearchColumn::Title, 1).empty());
     }
     // the header keeps its captions whatever ended the search
     auto captions = [&frame] {

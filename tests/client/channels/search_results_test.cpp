@@ -38,12 +38,16 @@ TEST(SearchReply, ReadsRecordsAndNeverTheLastElement)
     StringGrid grid(5, 1);
     FillSearchGrid(grid, list, read, DateFormat {"yyyy/M/d", "H:mm:ss"});
     ASSERT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(GbToUtf8(grid.Cell(2, 0)), "信息主题");
-    EXPECT_EQ(grid.Cell(0, 1), "1");
-    EXPECT_EQ(GbToUtf8(grid.Cell(2, 1)), "央行 降准");
-    EXPECT_EQ(GbToUtf8(grid.Cell(3, 1)), "参考资讯");
-    EXPECT_EQ(grid.Cell(4, 1), "2012/3/5 9:30:00");
-    EXPECT_EQ(GbToUtf8(grid.Cell(3, 2)), "前瞻信息");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Title, 0)), "信息主题");
+    EXPECT_EQ(grid.Cell(SearchColumn::Number, 1), "1");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Title, 1)), "央行 降准");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Category, 1)), "参考资讯");
+    EXPECT_EQ(grid.Cell(SearchColumn::Time, 1), "2012/3/5 9:30:00");
+    EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Category, 2)), "前瞻信息");
+    // each result row holds its result, sent with its own type and opening its category's page
+    EXPECT_EQ(grid.Item(1), (RowItem {1021, ItemType::Ckzx, ChannelKind::ckzx}));
+    EXPECT_EQ(grid.Item(2)->page, ChannelKind::qzxx);
+    EXPECT_FALSE(grid.Item(0)) << "the header row holds no item";
 }
 
 TEST(SearchReply, ShortRepliesAndEarlyStops)
@@ -62,7 +66,12 @@ TEST(SearchReply, ShortRepliesAndEarlyStops)
     StringGrid grid(5, 1);
     FillSearchGrid(grid, list, read, DateFormat {});
     EXPECT_EQ(grid.RowCount(), 4);
-    EXPECT_TRUE(grid.Cell(2, 3).empty());
+    EXPECT_TRUE(grid.Cell(SearchColumn::Title, 3).empty());
+    // a result never read still has its row, but opens no page
+    ASSERT_TRUE(grid.Item(3));
+    EXPECT_EQ(grid.Item(3)->id, 0);
+    EXPECT_FALSE(grid.Item(3)->page);
+    EXPECT_TRUE(grid.Item(1)->page);
 }
 
 TEST(SearchReply, NonNumericTypeOrIdEndsTheSearch)
@@ -75,12 +84,23 @@ TEST(SearchReply, NonNumericTypeOrIdEndsTheSearch)
 
 TEST(SearchReply, CategoryPages)
 {
-    EXPECT_EQ(SearchPageChannel(QStringLiteral("参考资讯")), ChannelKind::ckzx);
-    EXPECT_EQ(SearchPageChannel(QStringLiteral("精彩回顾")), ChannelKind::jchg);
-    EXPECT_EQ(SearchPageChannel(QStringLiteral("投资日历")), ChannelKind::tzrl);
-    EXPECT_EQ(SearchPageChannel(QStringLiteral("前瞻信息")), ChannelKind::qzxx);
-    EXPECT_EQ(SearchPageChannel(QStringLiteral("自选股")), std::nullopt);
-    EXPECT_EQ(SearchPageChannel(QString()), std::nullopt);
+    // The page of a type is the channel its category caption names.
+    const struct {
+        int type;
+        std::optional<ChannelKind> page;
+    } cases[] = {
+        {0, ChannelKind::tzrl}, // 投资日历
+        {1, ChannelKind::ckzx}, // 参考资讯
+        {2, std::nullopt}, // 机构选股
+        {5, std::nullopt}, // 自选股
+        {7, std::nullopt}, // 我的查询
+        {8, ChannelKind::qzxx}, // 前瞻信息
+        {9, ChannelKind::qzxx}, // 前瞻信息
+        {-1, std::nullopt},
+        {10, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PageChannelOf(c.type), c.page) << c.type;
 }
 
 } // namespace

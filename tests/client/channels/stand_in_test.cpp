@@ -1,6 +1,7 @@
 // Against a real kestrix-service: the demo user logs in, the reference-information frame lists
 // the day's items from the content server, and collecting a ticked item and setting a reminder
 // for it reach the service's lists. With the service out of reach, the windows say so.
+#include "channels/channel_grid.h"
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
@@ -52,18 +53,20 @@ protected:
 TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
 {
     TframeCKZX frame(host);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Grid()->Cell(3, 0).empty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !frame.Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 10000))
         << "today's reference items from the content server";
-    const std::optional<InfoItem> first = Channels().ItemOfRow(ChannelKind::ckzx, 0);
+    const std::optional<InfoItem> first
+        = Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(frame.Grid()->Cell(3, 0), first->title);
+    EXPECT_EQ(frame.Grid()->Cell(ChannelColumn::Title, 0), first->title);
 
     ToggleCheck(1, 0, *frame.Grid());
     frame.btnCollectClick();
     ASSERT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的信息已经收藏成功!"));
     const TDe& state = ClientState();
-    const std::optional<GbString> favourites = WorkspaceRequest(
-        test::TestSession(), command::GetCollects(state.user.uid, state.selectedDayText));
+    const std::optional<GbString> favourites = WorkspaceRequest(test::TestSession(),
+        command::GetCollects(state.user.uid, test::TestSession().channels.selected.text));
     ASSERT_TRUE(favourites);
     EXPECT_NE(favourites->find(std::to_string(first->id) + "^1^"), GbString::npos) << *favourites;
 
@@ -73,8 +76,8 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     });
     frame.btnSetNoticeClick();
     EXPECT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的提醒已经设置成功!"));
-    const std::optional<GbString> reminders = WorkspaceRequest(
-        test::TestSession(), command::GetNotices(state.user.uid, state.selectedDayText));
+    const std::optional<GbString> reminders = WorkspaceRequest(test::TestSession(),
+        command::GetNotices(state.user.uid, test::TestSession().channels.selected.text));
     ASSERT_TRUE(reminders);
     // the reminder carries the item's title, with spaces in their escaped form
     const GbString title = ReplaceAll(first->title, " ", "kong");
@@ -95,7 +98,8 @@ TEST_F(StandIn, NetworkFailuresAreToldInPlainWords)
     frame.resize(700, 500);
     frame.show();
     const StringGrid& grid = *frame.Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(3, 0).empty(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !grid.Cell(ChannelColumn::Title, 0).empty(); }, 10000));
     const auto* notice = frame.findChild<QLabel*>(QStringLiteral("gridNotice"));
     ASSERT_TRUE(notice);
     EXPECT_FALSE(notice->isVisible());
@@ -116,13 +120,14 @@ TEST_F(StandIn, NetworkFailuresAreToldInPlainWords)
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 10000));
     EXPECT_EQ(notice->text(), QStringLiteral("栏目加载失败：无法连接服务器"));
     EXPECT_FALSE(notice->toolTip().isEmpty());
-    EXPECT_TRUE(grid.Cell(3, 0).empty());
+    EXPECT_TRUE(grid.Cell(ChannelColumn::Title, 0).empty());
 
     // The feeds ignore the client's own proxy: the list comes back while commands fail there.
     ASSERT_TRUE(service.Start()) << service.Error();
     Http().SetHttpProxy(HttpProxyParams {service.Host(), 9, {}, {}});
     frame.btnRefClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(3, 0).empty(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !grid.Cell(ChannelColumn::Title, 0).empty(); }, 10000));
     EXPECT_FALSE(notice->isVisible());
     collectFails(QStringLiteral("代理服务器拒绝连接"));
     Http().ClearHttpProxy();

@@ -71,7 +71,7 @@ struct Shown {
         grid->BeginUpdate();
         grid->SetRowCount(fixed + 4);
         for (int row = fixed; row < fixed + 4; ++row)
-            grid->SetCell(0, row, std::to_string(row));
+            grid->SetCell(kNumberColumn, row, std::to_string(row));
         grid->SetCell(title, fixed + 2, kLongTitle);
         grid->SetPicture(kReadMarkColumn, fixed, 0);
         grid->EndUpdate();
@@ -184,6 +184,9 @@ TEST(CellDelegate, CutTextsShowWholeInToolTips)
 
 // A reminder's plan takes the width the notice list leaves and wraps there, whole in its
 // row instead of cut at the right edge.
+// The reminder list's plan column.
+constexpr int kPlanColumn = 5;
+
 TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
 {
     StringGrid grid(6, 1);
@@ -193,12 +196,12 @@ TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
         = QStringLiteral("2026/12/13 19:36:00至2026/12/20期间,每1天以弹出和短信方式进行提醒");
     grid.BeginUpdate();
     grid.SetRowCount(2);
-    grid.SetCell(5, 1, ToGb(plan));
+    grid.SetCell(kPlanColumn, 1, ToGb(plan));
     grid.EndUpdate();
     view->resize(1016, 300);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    const QRect cell = view->visualRect(grid.IndexOf(5, 1));
+    const QRect cell = view->visualRect(grid.IndexOf(kPlanColumn, 1));
     EXPECT_GT(cell.width(), 101);
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
@@ -208,6 +211,10 @@ TEST(CellDelegate, APlanWrapsInTheWidthTheNoticeListLeaves)
 
 // Date and time columns grow to their longest text, header included, in whatever format the
 // desktop gives; hidden columns stay hidden and no column gets narrower than the grid says.
+// The columns of the fitted grid: a time, and a last column whose text changes.
+constexpr int kTimeColumn = 3;
+constexpr int kLastColumn = 4;
+
 TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
 {
     StringGrid grid(5, 1);
@@ -220,11 +227,11 @@ TEST(ItemGridView, FittedColumnsHoldTheirLongestText)
         grid.SetCell(col, 0, Utf8ToGb("计划完成时间"));
     const char* const times[] = {"2026-12-31 23:59:59", "12/31/2026 11:59:59 PM", "2026-1-1"};
     for (int row = 1; row < 4; ++row) {
-        grid.SetCell(3, row, Utf8ToGb(times[row - 1]));
-        grid.SetCell(4, row, Utf8ToGb("1"));
+        grid.SetCell(kTimeColumn, row, Utf8ToGb(times[row - 1]));
+        grid.SetCell(kLastColumn, row, Utf8ToGb("1"));
     }
     grid.EndUpdate();
-    grid.SetCell(4, 2, Utf8ToGb("2026年12月31日 星期四 23:59")); // one cell changed later
+    grid.SetCell(kLastColumn, 2, Utf8ToGb("2026年12月31日 星期四 23:59")); // one cell changed later
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_TRUE(view.isColumnHidden(1));

@@ -4,11 +4,12 @@
 // cell painting are compared pixel by pixel. Not a test.
 
 #include "channels/channel_cell_delegate.h"
-#include "channels/channel_lists.h"
+#include "channels/channel_grid.h"
 #include "channels/channel_state.h"
 #include "channels/search_cell_delegate.h"
 #include "grid/check_column.h"
 #include "grid/item_grid_view.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/workspace_grid_look.h"
 #include "workspace/workspace_cell_delegate.h"
@@ -85,10 +86,10 @@ void SearchGrid(const QString& dir)
     for (int col = 0; col < 5; ++col)
         grid.SetCell(col, 0, Utf8ToGb(captions[col]));
     for (int row = 1; row < 5; ++row) {
-        grid.SetCell(0, row, std::to_string(row));
-        grid.SetCell(2, row, Utf8ToGb(kTitles[row - 1]));
-        grid.SetCell(3, row, Utf8ToGb("参考资讯"));
-        grid.SetCell(4, row, "2023-03-22 09:30:00");
+        grid.SetCell(SearchColumn::Number, row, std::to_string(row));
+        grid.SetCell(SearchColumn::Title, row, Utf8ToGb(kTitles[row - 1]));
+        grid.SetCell(SearchColumn::Category, row, Utf8ToGb("参考资讯"));
+        grid.SetCell(SearchColumn::Time, row, "2023-03-22 09:30:00");
     }
     grid.SetCell(kCheckColumn, 2, kTickedText);
     Select(view, 0, 3);
@@ -106,7 +107,7 @@ void WorkspaceGrid(const QString& dir, const char* name, const WorkspaceGridLook
     for (int col = 0; col < 5; ++col)
         grid.SetCell(col, 0, Utf8ToGb("标题"));
     for (int row = 1; row < 5; ++row) {
-        grid.SetCell(0, row, std::to_string(row));
+        grid.SetCell(kNumberColumn, row, std::to_string(row));
         grid.SetCell(look.titleCol, row, Utf8ToGb(kTitles[row - 1]));
         grid.SetCell(look.titleCol + 1, row, Utf8ToGb("自选股"));
     }

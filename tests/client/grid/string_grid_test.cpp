@@ -16,23 +16,27 @@ std::vector<int> Heights(const StringGrid& grid)
     return heights;
 }
 
+// The grids of these cases: the title in column 1, another text in column 2.
+constexpr int kTitle = 1;
+constexpr int kOther = 2;
+
 TEST(TitleWrap, RowsFollowTheirTitlesThroughFillsAndEdits)
 {
     StringGrid grid(3, 1);
     grid.SetDefaultRowHeight(20);
-    grid.SetTitleWrap({1, 4, 40});
-    grid.SetCell(1, 0, "a long caption"); // the header row is never an item row
+    grid.SetTitleWrap({kTitle, 4, 40});
+    grid.SetCell(kTitle, 0, "a long caption"); // the header row is never an item row
 
     grid.BeginUpdate();
     grid.SetRowCount(4);
-    grid.SetCell(1, 1, "abcd");
-    grid.SetCell(1, 2, "abcde");
-    grid.SetCell(2, 3, "abcdefgh"); // not the title column
+    grid.SetCell(kTitle, 1, "abcd");
+    grid.SetCell(kTitle, 2, "abcde");
+    grid.SetCell(kOther, 3, "abcdefgh"); // not the title column
     grid.EndUpdate();
     EXPECT_EQ(Heights(grid), (std::vector<int> {20, 20, 40, 20})) << "after a fill";
 
-    grid.SetCell(1, 1, "abcdef");
-    grid.SetCell(1, 2, "ab");
+    grid.SetCell(kTitle, 1, "abcdef");
+    grid.SetCell(kTitle, 2, "ab");
     EXPECT_EQ(Heights(grid), (std::vector<int> {20, 40, 20, 20})) << "after single edits";
 
     grid.SetDefaultRowHeight(25);
@@ -47,14 +51,14 @@ TEST(TitleWrap, WithoutARuleRowsKeepTheHeightsTheyAreGiven)
     StringGrid grid(3, 0);
     grid.SetRowCount(2);
     grid.SetRowHeight(1, 33);
-    grid.SetCell(1, 1, std::string(100, 'x'));
+    grid.SetCell(kTitle, 1, std::string(100, 'x'));
     grid.ClearCells();
     EXPECT_EQ(grid.RowHeight(1), 33);
 
     // A one-time application sets the heights and leaves later edits alone.
-    grid.ApplyTitleWrap({1, 4, 50});
+    grid.ApplyTitleWrap({kTitle, 4, 50});
     EXPECT_EQ(grid.RowHeight(1), StringGrid::kDefaultRowHeight);
-    grid.SetCell(1, 1, "abcdef");
+    grid.SetCell(kTitle, 1, "abcdef");
     EXPECT_EQ(grid.RowHeight(1), StringGrid::kDefaultRowHeight);
 }
 

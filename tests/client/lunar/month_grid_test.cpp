@@ -97,16 +97,18 @@ TEST(MonthGrid, OtherMonthsDaysAreGreyAndFestivalsFollowTheTable)
 {
     MonthGrid grid;
     grid.Build(2020, 5, true, FestivalTable::Standard());
-    const MonthCell& april = grid.Cell(0); // 2020-04-26, a Sunday
+    constexpr int kApril26 = 0; // the first cell: 2020-04-26, a Sunday
+    constexpr int kMay10 = 14;
+    const MonthCell& april = grid.Cell(kApril26);
     EXPECT_TRUE(april.shown);
     EXPECT_EQ(april.dayTone, CellTone::OtherMonth);
     EXPECT_EQ(april.lunarTone, CellTone::OtherMonth);
 
     // A calendar without festival lists shows the lunar day instead.
     grid.Build(2020, 5, false, FestivalTable());
-    EXPECT_EQ(grid.Cell(14).date, (CivilDate {2020, 5, 10}));
-    EXPECT_EQ(grid.Cell(14).lunarText, "十八");
-    EXPECT_EQ(grid.Cell(14).kind, MonthCell::Kind::Lunar);
+    EXPECT_EQ(grid.Cell(kMay10).date, (CivilDate {2020, 5, 10}));
+    EXPECT_EQ(grid.Cell(kMay10).lunarText, "十八");
+    EXPECT_EQ(grid.Cell(kMay10).kind, MonthCell::Kind::Lunar);
 }
 
 TEST(MonthGrid, MarksTheChosenDayAndTodayInShownCellsOnly)
@@ -129,10 +131,11 @@ TEST(MonthGrid, MarksTheChosenDayAndTodayInShownCellsOnly)
     EXPECT_EQ(todays, 0);
 
     grid.Mark({2023, 4, 1}, {2023, 3, 22});
-    EXPECT_TRUE(grid.Cell(24).today);
-    EXPECT_FALSE(grid.Cell(24).selected) << "the chosen day moved out of the month";
+    constexpr int kMarch22 = 24;
+    EXPECT_TRUE(grid.Cell(kMarch22).today);
+    EXPECT_FALSE(grid.Cell(kMarch22).selected) << "the chosen day moved out of the month";
     grid.Build(2023, 3, false, FestivalTable::Standard());
-    EXPECT_FALSE(grid.Cell(24).today) << "building clears the marks";
+    EXPECT_FALSE(grid.Cell(kMarch22).today) << "building clears the marks";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "grid/check_column.h"
 #include "grid/frm_notice.h"
 #include "grid/grid_actions.h"
+#include "grid/item_rows.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
@@ -79,6 +81,18 @@ protected:
         return targets;
     }
 
+    // The grid's rows hold the items of kList, sent with `type`.
+    const StringGrid& Listing(int type)
+    {
+        FillItemRows(
+            grid, kList,
+            [type](const TCollect& entry, bool) {
+                return CollectItem(entry, static_cast<ItemType>(type), true);
+            },
+            [](int, const TCollect&) {});
+        return grid;
+    }
+
     test::RecordingServer server;
     StringGrid grid {5, 0};
 };
@@ -86,7 +100,7 @@ protected:
 TEST_F(GridActions, CollectSendsTheTickedItemsAndMarksFavouritesStale)
 {
     Tick({0, 2});
-    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_EQ(Targets(),
         std::vector<std::string> {"/u/t/cmd.php?http=shttp.addinfo_collect?uid=42%26cpid=3%26type=1"
                                   "%26infoid=11,33"});
@@ -98,13 +112,13 @@ TEST_F(GridActions, CollectSendsTheTickedItemsAndMarksFavouritesStale)
 
 TEST_F(GridActions, CollectWithNothingTickedOrOffline)
 {
-    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList {NothingTickedMessage()});
     EXPECT_TRUE(ClientState().user.favouritesLoaded);
 
     Tick({1});
     SetOnlineOverride(false);
-    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_TRUE(ui::TakeShownMessages().empty());
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(ClientState().user.favouritesLoaded);
@@ -114,7 +128,7 @@ TEST_F(GridActions, CollectFailureShowsTheErrorAndChangesNothing)
 {
     server.SetReply({503, "Service Unavailable", "", {}});
     Tick({1});
-    CollectCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    CollectCheckedItems(test::TestSession(), nullptr, Listing(1));
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
@@ -142,30 +156,25 @@ TEST_F(GridActions, DeleteTicked)
     Tick({0, 1});
     ui::QueueAnswer(ui::Answer::Cancel);
     EXPECT_EQ(
-        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-        DeleteOutcome::Cancelled);
+        DeleteTicked(test::TestSession(), nullptr, Listing(7), command), DeleteOutcome::Cancelled);
     EXPECT_TRUE(server.Requests().empty());
     const auto asked = ui::TakeShownMessages();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].title, QStringLiteral("询问"));
     EXPECT_EQ(asked[0].text, QStringLiteral("删除信息，确认？"));
 
-    EXPECT_EQ(
-        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-        DeleteOutcome::Sent);
+    EXPECT_EQ(DeleteTicked(test::TestSession(), nullptr, Listing(7), command), DeleteOutcome::Sent);
     EXPECT_EQ(Targets().back(),
         "/u/t/cmd.php?http=shttp.updateinfo_userinfo?uid=42%26flag=6%26infoid=11,22");
 
     StringGrid none(5, 0);
     EXPECT_EQ(
-        DeleteTicked(test::TestSession(), nullptr, none, CollectListLookup(kList, 7), command),
-        DeleteOutcome::NothingTicked);
+        DeleteTicked(test::TestSession(), nullptr, none, command), DeleteOutcome::NothingTicked);
 
     server.SetReply({500, "Internal Server Error", "", {}});
     ui::TakeShownMessages();
     EXPECT_EQ(
-        DeleteTicked(test::TestSession(), nullptr, grid, CollectListLookup(kList, 7), command),
-        DeleteOutcome::Failed);
+        DeleteTicked(test::TestSession(), nullptr, Listing(7), command), DeleteOutcome::Failed);
     EXPECT_EQ(ui::TakeShownMessages().back().icon, ui::Icon::Error);
 }
 
@@ -210,7 +219,7 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
     const DateTime before = NowDateTime();
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(0));
 
     EXPECT_FALSE(shown.periodic);
     EXPECT_FALSE(shown.sms);
@@ -239,13 +248,13 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
 
 TEST_F(GridActions, RemindCheckedItemsWithNothingTickedOrCancelled)
 {
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(0));
     EXPECT_EQ(Texts(ui::TakeShownMessages()), QStringList {NothingTickedMessage()});
     EXPECT_FALSE(frmNotice(test::TestSession()).isVisible());
 
     Tick({0});
     WhenDialogShown([](TfrmNotice& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 0));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(0));
     EXPECT_TRUE(ClientState().user.remindersLoaded);
     for (const auto& target : Targets())
         EXPECT_EQ(target.find("notice_add"), std::string::npos);
@@ -282,7 +291,7 @@ TEST_F(GridActions, ReminderDialogRefusals)
         QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], QStringList {QStringLiteral("请选择一种提醒方式!")});
     EXPECT_EQ(messages[1].size(), 1);
@@ -317,7 +326,7 @@ TEST_F(GridActions, ARepeatingReminderMayEndOnItsStartDayWithTimesTypedInFullWid
         d.RzDateTimePicker3->setDate(d.RzDateTimePicker1->date());
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_EQ(dialogButtons, (QStringList {QStringLiteral("确定"), QStringLiteral("取消")}))
         << "no buttons that do nothing";
     EXPECT_EQ(lists, 0);
@@ -343,7 +352,7 @@ TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)
         stillOpen = d.isVisible();
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_TRUE(stillOpen);
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
@@ -366,7 +375,7 @@ TEST_F(GridActions, ReminderWithoutAConnectionSaysItWasNotSetAndKeepsTheValues)
         kept = d.Form();
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
-    RemindCheckedItems(test::TestSession(), nullptr, grid, CollectListLookup(kList, 1));
+    RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(std::tie(kept.hour, kept.minute, kept.periodic), std::make_tuple(21, 45, true));
     EXPECT_EQ(Texts(ui::TakeShownMessages()),

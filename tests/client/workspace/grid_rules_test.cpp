@@ -1,5 +1,7 @@
-// The tick column, the row-to-item mappings and the selection text.
+// The tick column, the items the rows hold and the selection text.
 #include "grid/check_column.h"
+#include "grid/item_rows.h"
+#include "grid/search_results.h"
 #include "grid/string_grid.h"
 #include "grid/ticked_selection.h"
 
@@ -12,7 +14,7 @@ TEST(TickColumn, ToggleOnlyItemRowsOfColumnOne)
 {
     StringGrid grid(5, 1);
     grid.SetRowCount(3);
-    grid.SetCell(1, 0, Utf8ToGb("提醒"));
+    grid.SetCell(kCheckColumn, 0, Utf8ToGb("提醒"));
     struct Click {
         int col;
         int row;
@@ -26,7 +28,7 @@ TEST(TickColumn, ToggleOnlyItemRowsOfColumnOne)
     };
     for (const Click& c : clicks) {
         ToggleCheck(c.col, c.row, grid);
-        EXPECT_EQ(GbToUtf8(grid.Cell(1, c.row)), c.after) << c.col << "," << c.row;
+        EXPECT_EQ(GbToUtf8(grid.Cell(kCheckColumn, c.row)), c.after) << c.col << "," << c.row;
     }
     EXPECT_TRUE(IsTicked(grid, 1));
     EXPECT_FALSE(IsTicked(grid, 0));
@@ -60,9 +62,17 @@ TEST(TickedSelection, RowsMapToItemsByTheGridsHeaderRule)
     for (const Case& c : cases) {
         StringGrid grid(5, c.fixedRows);
         grid.SetRowCount(6);
+        FillItemRows(
+            grid, list,
+            [&](const TCollect& entry, bool) {
+                const std::optional<ItemType> sendAs
+                    = c.type ? std::optional(static_cast<ItemType>(*c.type)) : std::nullopt;
+                return CollectItem(entry, sendAs, true);
+            },
+            [](int, const TCollect&) {});
         for (int row : c.tickedRows)
-            ToggleCheck(1, row, grid);
-        const TickedSelection selection = CollectTicked(grid, CollectListLookup(list, c.type));
+            ToggleCheck(kCheckColumn, row, grid);
+        const TickedSelection selection = CollectTicked(grid);
         EXPECT_EQ(selection.SelectionText(), c.selection);
     }
 }
@@ -76,7 +86,7 @@ TEST(StringGrid, KeepsAtLeastOneRowBelowTheHeader)
     search.SetRowCount(1);
     EXPECT_EQ(search.RowCount(), 2);
     EXPECT_EQ(search.rowCount(), 1);
-    search.SetCell(2, 0, Utf8ToGb("信息主题"));
+    search.SetCell(SearchColumn::Title, 0, Utf8ToGb("信息主题"));
     EXPECT_EQ(search.headerData(2, Qt::Horizontal).toString(), QStringLiteral("信息主题"));
     search.SetCurrentRow(1);
     search.SetRowCount(0);

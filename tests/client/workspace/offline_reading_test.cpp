@@ -3,6 +3,7 @@
 // investment-calendar list and an opened page, and the workspace lists, that stay readable,
 // marked as offline, while the stand-in is stopped, and are replaced once it answers again;
 // changes are refused meanwhile.
+#include "channels/channel_grid.h"
 #include "channels/channel_lists.h"
 #include "channels/investment_calendar_frame.h"
 #include "core/client_state.h"
@@ -16,6 +17,7 @@
 #include "widgets/offline_bar.h"
 #include "workspace/stocks_frame.h"
 #include "workspace/work_log_frame.h"
+#include "workspace/work_log_list.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -192,7 +194,7 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     const int rows = grid.RowCount();
     EXPECT_TRUE(frame.lblOffline->isHidden());
 
-    const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::tzrl, grid, 0);
+    const std::optional<RowItem> item = grid.Item(0);
     ASSERT_TRUE(item);
     const QString page = QString::fromStdString(
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
@@ -260,7 +262,7 @@ TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
     };
     load();
     const int stocks = zxg.StockGrid()->RowCount();
-    const GbString done = gzrz.DoneGrid()->Cell(2, 1);
+    const GbString done = gzrz.DoneGrid()->Cell(WorkLogColumn::Title, 1);
     ASSERT_GT(stocks, 1);
     ASSERT_FALSE(done.empty());
     EXPECT_TRUE(zxg.lblOffline->isHidden());
@@ -268,7 +270,7 @@ TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
     ASSERT_TRUE(service.Stop());
     load();
     EXPECT_EQ(zxg.StockGrid()->RowCount(), stocks);
-    EXPECT_EQ(gzrz.DoneGrid()->Cell(2, 1), done);
+    EXPECT_EQ(gzrz.DoneGrid()->Cell(WorkLogColumn::Title, 1), done);
     for (OfflineBar* line : {zxg.lblOffline, gzrz.lblOffline}) {
         EXPECT_FALSE(line->isHidden());
         EXPECT_TRUE(line->text().startsWith(QStringLiteral("离线内容，获取于 ")));

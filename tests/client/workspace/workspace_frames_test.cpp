@@ -2,6 +2,7 @@
 // editor, their information list and pages; reminders set on a channel item, changed and
 // deleted; favourites collected, opened and deleted; work-log entries moved both ways; and
 // what a failed write leaves on screen.
+#include "channels/channel_grid.h"
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
@@ -32,6 +33,10 @@
 #include "workspace/reminders_frame.h"
 #include "workspace/stocks_frame.h"
 #include "workspace/work_log_frame.h"
+#include "workspace/collect_list.h"
+#include "workspace/notice_list.h"
+#include "workspace/stock_list.h"
+#include "workspace/work_log_list.h"
 #include "workspace/workspace_frames_registration.h"
 #include "workspace/workspace_supplies.h"
 
@@ -64,6 +69,9 @@ namespace kx {
 namespace {
 
 QString Text(const StringGrid& grid, int col, int row) { return FromGb(grid.Cell(col, row)); }
+
+// The column of the stock code and of the work-log and reminder titles.
+constexpr int kTextColumn = 2;
 
 std::vector<QString> Messages()
 {
@@ -124,11 +132,13 @@ protected:
     // A reference-information item of today that is not among the favourites yet.
     int CkzxRowOfNewItem(TframeCKZX& frame)
     {
-        if (!QTest::qWaitFor([&] { return !frame.Grid()->Cell(3, 0).empty(); }, 15000))
+        if (!QTest::qWaitFor(
+                [&] { return !frame.Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 15000))
             return -1;
         const std::vector<TCollect>& favourites = ClientState().user.collectList;
         for (int row = 0; row < frame.Grid()->RowCount(); ++row) {
-            const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::ckzx, row);
+            const std::optional<InfoItem> item = Channels().ItemOfRow(
+                ChannelKind::ckzx, test::TestSession().channels.selected, row);
             if (!item)
                 break;
             bool known = false;
@@ -189,16 +199,16 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
         ContentPageUrl(ClientState().settings.serviceHost, *channel, first.id));
 
     ClientState().currentCallKind = CallKind::Ckzx;
-    zxg->AdsgClickCell(1, 1);
+    zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
     EXPECT_EQ(ClientState().currentCallKind, CallKind::None);
     EXPECT_EQ(zxg->Swb3->Address(), page);
     // the same row again opens nothing; after a reload it opens again
     zxg->Swb3->Navigate(
         QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
-    zxg->AdsgClickCell(1, 1);
+    zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
     EXPECT_NE(zxg->Swb3->Address(), page);
-    zxg->sgZxgClickCell(2, 4);
-    zxg->AdsgClickCell(1, 1);
+    zxg->sgZxgClickCell(ColumnOf(StockColumn::Code), 4);
+    zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
     EXPECT_EQ(zxg->Swb3->Address(), page);
 
     // Delete the ticked stock.
@@ -223,7 +233,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     ASSERT_EQ(Text(*zxg->StockGrid(), 2, 2), QStringLiteral("600036"));
     TframeSearch search(host);
     auto stockRowOne = [&] {
-        zxg->sgZxgClickCell(2, 2);
+        zxg->sgZxgClickCell(ColumnOf(StockColumn::Code), 2);
         return zxg->StockItems().empty() ? TCollect {} : zxg->StockItems().front();
     };
     const TCollect stockItem = stockRowOne();
@@ -231,11 +241,11 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     ASSERT_FALSE(ClientState().user.searchList.empty());
     const TCollect found = ClientState().user.searchList.front();
     ASSERT_NE(found.id, stockItem.id);
-    EXPECT_EQ(search.Grid()->Cell(2, 1), found.title);
+    EXPECT_EQ(search.Grid()->Cell(SearchColumn::Title, 1), found.title);
 
     // Row 1 of the stock's list still opens the stock's item after a search ...
-    zxg->AdsgClickCell(1, 1);
-    const std::optional<ChannelKind> channel = SearchPageChannel(Text(*zxg->InfoGrid(), 2, 1));
+    zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
+    const std::optional<ChannelKind> channel = PageChannelOf(stockItem.type);
     ASSERT_TRUE(channel);
     EXPECT_EQ(zxg->Swb3->Address(),
         QString::fromStdString(
@@ -257,8 +267,10 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
 {
     auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
     ASSERT_TRUE(ckzx);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ckzx->Grid()->Cell(3, 0).empty(); }, 15000));
-    const std::optional<InfoItem> item = Channels().ItemOfRow(ChannelKind::ckzx, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !ckzx->Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 15000));
+    const std::optional<InfoItem> item
+        = Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, 0);
     ASSERT_TRUE(item);
     ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
     test::WhenModal([](QWidget* modal) {
@@ -272,7 +284,7 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     ASSERT_TRUE(notices);
     StringGrid& grid = *notices->Grid();
     ASSERT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(grid.Cell(2, 1), item->title);
+    EXPECT_EQ(grid.Cell(NoticeColumn::Title, 1), item->title);
     EXPECT_EQ(Text(grid, 3, 1), QStringLiteral("参考资讯"));
     EXPECT_EQ(Text(grid, 5, 1), QStringLiteral("提醒一次"));
 
@@ -315,7 +327,7 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     ui::QueueAnswer(ui::Answer::Ok);
     notices->btnDeleteClick();
     EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("删除信息，确认？")});
-    EXPECT_TRUE(grid.Cell(2, 1).empty());
+    EXPECT_TRUE(grid.Cell(NoticeColumn::Title, 1).empty());
     EXPECT_TRUE(ClientState().user.noticeList.empty());
 }
 
@@ -329,7 +341,8 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
     const int row = CkzxRowOfNewItem(*ckzx);
     ASSERT_GE(row, 0);
-    const InfoItem item = *Channels().ItemOfRow(ChannelKind::ckzx, row);
+    const InfoItem item
+        = *Channels().ItemOfRow(ChannelKind::ckzx, test::TestSession().channels.selected, row);
     ToggleCheck(kCheckColumn, row, *ckzx->Grid());
     ckzx->btnCollectClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("您的信息已经收藏成功!"));
@@ -338,7 +351,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     ASSERT_EQ(grid.RowCount(), 4);
     int itemRow = -1;
     for (int r = 1; r < grid.RowCount(); ++r) {
-        if (grid.Cell(2, r) == item.title)
+        if (grid.Cell(CollectColumn::Title, r) == item.title)
             itemRow = r;
     }
     ASSERT_GT(itemRow, 0);
@@ -348,7 +361,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     scj->sgSCJListDblClick(itemRow);
     EXPECT_EQ(scj->Swb3->Address(), page);
-    EXPECT_EQ(ClientState().shownRow, itemRow);
+    EXPECT_EQ(test::TestSession().channels.shownRow, itemRow);
 
     // Nothing ticked: a message, nothing sent.
     ui::QueueAnswer(ui::Answer::Ok);
@@ -362,7 +375,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     EXPECT_EQ(grid.RowCount(), 3) << "the list the delete answered";
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches) << "no further request";
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
-    EXPECT_EQ(ClientState().shownRow, -1);
+    EXPECT_EQ(test::TestSession().channels.shownRow, -1);
     Show<TframeSCJ>(PageId::SCJ);
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1)
         << "fetched when next shown";
@@ -382,14 +395,14 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
     gzrz->sgDbsxClickCell(kCheckColumn, 1);
     gzrz->sgDbsxClickCell(kCheckColumn, 2);
     gzrz->btnDbDoneClick();
-    EXPECT_TRUE(todo.Cell(2, 1).empty()) << "both to-do entries moved";
+    EXPECT_TRUE(todo.Cell(WorkLogColumn::Title, 1).empty()) << "both to-do entries moved";
     EXPECT_EQ(done.RowCount(), 4);
     EXPECT_FALSE(IsTicked(todo, 1));
 
     gzrz->sgYbsxClickCell(kCheckColumn, 1);
     gzrz->btnYbUndoneClick();
     EXPECT_EQ(todo.RowCount(), 2);
-    EXPECT_FALSE(todo.Cell(2, 1).empty());
+    EXPECT_FALSE(todo.Cell(WorkLogColumn::Title, 1).empty());
     EXPECT_EQ(done.RowCount(), 3);
 
     // With nothing ticked the move is still sent, without ids.
@@ -541,7 +554,7 @@ TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
     ASSERT_TRUE(zxg && gzrz);
     // Each empty list says why it is empty.
     for (const StringGrid* grid : {zxg->StockGrid(), gzrz->TodoGrid(), gzrz->DoneGrid()}) {
-        EXPECT_TRUE(grid->Cell(2, 1).empty());
+        EXPECT_TRUE(grid->Cell(kTextColumn, 1).empty());
         EXPECT_EQ(grid->Notice(), QStringLiteral("列表加载失败：无法连接服务器"));
     }
 
@@ -568,7 +581,8 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
 {
     auto* gzrz = Show<TframeGZRZ>(PageId::GZRZ);
     auto* ckzx = Show<TframeCKZX>(PageId::CKZX);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ckzx->Grid()->Cell(3, 0).empty(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !ckzx->Grid()->Cell(ChannelColumn::Title, 0).empty(); }, 15000));
     ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
     test::WhenModal([](QWidget* modal) {
         if (auto* dialog = qobject_cast<TfrmNotice*>(modal))
@@ -577,7 +591,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     ckzx->btnSetNoticeClick();
     auto* notices = Show<TframeMyNotice>(PageId::MyNotice);
     ASSERT_EQ(notices->Grid()->RowCount(), 2);
-    ASSERT_FALSE(notices->Grid()->Cell(2, 1).empty());
+    ASSERT_FALSE(notices->Grid()->Cell(NoticeColumn::Title, 1).empty());
     Messages();
 
     ASSERT_TRUE(service.Stop());
@@ -625,7 +639,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     shown = ui::TakeShownMessages();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().icon, ui::Icon::Error);
-    EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
+    EXPECT_FALSE(notices->Grid()->Cell(NoticeColumn::Title, 1).empty());
 
     // A failed delete or move reports the error and leaves the lists as they were.
     ui::QueueAnswer(ui::Answer::Ok);
@@ -633,7 +647,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].icon, ui::Icon::Error);
-    EXPECT_FALSE(notices->Grid()->Cell(2, 1).empty());
+    EXPECT_FALSE(notices->Grid()->Cell(NoticeColumn::Title, 1).empty());
     EXPECT_TRUE(ClientState().user.remindersLoaded);
 
     gzrz->sgDbsxClickCell(kCheckColumn, 1);
@@ -642,7 +656,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_FALSE(IsTicked(*gzrz->TodoGrid(), 1)) << "the tick was cleared before the send";
-    EXPECT_FALSE(gzrz->TodoGrid()->Cell(2, 1).empty());
+    EXPECT_FALSE(gzrz->TodoGrid()->Cell(WorkLogColumn::Title, 1).empty());
 }
 
 // Canned replies from a loopback server: replies that break the rules end each load as its list
@@ -697,15 +711,15 @@ TEST_F(CannedReplies, StockIdsThatAreNotNumbersStopTheLoad)
     Reply("<id>1</id><stockcode>A股</stockcode>|");
     zxg.UserStockList();
     Reply("1^abc^标题^2026-1-1|1^2^x^y||");
-    zxg.sgZxgClickCell(2, 1);
+    zxg.sgZxgClickCell(ColumnOf(StockColumn::Code), 1);
     EXPECT_EQ(Boxes(), std::vector<ui::Icon> {ui::Icon::Error});
-    EXPECT_TRUE(zxg.InfoGrid()->Cell(1, 1).empty());
+    EXPECT_TRUE(zxg.InfoGrid()->Cell(StockInfoColumn::Title, 1).empty());
     // a failed fetch: an empty stock list and no message
     Reply("oops", 500);
     zxg.UserStockList();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(zxg.StockGrid()->RowCount(), 2);
-    EXPECT_TRUE(zxg.StockGrid()->Cell(2, 1).empty());
+    EXPECT_TRUE(zxg.StockGrid()->Cell(StockColumn::Code, 1).empty());
 }
 
 TEST_F(CannedReplies, ListsOfTheOtherFrames)
@@ -745,7 +759,7 @@ TEST_F(CannedReplies, ListsOfTheOtherFrames)
         c.load();
         EXPECT_EQ(Boxes().size(), c.errorBox ? 1u : 0u) << c.reply;
         EXPECT_EQ(c.grid().RowCount(), 2) << c.reply;
-        EXPECT_TRUE(c.grid().Cell(2, 1).empty()) << c.reply;
+        EXPECT_TRUE(c.grid().Cell(kTextColumn, 1).empty()) << c.reply;
         if (c.errorBox) {
             EXPECT_FALSE(*c.loaded) << "an unreadable list is fetched again: " << c.reply;
         }
@@ -778,7 +792,7 @@ TEST_F(CannedReplies, LongTitlesAndTimesShowWhole)
     Reply("<id>1</id><stockcode>A股</stockcode>|");
     zxg.UserStockList();
     Reply("1^2^标题^2026-12-13kong14:05:00||");
-    zxg.sgZxgClickCell(2, 1);
+    zxg.sgZxgClickCell(ColumnOf(StockColumn::Code), 1);
     ASSERT_FALSE(Text(*zxg.InfoGrid(), 3, 1).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return zxg.Adsg->horizontalScrollBar()->maximum() == 0; }))
         << "nothing to scroll sideways";
@@ -800,7 +814,8 @@ TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
     };
     const Case cases[] = {
         {"<id>一号</id><stockcode>A股</stockcode>|", "一号", [&] { zxg.UserStockList(); }},
-        {"类^2^标题^2026-1-1kong09:30:00||", "类", [&] { zxg.sgZxgClickCell(2, 1); }},
+        {"类^2^标题^2026-1-1kong09:30:00||", "类",
+            [&] { zxg.sgZxgClickCell(ColumnOf(StockColumn::Code), 1); }},
         {"四^1^2026-1-1^1^0^2026-1-1^2026-1-2^0^1^a^2026-1-1|", "四",
             [&] { notices.NoticeList(); }},
         {"二^1^中国人寿^2026-1-1|", "二", [&] { favourites.CollectList(); }},

@@ -57,14 +57,14 @@ TEST(StockList, TagsPiecesAndRows)
         }
         StringGrid grid(3, 1);
         grid.SetRowCount(9);
-        grid.SetCell(1, 2, Gb("是"));
+        grid.SetCell(StockColumn::Tick, 2, Gb("是"));
         FillStockGrid(grid, list);
         EXPECT_EQ(grid.RowCount(), c.gridRows) << c.reply;
-        EXPECT_EQ(Utf8(grid.Cell(2, 0)), "自选股");
+        EXPECT_EQ(Utf8(grid.Cell(StockColumn::Code, 0)), "自选股");
         for (int row = 1; row < grid.RowCount(); ++row) {
-            EXPECT_TRUE(grid.Cell(1, row).empty()) << "ticks are cleared";
+            EXPECT_TRUE(grid.Cell(StockColumn::Tick, row).empty()) << "ticks are cleared";
             if (row - 1 < static_cast<int>(c.codes.size())) {
-                EXPECT_EQ(Utf8(grid.Cell(2, row)), c.codes[row - 1]);
+                EXPECT_EQ(Utf8(grid.Cell(StockColumn::Code, row)), c.codes[row - 1]);
             }
         }
     }
@@ -97,9 +97,9 @@ TEST(StockInfo, ElementsRowsAndEarlyStop)
     StringGrid grid(4, 1);
     FillStockInfoGrid(grid, read.list, read.elements, read.parsed, kDashes);
     ASSERT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(Utf8(grid.Cell(2, 1)), "参考资讯");
-    EXPECT_EQ(Utf8(grid.Cell(2, 2)), "投资日历");
-    EXPECT_EQ(grid.Cell(3, 2), "2026-12-17 11:00:00");
+    EXPECT_EQ(Utf8(grid.Cell(StockInfoColumn::Category, 1)), "参考资讯");
+    EXPECT_EQ(Utf8(grid.Cell(StockInfoColumn::Category, 2)), "投资日历");
+    EXPECT_EQ(grid.Cell(StockInfoColumn::Time, 2), "2026-12-17 11:00:00");
 
     // an element shorter than 8 bytes ends the reading; later ones stay unread
     const StockInfoRead shortOne
@@ -199,14 +199,14 @@ TEST(NoticeList, GridRows)
     list[0].type = 9;
     FillNoticeGrid(grid, list, kDashes);
     EXPECT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(Utf8(grid.Cell(3, 1)), "前瞻信息");
-    EXPECT_EQ(Utf8(grid.Cell(5, 1)), "提醒一次");
+    EXPECT_EQ(Utf8(grid.Cell(NoticeColumn::Category, 1)), "前瞻信息");
+    EXPECT_EQ(Utf8(grid.Cell(NoticeColumn::Plan, 1)), "提醒一次");
     list.resize(3);
     FillNoticeGrid(grid, list, kDashes);
     EXPECT_EQ(grid.RowCount(), 4);
     FillNoticeGrid(grid, {}, kDashes);
     EXPECT_EQ(grid.RowCount(), 2);
-    EXPECT_TRUE(grid.Cell(2, 1).empty());
+    EXPECT_TRUE(grid.Cell(NoticeColumn::Title, 1).empty());
 }
 
 TEST(CollectList, ReadsUntilTheFirstEmptyRecord)
@@ -221,8 +221,8 @@ TEST(CollectList, ReadsUntilTheFirstEmptyRecord)
     StringGrid grid(5, 1);
     FillCollectGrid(grid, list, kDashes);
     EXPECT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(Utf8(grid.Cell(3, 2)), "前瞻信息");
-    EXPECT_EQ(grid.Cell(4, 1), "2026-12-13 8:23:00");
+    EXPECT_EQ(Utf8(grid.Cell(CollectColumn::Category, 2)), "前瞻信息");
+    EXPECT_EQ(grid.Cell(CollectColumn::Time, 1), "2026-12-13 8:23:00");
 
     EXPECT_EQ(ReadCollects("1^1^a^2026-1-1||2^1^b^2026-1-1|", ReadDate).size(), 1u);
     EXPECT_TRUE(ReadCollects("1", ReadDate).empty());
@@ -248,24 +248,27 @@ TEST(WorkLog, RowsFollowTheElements)
     EXPECT_EQ(read.list[1].madeTime, EncodeDateTime(2026, 12, 13, 9, 38, 50));
 
     StringGrid grid(5, 1);
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     ASSERT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(grid.Cell(3, 1), "2026-12-13 9:38:50"); // made
-    EXPECT_EQ(grid.Cell(4, 1), "2026-12-13 17:00:00"); // due
-    EXPECT_EQ(Utf8(grid.Cell(2, 0)), "信息主题");
+    EXPECT_EQ(grid.Cell(WorkLogColumn::MadeTime, 1), "2026-12-13 9:38:50"); // made
+    EXPECT_EQ(grid.Cell(WorkLogColumn::DueTime, 1), "2026-12-13 17:00:00"); // due
+    EXPECT_EQ(Utf8(grid.Cell(WorkLogColumn::Title, 0)), "信息主题");
 
     // a single closing "|" loses the last record from view
     read = ReadWorkLog("1^a^3^2026-1-1^2026-1-1|2^b^3^2026-1-1^2026-1-1|", ReadDate);
     EXPECT_EQ(read.list.size(), 2u);
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     EXPECT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(Utf8(grid.Cell(2, 1)), "a");
+    EXPECT_EQ(Utf8(grid.Cell(WorkLogColumn::Title, 1)), "a");
+    EXPECT_EQ(grid.Item(1), (RowItem {1, ItemType::Daiban, std::nullopt}))
+        << "the row holds its entry, sent as a to-do";
 
     read = ReadWorkLog("", ReadDate);
     EXPECT_TRUE(read.list.empty());
-    FillWorkLogGrid(grid, read.list, read.elements, kDashes, kTodoGridLook);
+    FillWorkLogGrid(grid, read.list, read.elements, ItemType::Daiban, kDashes, kTodoGridLook);
     EXPECT_EQ(grid.RowCount(), 2);
-    EXPECT_TRUE(grid.Cell(2, 1).empty());
+    EXPECT_TRUE(grid.Cell(WorkLogColumn::Title, 1).empty());
+    EXPECT_FALSE(grid.Item(1)) << "a row past the list holds no entry of an earlier one";
     EXPECT_THROW(ReadWorkLog("1^a^3^2026-1-1||", ReadDate), ReplyFormatError);
     EXPECT_THROW(ReadWorkLog("z^a^3^2026-1-1^2026-1-1||", ReadDate), ReplyFormatError);
 }
@@ -324,7 +327,7 @@ TEST(WorkspaceDates, ServiceDatesReadTheSameUnderEveryDesktopLocale)
         // shown the desktop's way, its own words (時, 分, 秒) included
         StringGrid grid(4, 1);
         FillStockInfoGrid(grid, info.list, info.elements, info.parsed, state.dateFormat);
-        EXPECT_EQ(Utf8(grid.Cell(3, 1)),
+        EXPECT_EQ(Utf8(grid.Cell(StockInfoColumn::Time, 1)),
             FormatDateTime(remind, state.dateFormat.shortDate + " " + state.dateFormat.longTime));
 
         const std::vector<TCollect> favourites

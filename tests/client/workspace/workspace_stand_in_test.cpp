@@ -46,8 +46,8 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     StringGrid stockGrid(3, 1);
     FillStockGrid(stockGrid, stocks);
     ASSERT_EQ(stockGrid.RowCount(), 4) << "the demo user's three stocks";
-    EXPECT_EQ(GbToUtf8(stockGrid.Cell(2, 1)), "贵州茅台");
-    EXPECT_EQ(GbToUtf8(stockGrid.Cell(2, 2)), "600036");
+    EXPECT_EQ(GbToUtf8(stockGrid.Cell(StockColumn::Code, 1)), "贵州茅台");
+    EXPECT_EQ(GbToUtf8(stockGrid.Cell(StockColumn::Code, 2)), "600036");
     EXPECT_EQ(GbToUtf8(stocks[2].info), "新能源龙头");
 
     const StockInfoRead info = ReadStockInfo(Fetch(command::Search(uid, "600036")), Dates());
@@ -57,20 +57,22 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
         EXPECT_NE(GbToUtf8(info.list[static_cast<std::size_t>(i)].title).find("招商银行"),
             std::string::npos);
 
-    const std::vector<TCollect> favourites
-        = ReadCollects(Fetch(command::GetCollects(uid, state.selectedDayText)), Dates());
+    const std::vector<TCollect> favourites = ReadCollects(
+        Fetch(command::GetCollects(uid, test::TestSession().channels.selected.text)), Dates());
     EXPECT_EQ(favourites.size(), 2u);
 
-    const WorkLogRead todo
-        = ReadWorkLog(Fetch(command::GetTodo(uid, state.selectedDayText)), Dates());
-    const WorkLogRead done
-        = ReadWorkLog(Fetch(command::GetDone(uid, state.selectedDayText)), Dates());
+    const WorkLogRead todo = ReadWorkLog(
+        Fetch(command::GetTodo(uid, test::TestSession().channels.selected.text)), Dates());
+    const WorkLogRead done = ReadWorkLog(
+        Fetch(command::GetDone(uid, test::TestSession().channels.selected.text)), Dates());
     StringGrid todoGrid(5, 1), doneGrid(5, 1);
-    FillWorkLogGrid(todoGrid, todo.list, todo.elements, state.dateFormat, kTodoGridLook);
-    FillWorkLogGrid(doneGrid, done.list, done.elements, state.dateFormat, kDoneGridLook);
+    FillWorkLogGrid(
+        todoGrid, todo.list, todo.elements, ItemType::Daiban, state.dateFormat, kTodoGridLook);
+    FillWorkLogGrid(
+        doneGrid, done.list, done.elements, ItemType::Yiban, state.dateFormat, kDoneGridLook);
     EXPECT_EQ(todoGrid.RowCount(), 3);
     EXPECT_EQ(doneGrid.RowCount(), 2);
-    EXPECT_EQ(GbToUtf8(doneGrid.Cell(2, 1)), "阅读年度报告摘要");
+    EXPECT_EQ(GbToUtf8(doneGrid.Cell(WorkLogColumn::Title, 1)), "阅读年度报告摘要");
 
     // a reminder set on a favourite comes back with its plan
     const TCollect& item = favourites.front();
@@ -84,8 +86,8 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     plan.etime = "2030-01-09";
     ASSERT_TRUE(WorkspaceRequest(test::TestSession(),
         command::AddNotice(uid, SelectionText(item.type, std::to_string(item.id)), plan)));
-    const NoticeRead notices
-        = ReadNotices(Fetch(command::GetNotices(uid, state.selectedDayText)), Dates());
+    const NoticeRead notices = ReadNotices(
+        Fetch(command::GetNotices(uid, test::TestSession().channels.selected.text)), Dates());
     ASSERT_EQ(notices.list.size(), 1u);
     EXPECT_EQ(notices.list[0].title, item.title);
     EXPECT_EQ(GbToUtf8(PlanText(notices.list[0], state.dateFormat)),

@@ -4,6 +4,7 @@
 #include "platform/network_info.h"
 #include "service/http_client.h"
 #include "shell/login_flow.h"
+#include "test_session.h"
 
 #include <fstream>
 #include <sstream>
@@ -33,8 +34,8 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     state.dateFormat = DateFormat {"yyyy-M-d", "H:mm:ss"};
     state.loginPending = true;
     state.user = TUser {};
-    state.shownRow = -1;
-    state.selectedDayText = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
+    test::TestSession().channels.shownRow = -1;
+    test::TestSession().channels.selected.text = FormatDateTime(NowDateTime(), "yyyy-MM-dd");
     state.currentCallKind = CallKind::None;
     state.updaterTick = 0;
     state.callQueue.Clear();

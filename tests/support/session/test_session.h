@@ -1,6 +1,6 @@
 #pragma once
 // The session the code under test works on: the process-wide state and HTTP client, with a
-// grid selection of its own, as the main window would hand it down.
+// grid selection and a chosen day of its own, as the main window would hand it down.
 
 #include "core/client_state.h"
 #include "core/session.h"
@@ -10,7 +10,7 @@ namespace kx::test {
 
 inline ClientSession& TestSession()
 {
-    static ClientSession session {ClientState(), Http(), {}};
+    static ClientSession session {ClientState(), Http(), {}, {}};
     return session;
 }
 

@@ -10,14 +10,21 @@ namespace kx::test {
 
 void SelectDay(int year, int month, int day)
 {
-    TDe& state = ClientState();
-    state.selectedDate = EncodeDateTime(year, month, day);
-    state.selectedYear = year;
-    state.selectedMonth = month;
-    state.selectedDay = day;
+    SelectedDay& selected = Chosen().selected;
+    selected.date = EncodeDateTime(year, month, day);
+    selected.year = year;
+    selected.month = month;
+    selected.day = day;
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    state.selectedDayText = text;
+    selected.text = text;
+}
+
+ChannelSession& Chosen() { return TestSession().channels; }
+
+void LoadList(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress)
+{
+    LoadChannelGrid(kind, grid, Chosen(), progress);
 }
 
 std::string DayPath(const char* channel, int year, int month, int day)
@@ -39,7 +46,7 @@ void ChannelTest::SetUp()
     server.Start();
     TDe& state = ClientState();
     state.settings.serviceHost = server.Host();
-    state.shownRow = -1;
+    Chosen().shownRow = -1;
     state.lastRefresh = 0;
     Channels().Reset();
     Channels().Reader().SetTimeouts(

@@ -2,8 +2,10 @@
 // What the channel tests share: a feed server as the service host, a clean channel state, a
 // day chosen as the calendars choose it, and a progress indicator that remembers its values.
 
+#include "channels/channel_grid.h"
 #include "channels/channel_lists.h"
 #include "channels/progress_indicator.h"
+#include "core/channel_session.h"
 #include "core/client_state.h"
 #include "feed_server.h"
 
@@ -33,8 +35,12 @@ public:
     std::vector<int> history;
 };
 
-// Chooses a day as the frames do: the date and its year, month and day.
+// Chooses a day as the frames do: the date and its year, month and day, in the test session.
 void SelectDay(int year, int month, int day);
+// The test session's chosen day and row opened last.
+ChannelSession& Chosen();
+// One list request as it runs: the channel's list for the chosen day, shown in `grid`.
+void LoadList(ChannelKind kind, StringGrid& grid, ProgressIndicator* progress = nullptr);
 
 // The feed paths of the stand-in's content server.
 std::string DayPath(const char* channel, int year, int month, int day);
