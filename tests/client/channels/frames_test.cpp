@@ -59,7 +59,6 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     TframeCKZX frame(host);
     Settle();
     frame.Calendar->SetDate(QDate(2012, 3, 5));
-    const TDe& state = ClientState();
     EXPECT_EQ(test::TestSession().channels.selected.text, "2012-03-05");
     EXPECT_EQ(test::Chosen().selected.day, 5);
     Settle();
