@@ -2,7 +2,7 @@
 
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "service/item_type.h"
+#include "core/item_type.h"
 #include "items/search_reply.h"
 #include "grid/string_grid.h"
 #include "workspace/workspace_grid_look.h"

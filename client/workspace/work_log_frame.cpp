@@ -7,7 +7,7 @@
 #include "grid/check_column.h"
 #include "items/item_actions.h"
 #include "grid/item_grid_view.h"
-#include "service/item_type.h"
+#include "core/item_type.h"
 #include "grid/string_grid.h"
 #include "service/error_text.h"
 #include "service/reply_text.h"

@@ -3,7 +3,7 @@
 // followed by "|", then one more "|"; fields "^": id, title, kind, due time, made time.
 
 #include "core/client_state.h"
-#include "service/item_type.h"
+#include "core/item_type.h"
 #include "workspace/workspace_grid_look.h"
 
 #include <functional>
