@@ -12,6 +12,7 @@ set(KX_LAYERS
   "widgets"
   "grid"
   "web"
+  "items"
   "channels;workspace;reminders;account"
   "shell"
   "app")

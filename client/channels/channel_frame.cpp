@@ -11,7 +11,7 @@
 #include "core/qt_dates.h"
 #include "core/session.h"
 #include "grid/check_column.h"
-#include "grid/grid_actions.h"
+#include "items/item_actions.h"
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
 #include "lunar/status_pane_texts.h"

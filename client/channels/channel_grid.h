@@ -7,7 +7,7 @@
 // offline time.
 
 #include "channels/channel_lists.h"
-#include "grid/item_type.h"
+#include "core/item_type.h"
 
 #include <optional>
 

@@ -4,7 +4,7 @@
 // description, the content page as the link, and a UID from the item id, so that exporting the
 // same month again updates the events instead of adding them twice.
 
-#include "core/calendar_export.h"
+#include "items/calendar_export.h"
 
 #include <functional>
 #include <string>

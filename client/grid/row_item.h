@@ -2,7 +2,7 @@
 // What the rows of an item grid stand for: the item behind each row, and the list the grid
 // shows as a whole.
 
-#include "grid/item_type.h"
+#include "core/item_type.h"
 #include "service/channel_kind.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "grid/item_type.h"
+#include "core/item_type.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_grid_look.h"
+#include "workspace/workspace_grid_look.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"

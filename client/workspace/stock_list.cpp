@@ -2,10 +2,10 @@
 
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "grid/item_type.h"
-#include "grid/search_results.h"
+#include "core/item_type.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_grid_look.h"
+#include "workspace/workspace_grid_look.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"

@@ -3,8 +3,8 @@
 // followed by "|", then one more "|"; fields "^": id, title, kind, due time, made time.
 
 #include "core/client_state.h"
-#include "grid/item_type.h"
-#include "grid/workspace_grid_look.h"
+#include "core/item_type.h"
+#include "workspace/workspace_grid_look.h"
 
 #include <functional>
 #include <string_view>

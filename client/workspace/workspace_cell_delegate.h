@@ -4,7 +4,7 @@
 // else on one line. The header row is the view's header, in bold.
 
 #include "grid/cell_delegate.h"
-#include "grid/workspace_grid_look.h"
+#include "workspace/workspace_grid_look.h"
 
 namespace kx {
 

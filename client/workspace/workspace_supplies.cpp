@@ -2,7 +2,7 @@
 
 #include "core/page_host.h"
 #include "grid/check_images.h"
-#include "grid/frm_notice.h"
+#include "items/reminder_dialog.h"
 
 namespace kx {
 

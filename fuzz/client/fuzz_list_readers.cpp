@@ -7,7 +7,7 @@
 //    list by its elements.
 
 #include "check.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "service/reply_text.h"
 #include "text/gb_text.h"
 #include "workspace/collect_list.h"

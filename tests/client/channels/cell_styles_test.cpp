@@ -1,6 +1,6 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
 #include "channels/cell_styles.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "channels/search_frame.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
 #include "platform/network_info.h"
 #include "recording_server.h"

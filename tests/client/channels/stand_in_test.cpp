@@ -11,7 +11,7 @@
 #include "core/workspace_request.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
-#include "grid/frm_notice.h"
+#include "items/reminder_dialog.h"
 #include "grid/string_grid.h"
 #include "logged_in_stand_in.h"
 #include "platform/network_info.h"

@@ -9,9 +9,9 @@
 #include "channels/search_cell_delegate.h"
 #include "grid/check_column.h"
 #include "grid/item_grid_view.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
-#include "grid/workspace_grid_look.h"
+#include "workspace/workspace_grid_look.h"
 #include "workspace/workspace_cell_delegate.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "channels/channel_feed.h"
 #include "channels/channel_lists.h"
 #include "channels/investment_calendar_frame.h"
-#include "core/calendar_export.h"
+#include "items/calendar_export.h"
 #include "core/client_state.h"
 #include "grid/string_grid.h"
 #include "logged_in_frames.h"

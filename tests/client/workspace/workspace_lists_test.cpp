@@ -1,7 +1,7 @@
 // The workspace list readers against hand-made replies (tag case, trailing separators, short
 // records, numbers that are not numbers), the grids they fill and the plan texts.
 #include "core/configuration.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
 #include "service/date_text.h"
 #include "service/reply_text.h"

@@ -3,7 +3,7 @@
 // point presets its controls and the pending selection, then shows it modally; "确定" checks
 // the plan and sends notice_add for the pending selection.
 
-#include "grid/notice_form.h"
+#include "items/reminder_values.h"
 
 #include <QDialog>
 

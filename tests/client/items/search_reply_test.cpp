@@ -1,5 +1,5 @@
 // Reading search replies and laying them into the search grid.
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
 #include "service/reply_text.h"
 

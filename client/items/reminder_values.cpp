@@ -1,4 +1,4 @@
-#include "grid/notice_form.h"
+#include "items/reminder_values.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,8 @@
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "grid/item_type.h"
+#include "core/item_type.h"
 #include "grid/string_grid.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"

@@ -1,4 +1,4 @@
-#include "grid/frm_notice.h"
+#include "items/reminder_dialog.h"
 
 #include "core/client_state.h"
 #include "core/qt_dates.h"

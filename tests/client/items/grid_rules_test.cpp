@@ -1,9 +1,9 @@
 // The tick column, the items the rows hold and the selection text.
 #include "grid/check_column.h"
 #include "grid/item_rows.h"
-#include "grid/search_results.h"
+#include "items/search_reply.h"
 #include "grid/string_grid.h"
-#include "grid/ticked_selection.h"
+#include "items/ticked_selection.h"
 
 #include <gtest/gtest.h>
 

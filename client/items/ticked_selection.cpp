@@ -1,4 +1,4 @@
-#include "grid/ticked_selection.h"
+#include "items/ticked_selection.h"
 
 #include "grid/check_column.h"
 #include "grid/string_grid.h"

@@ -1,4 +1,4 @@
-#include "grid/workspace_grid_look.h"
+#include "workspace/workspace_grid_look.h"
 
 #include "grid/string_grid.h"
 

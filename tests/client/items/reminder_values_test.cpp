@@ -1,5 +1,5 @@
 // The reminder dialog's values, checks and the notice_add command they make.
-#include "grid/notice_form.h"
+#include "items/reminder_values.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // favourites, setting a reminder for them, the one-tick rule of the edit actions and the
 // delete of ticked entries.
 
-#include "grid/ticked_selection.h"
+#include "items/ticked_selection.h"
 #include "service/service_commands.h"
 
 #include <QString>

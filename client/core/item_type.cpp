@@ -1,4 +1,4 @@
-#include "grid/item_type.h"
+#include "core/item_type.h"
 
 #include "core/client_state.h"
 

@@ -1,4 +1,4 @@
-#include "core/calendar_export.h"
+#include "items/calendar_export.h"
 
 #include <ctime>
 #include <libical/ical.h>
