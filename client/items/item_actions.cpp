@@ -4,9 +4,9 @@
 #include "core/session.h"
 #include "core/workspace_request.h"
 #include "grid/check_column.h"
+#include "grid/string_grid.h"
 #include "items/reminder_dialog.h"
 #include "items/reminder_values.h"
-#include "grid/string_grid.h"
 #include "service/error_text.h"
 #include "widgets/message_box.h"
 

@@ -1,8 +1,8 @@
 #include "items/search_reply.h"
 
+#include "core/item_type.h"
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "core/item_type.h"
 #include "grid/string_grid.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"

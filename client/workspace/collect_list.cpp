@@ -1,14 +1,14 @@
 #include "workspace/collect_list.h"
 
+#include "core/item_type.h"
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "core/item_type.h"
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
-#include "workspace/workspace_grid_look.h"
+#include "items/search_reply.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"
+#include "workspace/workspace_grid_look.h"
 
 #include <algorithm>
 

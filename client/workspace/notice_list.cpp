@@ -1,13 +1,13 @@
 #include "workspace/notice_list.h"
 
+#include "core/item_type.h"
 #include "grid/grid_update.h"
 #include "grid/item_rows.h"
-#include "core/item_type.h"
 #include "grid/string_grid.h"
-#include "workspace/workspace_grid_look.h"
 #include "service/date_text.h"
 #include "service/gb_qstring.h"
 #include "service/reply_text.h"
+#include "workspace/workspace_grid_look.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // time with a display alarm, a repeating reminder with its plan as the recurrence (every N
 // years ... minutes up to the end of its last day), and a UID from the reminder id.
 
-#include "items/calendar_export.h"
 #include "core/client_state.h"
+#include "items/calendar_export.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Which drawing each channel and search grid cell gets; the byte-length wrap rules.
 #include "channels/cell_styles.h"
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
+#include "items/search_reply.h"
 
 #include <gtest/gtest.h>
 

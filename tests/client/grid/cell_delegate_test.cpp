@@ -9,9 +9,9 @@
 #include "grid/grid_look.h"
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
-#include "workspace/workspace_grid_look.h"
 #include "service/gb_qstring.h"
 #include "workspace/workspace_cell_delegate.h"
+#include "workspace/workspace_grid_look.h"
 
 #include <QAccessible>
 #include <QApplication>

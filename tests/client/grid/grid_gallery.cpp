@@ -9,10 +9,10 @@
 #include "channels/search_cell_delegate.h"
 #include "grid/check_column.h"
 #include "grid/item_grid_view.h"
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
-#include "workspace/workspace_grid_look.h"
+#include "items/search_reply.h"
 #include "workspace/workspace_cell_delegate.h"
+#include "workspace/workspace_grid_look.h"
 
 #include <QApplication>
 #include <QDir>

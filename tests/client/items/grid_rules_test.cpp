@@ -1,8 +1,8 @@
 // The tick column, the items the rows hold and the selection text.
 #include "grid/check_column.h"
 #include "grid/item_rows.h"
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
+#include "items/search_reply.h"
 #include "items/ticked_selection.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Reading search replies and laying them into the search grid.
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
+#include "items/search_reply.h"
 #include "service/reply_text.h"
 
 #include <gtest/gtest.h>

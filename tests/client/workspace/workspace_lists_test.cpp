@@ -1,8 +1,8 @@
 // The workspace list readers against hand-made replies (tag case, trailing separators, short
 // records, numbers that are not numbers), the grids they fill and the plan texts.
 #include "core/configuration.h"
-#include "items/search_reply.h"
 #include "grid/string_grid.h"
+#include "items/search_reply.h"
 #include "service/date_text.h"
 #include "service/reply_text.h"
 #include "workspace/collect_list.h"
