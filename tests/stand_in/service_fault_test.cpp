@@ -120,8 +120,9 @@ TEST_F(ServiceFaults, KillDuringWritesLosesNoAcknowledgedWrite)
     ASSERT_GE(acknowledged.size(), 60u);
 
     ASSERT_TRUE(m_service.Start()) << m_service.Error();
-    if (!UsePostgres())
+    if (!UsePostgres()) {
         EXPECT_EQ(Rows("PRAGMA integrity_check"), std::vector<std::string> {"ok"});
+    }
     const auto rows = Rows("SELECT title FROM worklog WHERE title LIKE 'kill-%'");
     const std::set<std::string> stored(rows.begin(), rows.end());
     for (const auto& title : acknowledged)
