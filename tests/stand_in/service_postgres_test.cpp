@@ -4,14 +4,18 @@
 
 #include "client_reader.h"
 #include "service_fixture.h"
+#include "url_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -157,6 +161,70 @@ TEST_F(TwoInstances, ADueReminderPolledOnBothIsHandedOutOnce)
         t.join();
     EXPECT_EQ(polls, 100);
     EXPECT_EQ(handedOut, 1);
+}
+
+TEST_F(TwoInstances, KillingOneInstanceDuringWritesLosesNoAcknowledgedWrite)
+{
+    StandInService& one = *m_instances[0];
+    StandInService& two = *m_instances[1];
+    Client demo = LogIn(one, "demo", "demo123");
+    std::mutex mutex;
+    std::set<std::string> acknowledged;
+    std::atomic<int> ackedByTwo {0};
+    std::atomic<bool> stop {false};
+    std::atomic<int> next {0};
+    // One writer per instance adds to-do entries of the same session until it is told to stop
+    // or its instance is gone.
+    auto writer = [&](StandInService* on) {
+        const std::string field = "http://" + on->Host() + ":"
+            + std::to_string(StandInService::kLoginPort) + demo.session.script;
+        const Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"},
+            {"Content-Version", "QV0200"}, {"User-Agent", "ZODE Devuvo ver1.0 Build0402"}};
+        while (!stop) {
+            const std::string title = "kill-" + std::to_string(next++);
+            const std::string command = "shttp.addinfo?uid=" + demo.Uid()
+                + "&insert=1&type=3&htime=2026-05-01%2009:30:00&title=" + title + "&info=x";
+            const ProbeResponse r = Post(on->Host(), StandInService::kBalancePort, "/info.php",
+                "http=" + kx::FormEncode(command) + "&session=" + kx::FormEncode(field), headers);
+            if (r.status == 0)
+                break;
+            if (r.status == 200 && r.body == "1") {
+                std::lock_guard lock(mutex);
+                acknowledged.insert(title);
+                if (on == &two)
+                    ++ackedByTwo;
+            }
+        }
+    };
+    auto acknowledgedCount = [&] {
+        std::lock_guard lock(mutex);
+        return acknowledged.size();
+    };
+    std::thread a(writer, &one), b(writer, &two);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (acknowledgedCount() < 60 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(one.Pid(), SIGKILL), 0);
+    a.join(); // its instance is gone: the writer ends on the failed connection
+    // The other instance goes on taking writes.
+    const int twoBefore = ackedByTwo;
+    const auto more = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ackedByTwo < twoBefore + 10 && std::chrono::steady_clock::now() < more)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;
+    b.join();
+    one.Stop(); // reaps the killed process
+    ASSERT_GE(acknowledged.size(), 60u);
+    EXPECT_GE(ackedByTwo, twoBefore + 10);
+
+    Client onTwo = demo;
+    onTwo.service = &two;
+    std::set<std::string> stored;
+    for (const ShownWorklog& entry :
+        ReadWorklog(onTwo.Run(ClientCommand("getinfo_daiban", {{"uid", demo.Uid()}}))))
+        stored.insert(entry.title);
+    for (const std::string& title : acknowledged)
+        EXPECT_TRUE(stored.count(title)) << title << " was acknowledged and is gone";
 }
 
 TEST_F(TwoInstances, ACopyOfASqliteFolderKeepsEveryRow)
