@@ -45,7 +45,9 @@ bool TestPostgres::Run(const std::string& commandLine, std::string* output)
     std::string line = commandLine;
     if (::geteuid() == 0)
         line = "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c " + Quoted(line);
-    line += " 2>&1";
+    // From the root folder: the server's tools complain into their output when they cannot
+    // return to a working folder that the unprivileged user may not enter (a private checkout).
+    line = "cd / && " + line + " 2>&1";
     FILE* pipe = ::popen(line.c_str(), "r");
     if (!pipe) {
         m_error = "cannot run " + commandLine;
