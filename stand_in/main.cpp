@@ -6,6 +6,7 @@
 #include "service_app.h"
 #include "service_context.h"
 #include "service_options.h"
+#include "tls_certificates.h"
 
 #include <csignal>
 #include <cstdio>
@@ -98,6 +99,15 @@ int main(int argc, char** argv)
         if (!options->adminAction.empty())
             return Administer(*options);
 
+        // Certificates that cannot be used end the start before the database is opened, so the
+        // answer does not wait on a database another process is busy with.
+        if (options->Tls()) {
+            TlsCertificates check(options->tlsCert, options->tlsKey);
+            if (!check.Reload(error)) {
+                std::fprintf(stderr, "kestrix-service: %s\n", error.c_str());
+                return 4;
+            }
+        }
         ServiceContext context(*options);
         AccessLog log(options->dataDir / "access.log");
         ServiceApp app(context, log);

@@ -14,6 +14,11 @@ std::unique_ptr<Database> OpenDatabase(const ServiceOptions& options)
         dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     if (!options.database.empty())
         return std::make_unique<Database>(PostgresUrl {options.database});
+    // An account command run beside a working service waits out the service's longest write
+    // (a day of the search index on a slow machine) instead of failing.
+    constexpr int kAdminBusyMs = 60000;
+    if (!options.adminAction.empty())
+        return std::make_unique<Database>(dir / "kestrix.db", kAdminBusyMs);
     return std::make_unique<Database>(dir / "kestrix.db");
 }
 
