@@ -28,14 +28,20 @@ void Maintenance::Stop()
 void Maintenance::IndexOnce(WallTime now)
 {
     if (!m_indexed || DayNumberOf(now) != m_indexedDay) {
+        int added = 0;
         try {
-            m_context.EnsureSearchWindow(now, &m_stopping);
+            added = m_context.EnsureSearchWindow(now, &m_stopping);
         } catch (...) {
             m_context.Search().MarkReady();
             throw;
         }
         if (m_stopping)
             return;
+        // Searches wait for the first indexing after a start; say when they no longer do.
+        if (!m_indexed) {
+            std::printf("search index ready (%d items added)\n", added);
+            std::fflush(stdout);
+        }
         m_indexed = true;
         m_indexedDay = DayNumberOf(now);
     }

@@ -239,6 +239,7 @@ TEST_F(SessionCommands, ChannelsReadTodaysFeedsAndContentPages)
 
 TEST_F(SessionCommands, SearchFindsStockNamesAndCodes)
 {
+    ASSERT_TRUE(m_service.WaitSearchIndexed()) << m_service.Error();
     // By a stock name (GB2312 bytes as they are) and by a code; a word with a space.
     auto hits = ReadSearch(Command("getinfo_search", {{"word", Utf8ToGb("贵州茅台")}}));
     ASSERT_FALSE(hits.empty());
@@ -265,6 +266,7 @@ TEST_F(SessionCommands, FavouritesHoldEachItemOnceAndAnswerTheRestWhenOneGoes)
         seededIds.insert(f.id);
 
     // Collect a tzrl item and a search result; favourites show each once.
+    ASSERT_TRUE(m_service.WaitSearchIndexed()) << m_service.Error();
     const auto hits = ReadSearch(Command("getinfo_search", {{"word", Utf8ToGb("贵州茅台")}}));
     const ShownItem* result = nullptr;
     for (const auto& h : hits)
@@ -350,6 +352,7 @@ TEST_F(SessionCommands, StocksFromTheNoteEditorOpenTheirPageAndTakeTheirReminder
         = ReadStocks(Run(s, ClientCommand("getinfo_userstock", {{"uid", uid}}), formHeaders).body);
     ASSERT_EQ(stocks.size(), 4u); // three demo stocks and the new one
     EXPECT_EQ(stocks.back().code, "601318");
+    ASSERT_TRUE(m_service.WaitSearchIndexed()) << m_service.Error();
     EXPECT_FALSE(ReadStockInfo(Command("getinfo_search", {{"word", stocks.back().code}})).empty());
     // A reminder on a stock opens the stock's page on the web site.
     EXPECT_EQ(AddReminder("5", std::to_string(stocks.back().id)), "1");

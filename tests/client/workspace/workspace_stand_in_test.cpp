@@ -50,6 +50,7 @@ TEST_F(WorkspaceStandIn, EveryListShowsEachRecordOnce)
     EXPECT_EQ(GbToUtf8(stockGrid.Cell(StockColumn::Code, 2)), "600036");
     EXPECT_EQ(GbToUtf8(stocks[2].info), "新能源龙头");
 
+    ASSERT_TRUE(service.WaitSearchIndexed()) << service.Error();
     const StockInfoRead info = ReadStockInfo(Fetch(command::Search(uid, "600036")), Dates());
     ASSERT_GT(info.parsed, 0);
     EXPECT_EQ(info.parsed, info.elements - 1) << "every hit is read, the closing element is not";

@@ -193,6 +193,7 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
         return false;
     }
     m_pid = pid;
+    m_outStart = outStart;
 
     const auto deadline = std::chrono::steady_clock::now() + m_options.startTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -211,6 +212,25 @@ bool StandInService::Launch(const std::string& host, int& exitCode)
     }
     m_error = "kestrix-service did not get ready in time";
     Stop();
+    return false;
+}
+
+bool StandInService::WaitSearchIndexed(std::chrono::milliseconds timeout)
+{
+    m_error.clear();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        const std::string output = Output();
+        if (output.size() > m_outStart
+            && output.find("\nsearch index ready", m_outStart) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_error = "kestrix-service did not finish its search index in time";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_error = "kestrix-service is not running";
     return false;
 }
 

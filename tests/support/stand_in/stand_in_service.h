@@ -58,6 +58,9 @@ public:
     // Stops and starts again on the same address with the same data folder.
     bool Restart();
     bool Running() const { return m_pid > 0; }
+    // Waits until the running service has indexed its search window (searches wait for that
+    // after a start, at most as long as a client waits for a reply); false with Error() set.
+    bool WaitSearchIndexed(std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
     const std::string& Host() const { return m_host; }
     // "http://HOST:PORT" + pathAndQuery (or https://).
@@ -82,6 +85,7 @@ private:
     std::string m_host;
     pid_t m_pid = -1;
     std::string m_error;
+    std::size_t m_outStart = 0; // where the running service's output begins
     std::string m_hostArgsFor;
     std::vector<std::string> m_hostArgs;
 };
