@@ -16,7 +16,6 @@ namespace {
 
 // The largest picture served; the program's pictures are a few hundred kilobytes at most.
 constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
-constexpr char kHandlerProperty[] = "kxProgramSchemeHandler";
 
 } // namespace
 
@@ -36,9 +35,8 @@ void RegisterProgramScheme()
 
 void ServeProgramScheme(QWebEngineProfile* profile)
 {
-    if (!profile || profile->property(kHandlerProperty).toBool())
+    if (!profile || profile->urlSchemeHandler(kProgramScheme))
         return;
-    profile->setProperty(kHandlerProperty, true);
     profile->installUrlSchemeHandler(kProgramScheme, new ProgramSchemeHandler(profile));
 }
 

@@ -10,12 +10,6 @@
 
 namespace kx {
 
-namespace {
-
-constexpr char kWatchProperty[] = "kxUserPressWatch";
-
-} // namespace
-
 UserPressWatch::UserPressWatch(QWebEngineView* view)
     : QObject(view)
     , m_view(view)
@@ -29,12 +23,10 @@ UserPressWatch* UserPressWatch::Of(QWebEngineView* view)
 {
     if (!view)
         return nullptr;
-    if (auto* watch
-        = qobject_cast<UserPressWatch*>(view->property(kWatchProperty).value<QObject*>()))
+    // A view's watch is a child of the view.
+    if (auto* watch = view->findChild<UserPressWatch*>(QString(), Qt::FindDirectChildrenOnly))
         return watch;
-    auto* watch = new UserPressWatch(view);
-    view->setProperty(kWatchProperty, QVariant::fromValue<QObject*>(watch));
-    return watch;
+    return new UserPressWatch(view);
 }
 
 void UserPressWatch::Watch(QObject* object)

@@ -13,7 +13,6 @@ namespace kx {
 
 namespace {
 
-constexpr char kBridgeProperty[] = "kxWebLinkBridge";
 constexpr char kScriptName[] = "kx-link-click-filter";
 
 // Runs in the application's script world at document creation, before any page script.
@@ -104,16 +103,15 @@ WebLinkBridge* WebLinkBridge::Install(QWebEngineView* view)
         return nullptr;
     if (WebLinkBridge* existing = Of(view))
         return existing;
-    auto* bridge = new WebLinkBridge(view);
-    view->setProperty(kBridgeProperty, QVariant::fromValue<QObject*>(bridge));
-    return bridge;
+    return new WebLinkBridge(view);
 }
 
 WebLinkBridge* WebLinkBridge::Of(QWebEngineView* view)
 {
     if (!view)
         return nullptr;
-    return qobject_cast<WebLinkBridge*>(view->property(kBridgeProperty).value<QObject*>());
+    // A view's bridge is a child of the view.
+    return view->findChild<WebLinkBridge*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void WebLinkBridge::linkPressed(const QString& href, double x, double y)
