@@ -71,6 +71,7 @@ void BM_DateChangeToFilledGrid(benchmark::State& state)
     double paintedTotal = 0;
     std::int64_t round = 0;
     kx::DateTime clock = 1;
+    auto* calendar = frame.findChild<kx::LssCalendar*>(QStringLiteral("LssCalendar"));
     for (auto _ : state) {
         const QDate day = first.addDays(round % 360);
         const std::string url = kx::FeedUrl(
@@ -84,7 +85,7 @@ void BM_DateChangeToFilledGrid(benchmark::State& state)
         double grid = 0;
         auto timeGrid = [&] {
             const auto start = std::chrono::steady_clock::now();
-            frame.Calendar->SetDate(day);
+            calendar->SetDate(day);
             // The list request waits in the event queue; run just that, without the paints.
             QCoreApplication::sendPostedEvents(frame.Grid(), QEvent::MetaCall);
             grid = Seconds(std::chrono::steady_clock::now() - start);

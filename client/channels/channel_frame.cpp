@@ -66,119 +66,132 @@ ChannelFrame::~ChannelFrame() = default;
 void ChannelFrame::BuildControls()
 {
     // Left: tool bar, grid, calendar panel. Right: the browser.
-    pnlSplit = new QSplitter(Qt::Horizontal, this);
-    pnlSplit->setChildrenCollapsible(false);
-    pnlNotes = new QWidget(pnlSplit);
-    auto* notesBox = new QVBoxLayout(pnlNotes);
+    m_pnlSplit = new QSplitter(Qt::Horizontal, this);
+    m_pnlSplit->setObjectName(QStringLiteral("pnlSplit"));
+    m_pnlSplit->setChildrenCollapsible(false);
+    m_pnlNotes = new QWidget(m_pnlSplit);
+    m_pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
+    auto* notesBox = new QVBoxLayout(m_pnlNotes);
     notesBox->setContentsMargins(0, 0, 0, 0);
     notesBox->setSpacing(0);
 
-    bsSkinToolBar1 = new QToolBar(pnlNotes);
-    bsSkinToolBar1->setFixedHeight(25);
-    bsSkinToolBar1->setIconSize(QSize(16, 16));
-    bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto makeButton = [this](QStyle::StandardPixmap icon, const QString& hint) {
-        auto* button = new QToolButton(bsSkinToolBar1);
+    m_bsSkinToolBar1 = new QToolBar(m_pnlNotes);
+    m_bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
+    m_bsSkinToolBar1->setFixedHeight(25);
+    m_bsSkinToolBar1->setIconSize(QSize(16, 16));
+    m_bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
+        auto* button = new QToolButton(m_bsSkinToolBar1);
+        button->setObjectName(QLatin1String(name));
         button->setAutoRaise(true);
         button->setIcon(style()->standardIcon(icon));
         button->setText(hint);
         button->setToolTip(hint);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bsSkinToolBar1->addWidget(button);
+        m_bsSkinToolBar1->addWidget(button);
         return button;
     };
-    btnSetNotice = makeButton(QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
-    btnCollect = makeButton(QStyle::SP_DialogSaveButton, m_traits.collectCaption);
-    btnRef = makeButton(QStyle::SP_BrowserReload, QStringLiteral("刷新"));
-    bsSkinToolBar1->setVisible(ChannelItemType(m_kind).has_value());
-    notesBox->addWidget(bsSkinToolBar1);
-    lblOffline = new OfflineBar(pnlNotes);
-    notesBox->addWidget(lblOffline);
+    m_btnSetNotice
+        = makeButton("btnSetNotice", QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    m_btnCollect = makeButton("btnCollect", QStyle::SP_DialogSaveButton, m_traits.collectCaption);
+    m_btnRef = makeButton("btnRef", QStyle::SP_BrowserReload, QStringLiteral("刷新"));
+    m_bsSkinToolBar1->setVisible(ChannelItemType(m_kind).has_value());
+    notesBox->addWidget(m_bsSkinToolBar1);
+    m_lblOffline = new OfflineBar(m_pnlNotes);
+    notesBox->addWidget(m_lblOffline);
     connect(m_grid, &StringGrid::SourceChanged, this,
-        [this] { lblOffline->ShowFetched(m_grid->Source().offlineSince); });
+        [this] { m_lblOffline->ShowFetched(m_grid->Source().offlineSince); });
 
-    auto* leftSplit = new QSplitter(Qt::Vertical, pnlNotes);
+    auto* leftSplit = new QSplitter(Qt::Vertical, m_pnlNotes);
     leftSplit->setChildrenCollapsible(false);
-    sgDB = new ItemGridView(m_grid, leftSplit);
-    sgDB->setObjectName(QStringLiteral("sgDB"));
-    sgDB->setAccessibleName(m_traits.title);
+    m_sgDB = new ItemGridView(m_grid, leftSplit);
+    m_sgDB->setObjectName(QStringLiteral("sgDB"));
+    m_sgDB->setAccessibleName(m_traits.title);
     m_grid->SetPictureName(kUnreadPicture, QStringLiteral("未读"));
     m_grid->SetPictureName(kOpenedPicture, QStringLiteral("已读"));
     PageHost* host = &m_host;
-    sgDB->setItemDelegate(
-        new ChannelCellDelegate([host](int index) { return host->GridPicture(index); }, sgDB));
-    sgDB->setShowGrid(true);
-    sgDB->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_sgDB->setItemDelegate(
+        new ChannelCellDelegate([host](int index) { return host->GridPicture(index); }, m_sgDB));
+    m_sgDB->setShowGrid(true);
+    m_sgDB->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->SetColWidths({20, m_kind == ChannelKind::jchg ? 0 : 25, 28, 310, 0});
     m_grid->SetTitleWrap(kChannelTitleWrap);
 
-    RzSizePanel6 = new QWidget(leftSplit);
-    auto* calendarBox = new QVBoxLayout(RzSizePanel6);
+    m_RzSizePanel6 = new QWidget(leftSplit);
+    m_RzSizePanel6->setObjectName(QStringLiteral("RzSizePanel6"));
+    auto* calendarBox = new QVBoxLayout(m_RzSizePanel6);
     calendarBox->setContentsMargins(0, 0, 0, 0);
     calendarBox->setSpacing(0);
-    Calendar = new LssCalendar(RzSizePanel6);
-    Calendar->setAccessibleName(QStringLiteral("日历"));
-    Calendar->setObjectName(QStringLiteral("LssCalendar"));
-    calendarBox->addWidget(Calendar, 1);
-    m_calendarButtons = new QWidget(RzSizePanel6);
+    m_LssCalendar = new LssCalendar(m_RzSizePanel6);
+    m_LssCalendar->setAccessibleName(QStringLiteral("日历"));
+    m_LssCalendar->setObjectName(QStringLiteral("LssCalendar"));
+    calendarBox->addWidget(m_LssCalendar, 1);
+    m_calendarButtons = new QWidget(m_RzSizePanel6);
     auto* buttonRow = new QHBoxLayout(m_calendarButtons);
     buttonRow->setContentsMargins(2, 0, 2, 0);
-    lblYear = new QLabel(QStringLiteral("年"), m_calendarButtons);
-    lblYear->hide();
-    xpComboBox1 = new QComboBox(m_calendarButtons);
+    m_lblYear = new QLabel(QStringLiteral("年"), m_calendarButtons);
+    m_lblYear->setObjectName(QStringLiteral("lblYear"));
+    m_lblYear->hide();
+    m_xpComboBox1 = new QComboBox(m_calendarButtons);
+    m_xpComboBox1->setObjectName(QStringLiteral("xpComboBox1"));
     for (int year = 2010; year <= 2049; ++year)
-        xpComboBox1->addItem(QString::number(year));
-    xpComboBox2 = new QComboBox(m_calendarButtons);
+        m_xpComboBox1->addItem(QString::number(year));
+    m_xpComboBox2 = new QComboBox(m_calendarButtons);
+    m_xpComboBox2->setObjectName(QStringLiteral("xpComboBox2"));
     for (int month = 1; month <= 12; ++month)
-        xpComboBox2->addItem(QString::number(month));
-    xpComboBox1->hide();
-    xpComboBox2->hide();
-    buttonRow->addWidget(xpComboBox1);
-    buttonRow->addWidget(lblYear);
-    buttonRow->addWidget(xpComboBox2);
+        m_xpComboBox2->addItem(QString::number(month));
+    m_xpComboBox1->hide();
+    m_xpComboBox2->hide();
+    buttonRow->addWidget(m_xpComboBox1);
+    buttonRow->addWidget(m_lblYear);
+    buttonRow->addWidget(m_xpComboBox2);
     buttonRow->addStretch();
     m_calendarButtons->hide();
     calendarBox->addWidget(m_calendarButtons);
-    leftSplit->addWidget(sgDB);
-    leftSplit->addWidget(RzSizePanel6);
+    leftSplit->addWidget(m_sgDB);
+    leftSplit->addWidget(m_RzSizePanel6);
     leftSplit->setStretchFactor(0, 1);
     leftSplit->setStretchFactor(1, 0);
-    leftSplit->setSizes({400, std::max(kCalendarHeight, Calendar->minimumSizeHint().height())});
+    leftSplit->setSizes(
+        {400, std::max(kCalendarHeight, m_LssCalendar->minimumSizeHint().height())});
     notesBox->addWidget(leftSplit, 1);
 
-    RzPanel1 = new QWidget(pnlSplit);
-    auto* browserBox = new QVBoxLayout(RzPanel1);
+    m_RzPanel1 = new QWidget(m_pnlSplit);
+    m_RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    auto* browserBox = new QVBoxLayout(m_RzPanel1);
     browserBox->setContentsMargins(0, 0, 0, 0);
-    Swb1 = new WebPane(RzPanel1);
-    Swb1->setObjectName(QStringLiteral("Swb1"));
-    browserBox->addWidget(Swb1);
-    pnlSplit->addWidget(pnlNotes);
-    pnlSplit->addWidget(RzPanel1);
-    pnlSplit->setStretchFactor(0, 0);
-    pnlSplit->setStretchFactor(1, 1);
-    pnlSplit->setSizes({kNotesWidth, 600});
+    m_Swb1 = new WebPane(m_RzPanel1);
+    m_Swb1->setObjectName(QStringLiteral("Swb1"));
+    browserBox->addWidget(m_Swb1);
+    m_pnlSplit->addWidget(m_pnlNotes);
+    m_pnlSplit->addWidget(m_RzPanel1);
+    m_pnlSplit->setStretchFactor(0, 0);
+    m_pnlSplit->setStretchFactor(1, 1);
+    m_pnlSplit->setSizes({kNotesWidth, 600});
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(pnlSplit);
+    root->addWidget(m_pnlSplit);
 
-    connect(Calendar, &LssCalendar::OnChange, this, &ChannelFrame::LssCalendarChange);
-    connect(xpComboBox1, &QComboBox::currentIndexChanged, this, &ChannelFrame::xpComboBox1Change);
-    connect(xpComboBox2, &QComboBox::currentIndexChanged, this,
+    connect(m_LssCalendar, &LssCalendar::OnChange, this, &ChannelFrame::LssCalendarChange);
+    connect(m_xpComboBox1, &QComboBox::currentIndexChanged, this, &ChannelFrame::xpComboBox1Change);
+    connect(m_xpComboBox2, &QComboBox::currentIndexChanged, this,
         [this](int index) { xpComboBox2Change(index); });
-    connect(sgDB, &ItemGridView::SelectCell, this, &ChannelFrame::sgDBSelectCell);
-    connect(sgDB, &ItemGridView::ClickCell, this, &ChannelFrame::sgDBClickCell);
-    connect(sgDB, &QWidget::customContextMenuRequested, this, &ChannelFrame::ShowGridMenu);
-    connect(btnSetNotice, &QToolButton::clicked, this, &ChannelFrame::btnSetNoticeClick);
-    connect(btnCollect, &QToolButton::clicked, this, &ChannelFrame::btnCollectClick);
-    connect(btnRef, &QToolButton::clicked, this, &ChannelFrame::btnRefClick);
+    connect(m_sgDB, &ItemGridView::SelectCell, this, &ChannelFrame::sgDBSelectCell);
+    connect(m_sgDB, &ItemGridView::ClickCell, this, &ChannelFrame::sgDBClickCell);
+    connect(m_sgDB, &QWidget::customContextMenuRequested, this, &ChannelFrame::ShowGridMenu);
+    connect(m_btnSetNotice, &QToolButton::clicked, this, &ChannelFrame::btnSetNoticeClick);
+    connect(m_btnCollect, &QToolButton::clicked, this, &ChannelFrame::btnCollectClick);
+    connect(m_btnRef, &QToolButton::clicked, this, &ChannelFrame::btnRefClick);
 }
 
 void ChannelFrame::InsertAboveToolBar(QWidget* widget)
 {
-    auto* box = static_cast<QVBoxLayout*>(pnlNotes->layout());
+    auto* box = static_cast<QVBoxLayout*>(m_pnlNotes->layout());
     box->insertWidget(0, widget);
 }
+
+void ChannelFrame::AddToolBarButton(QToolButton* button) { m_bsSkinToolBar1->addWidget(button); }
 
 void ChannelFrame::AddCalendarButton(QWidget* button)
 {
@@ -187,18 +200,20 @@ void ChannelFrame::AddCalendarButton(QWidget* button)
     m_calendarButtons->show();
 }
 
-void ChannelFrame::OpenOnToday() { Calendar->SetDate(QDate::currentDate()); }
+void ChannelFrame::OpenOnToday() { m_LssCalendar->SetDate(QDate::currentDate()); }
 
 void ChannelFrame::PageShown(const PageRequest& request) { ShowDescriptionPage(); }
 
 void ChannelFrame::ShowDescriptionPage()
 {
-    ShowInfoPage(ToGb(m_traits.title), ToGb(m_traits.description), Swb1->View());
+    ShowInfoPage(ToGb(m_traits.title), ToGb(m_traits.description), m_Swb1->View());
 }
+
+void ChannelFrame::ShowContentPage(const QString& url) { m_Swb1->Navigate(url); }
 
 void ChannelFrame::FillStatusPanes(const QDate& date)
 {
-    const std::optional<DayFacts> facts = Calendar->Facts(date);
+    const std::optional<DayFacts> facts = m_LssCalendar->Facts(date);
     if (!facts)
         return;
     m_host.SetStatusText(StatusPane::DateAndWeek, FromUtf8(StatusPaneTexts::DateAndWeek(*facts)));
@@ -225,51 +240,51 @@ void ChannelFrame::LssCalendarChange(const QDate& date)
             ui::Info(this, QStringLiteral("QuorvelVantelo提供的信息从2010年1月开始!"));
         }
         // Moving on by 30 days runs this handler again for the new day.
-        Calendar->SetDate(date.addDays(30));
+        m_LssCalendar->SetDate(date.addDays(30));
     } else {
         selected.day = date.day();
         selected.text = date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         FillStatusPanes(date);
         if (m_traits.setsHiddenLists) {
-            const QSignalBlocker blockYears(xpComboBox1);
-            const QSignalBlocker blockMonths(xpComboBox2);
-            xpComboBox1->setCurrentText(QString::number(Calendar->Year()));
-            xpComboBox2->setCurrentText(QString::number(Calendar->Month()));
+            const QSignalBlocker blockYears(m_xpComboBox1);
+            const QSignalBlocker blockMonths(m_xpComboBox2);
+            m_xpComboBox1->setCurrentText(QString::number(m_LssCalendar->Year()));
+            m_xpComboBox2->setCurrentText(QString::number(m_LssCalendar->Month()));
         }
         if (m_traits.loadsOnDateChange)
             TList_Thread::Start(m_grid, m_kind, m_channels, m_progress);
     }
-    xpComboBox2->setEnabled(true);
-    xpComboBox1->setEnabled(true);
+    m_xpComboBox2->setEnabled(true);
+    m_xpComboBox1->setEnabled(true);
 }
 
 void ChannelFrame::xpComboBox1Change(int index)
 {
     bool ok = false;
-    const int year = xpComboBox1->itemText(index).toInt(&ok);
+    const int year = m_xpComboBox1->itemText(index).toInt(&ok);
     if (ok)
-        Calendar->SetYear(year);
+        m_LssCalendar->SetYear(year);
 }
 
 void ChannelFrame::xpComboBox2Change(int index)
 {
     bool ok = false;
-    const int month = xpComboBox2->itemText(index).toInt(&ok);
+    const int month = m_xpComboBox2->itemText(index).toInt(&ok);
     if (ok)
-        Calendar->SetMonth(month);
+        m_LssCalendar->SetMonth(month);
 }
 
 void ChannelFrame::sgDBSelectCell(int col, int row)
 {
     if (col == kTitleColumn) {
         SharedChannelState().highlightRow = row;
-        sgDB->viewport()->update();
+        m_sgDB->viewport()->update();
     }
 }
 
 void ChannelFrame::sgDBClickCell(int col, int row)
 {
-    QPointer<WebPane> pane(Swb1);
+    QPointer<WebPane> pane(m_Swb1);
     TWebShow_Thread::Start(
         m_host.Session(), m_grid,
         [pane](const std::string& url) {
@@ -293,12 +308,12 @@ void ChannelFrame::btnCollectClick()
         CollectCheckedItems(m_host.Session(), this, *m_grid);
 }
 
-void ChannelFrame::btnRefClick() { LssCalendarChange(Calendar->Date()); }
+void ChannelFrame::btnRefClick() { LssCalendarChange(m_LssCalendar->Date()); }
 
 void ChannelFrame::ShowGridMenu(const QPoint& point)
 {
     if (QMenu* menu = m_host.ChannelHelpMenu(m_traits.page))
-        menu->popup(sgDB->viewport()->mapToGlobal(point));
+        menu->popup(m_sgDB->viewport()->mapToGlobal(point));
 }
 
 PageId ChannelPage(ChannelKind kind)

@@ -50,22 +50,8 @@ public:
     void btnCollectClick();
     void btnRefClick();
 
-    // Controls.
-    QSplitter* pnlSplit = nullptr; // list side | browser side
-    QWidget* pnlNotes = nullptr; // the list side: tool bar, grid, calendar
-    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
-    QToolButton* btnSetNotice = nullptr;
-    QToolButton* btnCollect = nullptr;
-    QToolButton* btnRef = nullptr;
-    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
-    ItemGridView* sgDB = nullptr;
-    QWidget* RzSizePanel6 = nullptr; // the calendar panel under the grid
-    LssCalendar* Calendar = nullptr; // LssCalendar
-    QLabel* lblYear = nullptr;
-    QComboBox* xpComboBox1 = nullptr; // years, hidden
-    QComboBox* xpComboBox2 = nullptr; // months, hidden
-    QWidget* RzPanel1 = nullptr; // the browser side
-    WebPane* Swb1 = nullptr; // browser showing the chosen item's page
+    // Opens `url` in the browser beside the list (a link to one of the channel's items).
+    void ShowContentPage(const QString& url);
 
 protected:
     struct Traits {
@@ -88,6 +74,10 @@ protected:
     void AddCalendarButton(QWidget* button);
     // The bar above the tool bar (the QZXX month tabs).
     void InsertAboveToolBar(QWidget* widget);
+    // Adds a button at the end of the tool bar over the grid (TZRL's calendar export).
+    void AddToolBarButton(QToolButton* button);
+    // The calendar under the grid.
+    LssCalendar* Calendar() const { return m_LssCalendar; }
 
     PageHost& m_host;
     // The chosen day and the row opened last, of the host's session.
@@ -97,6 +87,23 @@ private:
     void BuildControls();
     void FillStatusPanes(const QDate& date);
     void ShowGridMenu(const QPoint& point);
+
+    // Controls, by their form names.
+    QSplitter* m_pnlSplit = nullptr; // list side | browser side
+    QWidget* m_pnlNotes = nullptr; // the list side: tool bar, grid, calendar
+    QToolBar* m_bsSkinToolBar1 = nullptr; // tool bar over the grid
+    QToolButton* m_btnSetNotice = nullptr;
+    QToolButton* m_btnCollect = nullptr;
+    QToolButton* m_btnRef = nullptr;
+    OfflineBar* m_lblOffline = nullptr; // shown while the list is an offline copy
+    ItemGridView* m_sgDB = nullptr;
+    QWidget* m_RzSizePanel6 = nullptr; // the calendar panel under the grid
+    LssCalendar* m_LssCalendar = nullptr;
+    QLabel* m_lblYear = nullptr;
+    QComboBox* m_xpComboBox1 = nullptr; // years, hidden
+    QComboBox* m_xpComboBox2 = nullptr; // months, hidden
+    QWidget* m_RzPanel1 = nullptr; // the browser side
+    WebPane* m_Swb1 = nullptr; // browser showing the chosen item's page
 
     Traits m_traits;
     ChannelKind m_kind;

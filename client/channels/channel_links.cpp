@@ -9,7 +9,6 @@
 #include "service/channel_kind.h"
 #include "service/gb_qstring.h"
 #include "web/link_click_filter.h"
-#include "web/web_pane.h"
 
 namespace kx {
 
@@ -58,7 +57,7 @@ void OpenChannelItem(const QString& idText, CallKind callKind)
     host->RestoreMainWindow();
     host->ShowPage(ChannelPage(*channel));
     if (ChannelFrame* frame = ChannelFrameOf(*host, *channel))
-        frame->Swb1->Navigate(QString::fromStdString(
+        frame->ShowContentPage(QString::fromStdString(
             ContentPageUrl(host->Session().state.settings.serviceHost, *channel, *id)));
 }
 

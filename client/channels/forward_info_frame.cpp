@@ -30,34 +30,36 @@ TframeQZXX::TframeQZXX(PageHost& host, QWidget* parent)
         parent)
 {
     setObjectName(QStringLiteral("frameQZXX"));
-    rztabemonth = new QTabBar(this);
-    rztabemonth->setObjectName(QStringLiteral("rztabemonth"));
-    rztabemonth->setExpanding(false);
-    rztabemonth->setDrawBase(false);
+    m_rztabemonth = new QTabBar(this);
+    m_rztabemonth->setObjectName(QStringLiteral("rztabemonth"));
+    m_rztabemonth->setExpanding(false);
+    m_rztabemonth->setDrawBase(false);
     for (int month = 0; month < 12; ++month)
-        rztabemonth->addTab(QString());
-    InsertAboveToolBar(rztabemonth);
+        m_rztabemonth->addTab(QString());
+    InsertAboveToolBar(m_rztabemonth);
 
-    RzBmpButton30 = new QToolButton(this);
-    RzBmpButton30->setArrowType(Qt::LeftArrow);
-    RzBmpButton30->setToolTip(QStringLiteral("上一月"));
-    RzBmpButton30->setAccessibleName(RzBmpButton30->toolTip());
-    RzBmpButton31 = new QToolButton(this);
-    RzBmpButton31->setArrowType(Qt::RightArrow);
-    RzBmpButton31->setToolTip(QStringLiteral("下一月"));
-    RzBmpButton31->setAccessibleName(RzBmpButton31->toolTip());
-    AddCalendarButton(RzBmpButton30);
-    AddCalendarButton(RzBmpButton31);
+    m_RzBmpButton30 = new QToolButton(this);
+    m_RzBmpButton30->setObjectName(QStringLiteral("RzBmpButton30"));
+    m_RzBmpButton30->setArrowType(Qt::LeftArrow);
+    m_RzBmpButton30->setToolTip(QStringLiteral("上一月"));
+    m_RzBmpButton30->setAccessibleName(m_RzBmpButton30->toolTip());
+    m_RzBmpButton31 = new QToolButton(this);
+    m_RzBmpButton31->setObjectName(QStringLiteral("RzBmpButton31"));
+    m_RzBmpButton31->setArrowType(Qt::RightArrow);
+    m_RzBmpButton31->setToolTip(QStringLiteral("下一月"));
+    m_RzBmpButton31->setAccessibleName(m_RzBmpButton31->toolTip());
+    AddCalendarButton(m_RzBmpButton30);
+    AddCalendarButton(m_RzBmpButton31);
 
-    connect(rztabemonth, &QTabBar::currentChanged, this, &TframeQZXX::rztabemonthChange);
+    connect(m_rztabemonth, &QTabBar::currentChanged, this, &TframeQZXX::rztabemonthChange);
     // A click on the tab that is already current chooses its month as well, so every shown
     // tab loads its list when clicked.
-    connect(rztabemonth, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0 && index == rztabemonth->currentIndex())
+    connect(m_rztabemonth, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == m_rztabemonth->currentIndex())
             rztabemonthChange(index);
     });
-    connect(RzBmpButton30, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton30Click);
-    connect(RzBmpButton31, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton31Click);
+    connect(m_RzBmpButton30, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton30Click);
+    connect(m_RzBmpButton31, &QToolButton::clicked, this, &TframeQZXX::RzBmpButton31Click);
     InitTabeMonth();
 }
 
@@ -69,20 +71,20 @@ int MonthTabYear(int month, const QDate& shownFrom)
 void TframeQZXX::InitTabeMonth()
 {
     m_tabsShownFrom = Today();
-    Calendar->SetDate(m_tabsShownFrom);
+    Calendar()->SetDate(m_tabsShownFrom);
     static const char* const kCaptions[]
         = {"一月份信息", "二月份信息", "三月份信息", "四月份信息", "五月份信息", "六月份信息",
             "七月份信息", "八月份信息", "九月份信息", "十月份信息", "十一月份信息", "十二月份信息"};
     const int current = m_tabsShownFrom.month() - 1;
     {
-        const QSignalBlocker block(rztabemonth);
+        const QSignalBlocker block(m_rztabemonth);
         for (int i = 0; i < 12; ++i) {
-            rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
-            rztabemonth->setTabVisible(i, false);
+            m_rztabemonth->setTabText(i, QString::fromUtf8(kCaptions[i]));
+            m_rztabemonth->setTabVisible(i, false);
         }
         for (int step = 0; step < 3; ++step)
-            rztabemonth->setTabVisible((current + step) % 12, true);
-        rztabemonth->setCurrentIndex(current);
+            m_rztabemonth->setTabVisible((current + step) % 12, true);
+        m_rztabemonth->setCurrentIndex(current);
     }
     // The tab shown as chosen is this month's, and its list is the one on screen.
     rztabemonthChange(current);
@@ -93,16 +95,16 @@ void TframeQZXX::rztabemonthChange(int index)
     if (index < 0)
         return;
     const int month = index + 1;
-    if (rztabemonth->isTabVisible(index)) {
+    if (m_rztabemonth->isTabVisible(index)) {
         // A shown tab names one month of the three from the day the tabs were laid out, never
         // the month of the year the calendar was moved to since.
         const QDate first(MonthTabYear(month, m_tabsShownFrom), month, 1);
-        Calendar->SetDate(
-            QDate(first.year(), month, std::min(Calendar->Date().day(), first.daysInMonth())));
+        Calendar()->SetDate(
+            QDate(first.year(), month, std::min(Calendar()->Date().day(), first.daysInMonth())));
     } else {
-        Calendar->SetMonth(month); // a hidden tab, chosen through the month list
+        Calendar()->SetMonth(month); // a hidden tab, chosen through the month list
     }
-    const QDate date = Calendar->Date();
+    const QDate date = Calendar()->Date();
     SelectedDay& selected = m_channels.selected;
     selected.date = FromQDate(date);
     selected.year = date.year();
@@ -113,11 +115,11 @@ void TframeQZXX::rztabemonthChange(int index)
 void TframeQZXX::xpComboBox2Change(int index)
 {
     ChannelFrame::xpComboBox2Change(index);
-    rztabemonth->setCurrentIndex(index);
+    m_rztabemonth->setCurrentIndex(index);
 }
 
-void TframeQZXX::RzBmpButton30Click() { Calendar->SetDate(Calendar->Date().addMonths(-1)); }
+void TframeQZXX::RzBmpButton30Click() { Calendar()->SetDate(Calendar()->Date().addMonths(-1)); }
 
-void TframeQZXX::RzBmpButton31Click() { Calendar->SetDate(Calendar->Date().addMonths(1)); }
+void TframeQZXX::RzBmpButton31Click() { Calendar()->SetDate(Calendar()->Date().addMonths(1)); }
 
 } // namespace kx

@@ -31,11 +31,10 @@ public:
     void RzBmpButton30Click();
     void RzBmpButton31Click();
 
-    QTabBar* rztabemonth = nullptr; // month tabs
-    QToolButton* RzBmpButton30 = nullptr; // 上一月
-    QToolButton* RzBmpButton31 = nullptr; // 下一月
-
 private:
+    QTabBar* m_rztabemonth = nullptr; // month tabs
+    QToolButton* m_RzBmpButton30 = nullptr; // 上一月
+    QToolButton* m_RzBmpButton31 = nullptr; // 下一月
     QDate m_tabsShownFrom; // the day the shown tabs were chosen by
 };
 

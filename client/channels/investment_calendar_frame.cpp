@@ -30,23 +30,23 @@ TframeTZRL::TframeTZRL(PageHost& host, QWidget* parent)
         parent)
 {
     setObjectName(QStringLiteral("frameTZRL"));
-    btnExportCalendar = new QToolButton(bsSkinToolBar1);
-    btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
-    btnExportCalendar->setAutoRaise(true);
-    btnExportCalendar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    btnExportCalendar->setText(QStringLiteral("导出到日历"));
-    btnExportCalendar->setToolTip(QStringLiteral("把日历所示月份的投资日历导出为日历文件(.ics)"));
-    btnExportCalendar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bsSkinToolBar1->addWidget(btnExportCalendar);
-    connect(btnExportCalendar, &QToolButton::clicked, this, &TframeTZRL::btnExportCalendarClick);
+    m_btnExportCalendar = new QToolButton(this);
+    m_btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
+    m_btnExportCalendar->setAutoRaise(true);
+    m_btnExportCalendar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_btnExportCalendar->setText(QStringLiteral("导出到日历"));
+    m_btnExportCalendar->setToolTip(QStringLiteral("把日历所示月份的投资日历导出为日历文件(.ics)"));
+    m_btnExportCalendar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    AddToolBarButton(m_btnExportCalendar);
+    connect(m_btnExportCalendar, &QToolButton::clicked, this, &TframeTZRL::btnExportCalendarClick);
     OpenOnToday();
 }
 
 void TframeTZRL::btnExportCalendarClick()
 {
     const QString name = QStringLiteral("投资日历-%1-%2.ics")
-                             .arg(Calendar->Year())
-                             .arg(Calendar->Month(), 2, 10, QLatin1Char('0'));
+                             .arg(Calendar()->Year())
+                             .arg(Calendar()->Month(), 2, 10, QLatin1Char('0'));
     const QString path = AskCalendarFile(this, name);
     if (!path.isEmpty())
         ExportMonth(path);
@@ -64,7 +64,7 @@ bool TframeTZRL::ExportMonth(const QString& path)
                 std::vector<InfoItem> items;
                 return Channels().FetchFeed(url, ChannelKind::tzrl, items, &body);
             },
-            host, Calendar->Year(), Calendar->Month(), daysRead);
+            host, Calendar()->Year(), Calendar()->Month(), daysRead);
         QApplication::restoreOverrideCursor();
     }
     if (daysRead == 0) {

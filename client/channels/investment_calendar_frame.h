@@ -19,7 +19,8 @@ public:
     // message) when no day of the month could be read or the file could not be written.
     bool ExportMonth(const QString& path);
 
-    QToolButton* btnExportCalendar = nullptr;
+private:
+    QToolButton* m_btnExportCalendar = nullptr;
 };
 
 } // namespace kx

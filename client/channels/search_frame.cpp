@@ -58,76 +58,83 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     , m_grid(new StringGrid(5, 1, this))
 {
     setObjectName(QStringLiteral("frameSearch"));
-    bsSkinToolBar1 = new QToolBar(this);
-    bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bsSkinToolBar1->setIconSize(QSize(16, 16));
-    bsSkinSpeedButton1 = new QToolButton(bsSkinToolBar1);
-    bsSkinSpeedButton1->setText(QStringLiteral("设置提醒"));
-    bsSkinSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    bsSkinSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bsSkinSpeedButton1->setAutoRaise(true);
-    bsSkinSpeedButton2 = new QToolButton(bsSkinToolBar1);
-    bsSkinSpeedButton2->setText(QStringLiteral("加入收藏"));
-    bsSkinSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    bsSkinSpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bsSkinSpeedButton2->setAutoRaise(true);
-    EdtSearchKey = new QLineEdit(kPlaceholder, bsSkinToolBar1);
-    EdtSearchKey->setObjectName(QStringLiteral("EdtSearchKey"));
-    EdtSearchKey->setAccessibleName(QStringLiteral("查询关键字"));
-    EdtSearchKey->setContextMenuPolicy(Qt::NoContextMenu);
-    EdtSearchKey->setFixedWidth(220);
-    btnSearch = new QPushButton(QStringLiteral("查询"), bsSkinToolBar1);
-    bsSkinToolBar1->addWidget(bsSkinSpeedButton1);
-    bsSkinToolBar1->addWidget(bsSkinSpeedButton2);
-    bsSkinToolBar1->addSeparator();
-    bsSkinToolBar1->addWidget(EdtSearchKey);
-    bsSkinToolBar1->addWidget(btnSearch);
+    m_bsSkinToolBar1 = new QToolBar(this);
+    m_bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
+    m_bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bsSkinToolBar1->setIconSize(QSize(16, 16));
+    m_bsSkinSpeedButton1 = new QToolButton(m_bsSkinToolBar1);
+    m_bsSkinSpeedButton1->setObjectName(QStringLiteral("bsSkinSpeedButton1"));
+    m_bsSkinSpeedButton1->setText(QStringLiteral("设置提醒"));
+    m_bsSkinSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    m_bsSkinSpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bsSkinSpeedButton1->setAutoRaise(true);
+    m_bsSkinSpeedButton2 = new QToolButton(m_bsSkinToolBar1);
+    m_bsSkinSpeedButton2->setObjectName(QStringLiteral("bsSkinSpeedButton2"));
+    m_bsSkinSpeedButton2->setText(QStringLiteral("加入收藏"));
+    m_bsSkinSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_bsSkinSpeedButton2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bsSkinSpeedButton2->setAutoRaise(true);
+    m_EdtSearchKey = new QLineEdit(kPlaceholder, m_bsSkinToolBar1);
+    m_EdtSearchKey->setObjectName(QStringLiteral("EdtSearchKey"));
+    m_EdtSearchKey->setAccessibleName(QStringLiteral("查询关键字"));
+    m_EdtSearchKey->setContextMenuPolicy(Qt::NoContextMenu);
+    m_EdtSearchKey->setFixedWidth(220);
+    m_btnSearch = new QPushButton(QStringLiteral("查询"), m_bsSkinToolBar1);
+    m_btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    m_bsSkinToolBar1->addWidget(m_bsSkinSpeedButton1);
+    m_bsSkinToolBar1->addWidget(m_bsSkinSpeedButton2);
+    m_bsSkinToolBar1->addSeparator();
+    m_bsSkinToolBar1->addWidget(m_EdtSearchKey);
+    m_bsSkinToolBar1->addWidget(m_btnSearch);
 
-    pnlSplit = new QSplitter(Qt::Horizontal, this);
-    pnlSplit->setChildrenCollapsible(false);
-    pnlNotes = new QWidget(pnlSplit);
-    auto* notesBox = new QVBoxLayout(pnlNotes);
+    m_pnlSplit = new QSplitter(Qt::Horizontal, this);
+    m_pnlSplit->setObjectName(QStringLiteral("pnlSplit"));
+    m_pnlSplit->setChildrenCollapsible(false);
+    m_pnlNotes = new QWidget(m_pnlSplit);
+    m_pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
+    auto* notesBox = new QVBoxLayout(m_pnlNotes);
     notesBox->setContentsMargins(0, 0, 0, 0);
-    AdGrid = new ItemGridView(m_grid, pnlNotes);
-    AdGrid->setObjectName(QStringLiteral("AdGrid"));
-    AdGrid->setItemDelegate(new SearchCellDelegate(AdGrid));
-    notesBox->addWidget(AdGrid);
+    m_AdGrid = new ItemGridView(m_grid, m_pnlNotes);
+    m_AdGrid->setObjectName(QStringLiteral("AdGrid"));
+    m_AdGrid->setItemDelegate(new SearchCellDelegate(m_AdGrid));
+    notesBox->addWidget(m_AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
-    AdGrid->FitColumnsToText(
+    m_AdGrid->FitColumnsToText(
         {ColumnOf(SearchColumn::Category), ColumnOf(SearchColumn::Time)}, true);
     m_grid->SetTitleWrap(kSearchTitleWrap);
-    RzPanel2 = new QWidget(pnlSplit);
-    auto* browserBox = new QVBoxLayout(RzPanel2);
+    m_RzPanel2 = new QWidget(m_pnlSplit);
+    m_RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    auto* browserBox = new QVBoxLayout(m_RzPanel2);
     browserBox->setContentsMargins(0, 0, 0, 0);
-    Swb2 = new WebPane(RzPanel2);
-    Swb2->setObjectName(QStringLiteral("Swb2"));
-    browserBox->addWidget(Swb2);
-    pnlSplit->addWidget(pnlNotes);
-    pnlSplit->addWidget(RzPanel2);
-    pnlSplit->setStretchFactor(1, 1);
-    pnlSplit->setSizes({539, 480});
+    m_Swb2 = new WebPane(m_RzPanel2);
+    m_Swb2->setObjectName(QStringLiteral("Swb2"));
+    browserBox->addWidget(m_Swb2);
+    m_pnlSplit->addWidget(m_pnlNotes);
+    m_pnlSplit->addWidget(m_RzPanel2);
+    m_pnlSplit->setStretchFactor(1, 1);
+    m_pnlSplit->setSizes({539, 480});
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(bsSkinToolBar1);
-    root->addWidget(pnlSplit, 1);
+    root->addWidget(m_bsSkinToolBar1);
+    root->addWidget(m_pnlSplit, 1);
 
-    EdtSearchKey->installEventFilter(this);
-    connect(EdtSearchKey, &QLineEdit::returnPressed, this, &TframeSearch::btnSearchClick);
-    connect(btnSearch, &QPushButton::clicked, this, &TframeSearch::btnSearchClick);
+    m_EdtSearchKey->installEventFilter(this);
+    connect(m_EdtSearchKey, &QLineEdit::returnPressed, this, &TframeSearch::btnSearchClick);
+    connect(m_btnSearch, &QPushButton::clicked, this, &TframeSearch::btnSearchClick);
     connect(
-        bsSkinSpeedButton1, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton1Click);
+        m_bsSkinSpeedButton1, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton1Click);
     connect(
-        bsSkinSpeedButton2, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton2Click);
-    connect(AdGrid, &ItemGridView::ClickCell, this, &TframeSearch::AdGridClickCell);
+        m_bsSkinSpeedButton2, &QToolButton::clicked, this, &TframeSearch::bsSkinSpeedButton2Click);
+    connect(m_AdGrid, &ItemGridView::ClickCell, this, &TframeSearch::AdGridClickCell);
 }
 
 void TframeSearch::PageShown(const PageRequest& request)
 {
     InitGridTitle();
     if (request.trigger == PageTrigger::SearchButton) {
-        EdtSearchKey->setText(request.searchText.trimmed());
+        m_EdtSearchKey->setText(request.searchText.trimmed());
         SearchByInput(request.searchText.trimmed());
     }
 }
@@ -197,7 +204,7 @@ void TframeSearch::Load_SearchHtml(int row)
     const std::optional<RowItem> item = m_grid->Item(row);
     if (!item || !item->page)
         return;
-    Swb2->Navigate(QString::fromStdString(
+    m_Swb2->Navigate(QString::fromStdString(
         ContentPageUrl(m_host.Session().state.settings.serviceHost, *item->page, item->id)));
 }
 
@@ -245,15 +252,15 @@ void TframeSearch::NoticeAddSearch()
         m_host.Session().state.user.remindersLoaded = false; // the reminder list shows the new one
 }
 
-void TframeSearch::btnSearchClick() { SearchByInput(EdtSearchKey->text().trimmed()); }
+void TframeSearch::btnSearchClick() { SearchByInput(m_EdtSearchKey->text().trimmed()); }
 
 bool TframeSearch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == EdtSearchKey) {
-        if (event->type() == QEvent::FocusIn && EdtSearchKey->text() == kPlaceholder)
-            EdtSearchKey->clear();
-        else if (event->type() == QEvent::FocusOut && EdtSearchKey->text().trimmed().isEmpty())
-            EdtSearchKey->setText(kPlaceholder);
+    if (watched == m_EdtSearchKey) {
+        if (event->type() == QEvent::FocusIn && m_EdtSearchKey->text() == kPlaceholder)
+            m_EdtSearchKey->clear();
+        else if (event->type() == QEvent::FocusOut && m_EdtSearchKey->text().trimmed().isEmpty())
+            m_EdtSearchKey->setText(kPlaceholder);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -40,17 +40,6 @@ public:
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr; // tool bar with the search box
-    QToolButton* bsSkinSpeedButton1 = nullptr; // "设置提醒"
-    QToolButton* bsSkinSpeedButton2 = nullptr; // "加入收藏"
-    QLineEdit* EdtSearchKey = nullptr;
-    QPushButton* btnSearch = nullptr;
-    QSplitter* pnlSplit = nullptr; // results | browser
-    QWidget* pnlNotes = nullptr; // the results side
-    ItemGridView* AdGrid = nullptr; // the results grid
-    QWidget* RzPanel2 = nullptr; // the browser side
-    WebPane* Swb2 = nullptr; // browser showing the chosen result's page
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,6 +47,18 @@ private:
     // The one-ticked-result rule of the tool bar actions; answers whether it holds.
     bool OneTickedResult();
     void NoticeAddSearch();
+
+    // Controls, by their form names.
+    QToolBar* m_bsSkinToolBar1 = nullptr; // tool bar with the search box
+    QToolButton* m_bsSkinSpeedButton1 = nullptr; // "设置提醒"
+    QToolButton* m_bsSkinSpeedButton2 = nullptr; // "加入收藏"
+    QLineEdit* m_EdtSearchKey = nullptr;
+    QPushButton* m_btnSearch = nullptr;
+    QSplitter* m_pnlSplit = nullptr; // results | browser
+    QWidget* m_pnlNotes = nullptr; // the results side
+    ItemGridView* m_AdGrid = nullptr; // the results grid
+    QWidget* m_RzPanel2 = nullptr; // the browser side
+    WebPane* m_Swb2 = nullptr; // browser showing the chosen result's page
 
     PageHost& m_host;
     StringGrid* m_grid;

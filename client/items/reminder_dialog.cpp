@@ -61,87 +61,99 @@ TfrmNotice::~TfrmNotice() = default;
 void TfrmNotice::BuildControls()
 {
     // Group "提醒时间": the time, the repeat plan and its end.
-    RzGroupBox1 = new QGroupBox(QStringLiteral("提醒时间"), this);
-    auto* timeGrid = new QGridLayout(RzGroupBox1);
+    m_RzGroupBox1 = new QGroupBox(QStringLiteral("提醒时间"), this);
+    m_RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    auto* timeGrid = new QGridLayout(m_RzGroupBox1);
     timeGrid->setContentsMargins(6, 4, 6, 4);
     timeGrid->setHorizontalSpacing(3);
     timeGrid->setVerticalSpacing(2);
-    auto* lblTime = new QLabel(QStringLiteral("提醒时间"), RzGroupBox1);
-    RzDateTimePicker1 = MakeDatePicker(RzGroupBox1);
+    auto* lblTime = new QLabel(QStringLiteral("提醒时间"), m_RzGroupBox1);
+    m_RzDateTimePicker1 = MakeDatePicker(m_RzGroupBox1);
+    m_RzDateTimePicker1->setObjectName(QStringLiteral("RzDateTimePicker1"));
     timeGrid->addWidget(lblTime, 0, 0);
-    timeGrid->addWidget(RzDateTimePicker1, 0, 1, 1, 4);
+    timeGrid->addWidget(m_RzDateTimePicker1, 0, 1, 1, 4);
 
-    RzSpinEdit1 = new AsciiSpinBox(RzGroupBox1);
-    RzSpinEdit1->setRange(0, 23);
-    RzSpinEdit2 = new AsciiSpinBox(RzGroupBox1);
-    RzSpinEdit2->setRange(0, 59);
+    m_RzSpinEdit1 = new AsciiSpinBox(m_RzGroupBox1);
+    m_RzSpinEdit1->setObjectName(QStringLiteral("RzSpinEdit1"));
+    m_RzSpinEdit1->setRange(0, 23);
+    m_RzSpinEdit2 = new AsciiSpinBox(m_RzGroupBox1);
+    m_RzSpinEdit2->setObjectName(QStringLiteral("RzSpinEdit2"));
+    m_RzSpinEdit2->setRange(0, 59);
     auto* hourMinute = new QHBoxLayout;
     hourMinute->setSpacing(3);
-    hourMinute->addWidget(RzSpinEdit1);
-    hourMinute->addWidget(new QLabel(QStringLiteral("点"), RzGroupBox1));
-    hourMinute->addWidget(RzSpinEdit2);
-    hourMinute->addWidget(new QLabel(QStringLiteral("分"), RzGroupBox1));
+    hourMinute->addWidget(m_RzSpinEdit1);
+    hourMinute->addWidget(new QLabel(QStringLiteral("点"), m_RzGroupBox1));
+    hourMinute->addWidget(m_RzSpinEdit2);
+    hourMinute->addWidget(new QLabel(QStringLiteral("分"), m_RzGroupBox1));
     hourMinute->addStretch();
     timeGrid->addLayout(hourMinute, 1, 1, 1, 4);
 
-    xpCheckBox1 = new QCheckBox(QStringLiteral("设置周期提醒"), RzGroupBox1);
-    timeGrid->addWidget(xpCheckBox1, 2, 0, 1, 5);
+    m_xpCheckBox1 = new QCheckBox(QStringLiteral("设置周期提醒"), m_RzGroupBox1);
+    m_xpCheckBox1->setObjectName(QStringLiteral("xpCheckBox1"));
+    timeGrid->addWidget(m_xpCheckBox1, 2, 0, 1, 5);
 
-    auto* lblEvery = new QLabel(QStringLiteral("每"), RzGroupBox1);
-    RzEdit1 = new QSpinBox(RzGroupBox1);
-    RzEdit1->setRange(1, 9999);
-    xpComboBox1 = new QComboBox(RzGroupBox1);
-    xpComboBox1->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("周"),
+    auto* lblEvery = new QLabel(QStringLiteral("每"), m_RzGroupBox1);
+    m_RzEdit1 = new QSpinBox(m_RzGroupBox1);
+    m_RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    m_RzEdit1->setRange(1, 9999);
+    m_xpComboBox1 = new QComboBox(m_RzGroupBox1);
+    m_xpComboBox1->setObjectName(QStringLiteral("xpComboBox1"));
+    m_xpComboBox1->addItems({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("周"),
         QStringLiteral("日"), QStringLiteral("时"), QStringLiteral("分")});
-    auto* lblTimes = new QLabel(QStringLiteral("提醒 一  次"), RzGroupBox1);
+    auto* lblTimes = new QLabel(QStringLiteral("提醒 一  次"), m_RzGroupBox1);
     auto* repeat = new QHBoxLayout;
     repeat->setSpacing(3);
     repeat->addWidget(lblEvery);
-    repeat->addWidget(RzEdit1);
-    repeat->addWidget(xpComboBox1);
+    repeat->addWidget(m_RzEdit1);
+    repeat->addWidget(m_xpComboBox1);
     repeat->addWidget(lblTimes);
     repeat->addStretch();
     timeGrid->addLayout(repeat, 3, 0, 1, 5);
 
-    auto* lblEnd = new QLabel(QStringLiteral("结束时间"), RzGroupBox1);
-    RzDateTimePicker3 = MakeDatePicker(RzGroupBox1);
+    auto* lblEnd = new QLabel(QStringLiteral("结束时间"), m_RzGroupBox1);
+    m_RzDateTimePicker3 = MakeDatePicker(m_RzGroupBox1);
+    m_RzDateTimePicker3->setObjectName(QStringLiteral("RzDateTimePicker3"));
     timeGrid->addWidget(lblEnd, 4, 0);
-    RzDateTimePicker1->setAccessibleName(lblTime->text());
-    RzDateTimePicker3->setAccessibleName(lblEnd->text());
-    RzSpinEdit1->setAccessibleName(QStringLiteral("小时"));
-    RzSpinEdit2->setAccessibleName(QStringLiteral("分钟"));
-    RzEdit1->setAccessibleName(QStringLiteral("间隔"));
-    xpComboBox1->setAccessibleName(QStringLiteral("间隔单位"));
-    timeGrid->addWidget(RzDateTimePicker3, 4, 1, 1, 4);
-    m_repeatLine = {lblEvery, RzEdit1, xpComboBox1, lblTimes, lblEnd, RzDateTimePicker3};
+    m_RzDateTimePicker1->setAccessibleName(lblTime->text());
+    m_RzDateTimePicker3->setAccessibleName(lblEnd->text());
+    m_RzSpinEdit1->setAccessibleName(QStringLiteral("小时"));
+    m_RzSpinEdit2->setAccessibleName(QStringLiteral("分钟"));
+    m_RzEdit1->setAccessibleName(QStringLiteral("间隔"));
+    m_xpComboBox1->setAccessibleName(QStringLiteral("间隔单位"));
+    timeGrid->addWidget(m_RzDateTimePicker3, 4, 1, 1, 4);
+    m_repeatLine = {lblEvery, m_RzEdit1, m_xpComboBox1, lblTimes, lblEnd, m_RzDateTimePicker3};
 
     // Group "提醒方式".
     auto* wayGroup = new QGroupBox(QStringLiteral("提醒方式"), this);
     auto* wayBox = new QVBoxLayout(wayGroup);
     wayBox->setContentsMargins(6, 4, 6, 4);
-    xpCheckBox3 = new QCheckBox(QStringLiteral("弹出提醒"), wayGroup);
-    xpCheckBox2 = new QCheckBox(QStringLiteral("短信提醒"), wayGroup);
-    lblSmsBalance = new QLabel(wayGroup);
-    lblSmsBalance->setObjectName(QStringLiteral("lblSmsBalance"));
-    lblSmsBalance->setStyleSheet(QStringLiteral("color: red;"));
-    wayBox->addWidget(xpCheckBox3);
-    wayBox->addWidget(xpCheckBox2);
+    m_xpCheckBox3 = new QCheckBox(QStringLiteral("弹出提醒"), wayGroup);
+    m_xpCheckBox3->setObjectName(QStringLiteral("xpCheckBox3"));
+    m_xpCheckBox2 = new QCheckBox(QStringLiteral("短信提醒"), wayGroup);
+    m_xpCheckBox2->setObjectName(QStringLiteral("xpCheckBox2"));
+    m_lblSmsBalance = new QLabel(wayGroup);
+    m_lblSmsBalance->setObjectName(QStringLiteral("lblSmsBalance"));
+    m_lblSmsBalance->setStyleSheet(QStringLiteral("color: red;"));
+    wayBox->addWidget(m_xpCheckBox3);
+    wayBox->addWidget(m_xpCheckBox2);
     wayBox->addWidget(new QLabel(QStringLiteral("短信剩余："), wayGroup));
-    wayBox->addWidget(lblSmsBalance);
+    wayBox->addWidget(m_lblSmsBalance);
     wayBox->addStretch();
 
-    btnOK = new QPushButton(QStringLiteral("确定"), this);
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnOK = new QPushButton(QStringLiteral("确定"), this);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* groups = new QHBoxLayout;
     groups->setSpacing(4);
-    groups->addWidget(RzGroupBox1, 3);
+    groups->addWidget(m_RzGroupBox1, 3);
     groups->addWidget(wayGroup, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
     root->setSpacing(4);
@@ -149,11 +161,11 @@ void TfrmNotice::BuildControls()
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(xpCheckBox1, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox1Click);
-    connect(xpCheckBox2, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox2Click);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmNotice::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmNotice::btnCancelClick);
-    connect(RzDateTimePicker3, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+    connect(m_xpCheckBox1, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox1Click);
+    connect(m_xpCheckBox2, &QCheckBox::clicked, this, &TfrmNotice::xpCheckBox2Click);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmNotice::btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmNotice::btnCancelClick);
+    connect(m_RzDateTimePicker3, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         // the control edits the day; the time of day it was preset with stays
         const DateTime time = m_endDateTime - std::floor(m_endDateTime);
         m_endDateTime = FromQDate(date) + time;
@@ -162,30 +174,30 @@ void TfrmNotice::BuildControls()
 
 void TfrmNotice::Preset(const NoticeForm& form)
 {
-    RzDateTimePicker1->setDate(ToQDate(form.remindDate));
-    RzSpinEdit1->setValue(form.hour);
-    RzSpinEdit2->setValue(form.minute);
-    xpCheckBox1->setChecked(form.periodic);
-    xpCheckBox2->setChecked(form.sms);
-    xpCheckBox3->setChecked(form.popup);
-    RzEdit1->setValue(form.repeatCount);
-    xpComboBox1->setCurrentIndex(form.unitIndex);
+    m_RzDateTimePicker1->setDate(ToQDate(form.remindDate));
+    m_RzSpinEdit1->setValue(form.hour);
+    m_RzSpinEdit2->setValue(form.minute);
+    m_xpCheckBox1->setChecked(form.periodic);
+    m_xpCheckBox2->setChecked(form.sms);
+    m_xpCheckBox3->setChecked(form.popup);
+    m_RzEdit1->setValue(form.repeatCount);
+    m_xpComboBox1->setCurrentIndex(form.unitIndex);
     m_endDateTime = form.endDateTime;
-    const QSignalBlocker block(RzDateTimePicker3);
-    RzDateTimePicker3->setDate(ToQDate(form.endDateTime));
+    const QSignalBlocker block(m_RzDateTimePicker3);
+    m_RzDateTimePicker3->setDate(ToQDate(form.endDateTime));
 }
 
 NoticeForm TfrmNotice::Form() const
 {
     NoticeForm form;
-    form.remindDate = FromQDate(RzDateTimePicker1->date());
-    form.hour = RzSpinEdit1->value();
-    form.minute = RzSpinEdit2->value();
-    form.periodic = xpCheckBox1->isChecked();
-    form.sms = xpCheckBox2->isChecked();
-    form.popup = xpCheckBox3->isChecked();
-    form.repeatCount = RzEdit1->value();
-    form.unitIndex = xpComboBox1->currentIndex();
+    form.remindDate = FromQDate(m_RzDateTimePicker1->date());
+    form.hour = m_RzSpinEdit1->value();
+    form.minute = m_RzSpinEdit2->value();
+    form.periodic = m_xpCheckBox1->isChecked();
+    form.sms = m_xpCheckBox2->isChecked();
+    form.popup = m_xpCheckBox3->isChecked();
+    form.repeatCount = m_RzEdit1->value();
+    form.unitIndex = m_xpComboBox1->currentIndex();
     form.endDateTime = m_endDateTime;
     return form;
 }
@@ -211,20 +223,20 @@ void TfrmNotice::EnableRepeatLine(bool enabled)
 void TfrmNotice::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    EnableRepeatLine(xpCheckBox1->isChecked());
+    EnableRepeatLine(m_xpCheckBox1->isChecked());
     get_smsnum(m_session);
-    lblSmsBalance->setText(QString::number(m_session.state.user.smsBalance));
+    m_lblSmsBalance->setText(QString::number(m_session.state.user.smsBalance));
 }
 
-void TfrmNotice::xpCheckBox1Click() { EnableRepeatLine(xpCheckBox1->isChecked()); }
+void TfrmNotice::xpCheckBox1Click() { EnableRepeatLine(m_xpCheckBox1->isChecked()); }
 
 void TfrmNotice::xpCheckBox2Click()
 {
-    RzGroupBox1->setTitle(
-        xpCheckBox1->isChecked() ? QStringLiteral("开始时间") : QStringLiteral("提醒时间"));
-    if (xpCheckBox2->isChecked() && m_session.state.user.smsBalance < 1) {
+    m_RzGroupBox1->setTitle(
+        m_xpCheckBox1->isChecked() ? QStringLiteral("开始时间") : QStringLiteral("提醒时间"));
+    if (m_xpCheckBox2->isChecked() && m_session.state.user.smsBalance < 1) {
         ui::Info(this, QStringLiteral("您的短信余额已经用完，请及时充值!"));
-        xpCheckBox2->setChecked(false);
+        m_xpCheckBox2->setChecked(false);
     }
 }
 

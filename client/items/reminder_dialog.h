@@ -34,21 +34,6 @@ public:
     // Shows the dialog modally, centred on the window of `owner` (or its own owner).
     int ShowModalFor(QWidget* owner);
 
-    // Controls, by their form names.
-    QGroupBox* RzGroupBox1 = nullptr; // "提醒时间" / "开始时间"
-    QDateEdit* RzDateTimePicker1 = nullptr; // reminder (or start) date
-    QSpinBox* RzSpinEdit1 = nullptr; // hour
-    QSpinBox* RzSpinEdit2 = nullptr; // minute
-    QCheckBox* xpCheckBox1 = nullptr; // "设置周期提醒"
-    QSpinBox* RzEdit1 = nullptr; // repeat count, with its up-down
-    QComboBox* xpComboBox1 = nullptr; // repeat unit
-    QDateEdit* RzDateTimePicker3 = nullptr; // end date
-    QCheckBox* xpCheckBox3 = nullptr; // "弹出提醒"
-    QCheckBox* xpCheckBox2 = nullptr; // "短信提醒"
-    QLabel* lblSmsBalance = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-
     void xpCheckBox1Click();
     void xpCheckBox2Click();
     void btnOKClick();
@@ -60,6 +45,21 @@ protected:
 private:
     void BuildControls();
     void EnableRepeatLine(bool enabled);
+
+    // Controls, by their form names.
+    QGroupBox* m_RzGroupBox1 = nullptr; // "提醒时间" / "开始时间"
+    QDateEdit* m_RzDateTimePicker1 = nullptr; // reminder (or start) date
+    QSpinBox* m_RzSpinEdit1 = nullptr; // hour
+    QSpinBox* m_RzSpinEdit2 = nullptr; // minute
+    QCheckBox* m_xpCheckBox1 = nullptr; // "设置周期提醒"
+    QSpinBox* m_RzEdit1 = nullptr; // repeat count, with its up-down
+    QComboBox* m_xpComboBox1 = nullptr; // repeat unit
+    QDateEdit* m_RzDateTimePicker3 = nullptr; // end date
+    QCheckBox* m_xpCheckBox3 = nullptr; // "弹出提醒"
+    QCheckBox* m_xpCheckBox2 = nullptr; // "短信提醒"
+    QLabel* m_lblSmsBalance = nullptr;
+    QPushButton* m_btnOK = nullptr;
+    QPushButton* m_btnCancel = nullptr;
 
     ClientSession& m_session;
     QList<QWidget*> m_repeatLine; // the repeat count, unit list, end date and their labels

@@ -175,16 +175,18 @@ void TfrmMain::BuildUi()
 
     m_imageList5.load(
         QString::fromStdString(m_state.appDir) + QStringLiteral("images/imagelist5.png"));
+    // The search box and button are those of the top band: the search frame in the work area
+    // has controls of the same names in its own look.
     setStyleSheet(QStringLiteral(
         "#topBand { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2d5d9f,"
         " stop:0.5 #23508d, stop:1 #1b3f73); }"
-        "#edtSearchKey { border: 1px solid #16345f; background: white; padding: 2px 4px;"
-        " font-size: 13px; min-height: 22px; }"
-        "#btnSearch { border: 1px solid #b5781c; border-radius: 3px; color: white; font-weight: "
-        "bold;"
+        "#topBand #edtSearchKey { border: 1px solid #16345f; background: white;"
+        " padding: 2px 4px; font-size: 13px; min-height: 22px; }"
+        "#topBand #btnSearch { border: 1px solid #b5781c; border-radius: 3px; color: white;"
+        " font-weight: bold;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6b23c, stop:1 #e08b12);"
         " min-height: 24px; min-width: 52px; }"
-        "#btnSearch:pressed { background: #d07c0c; }"
+        "#topBand #btnSearch:pressed { background: #d07c0c; }"
         "#kfPanel { background: white; border: 1px solid #16345f; }"
         "#PgcWorkArea { background: #f4f7fb; }"
         "QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6f9,"

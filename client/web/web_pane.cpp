@@ -18,6 +18,8 @@ WebPane::WebPane(QWidget* parent)
     , m_layout(new QVBoxLayout(this))
     , m_offline(new OfflineBar(this))
 {
+    // Named apart from the line over a frame's list (lblOffline), which the frame holds too.
+    m_offline->setObjectName(QStringLiteral("lblPageOffline"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_offline);

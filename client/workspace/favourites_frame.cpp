@@ -38,28 +38,30 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
 {
     setObjectName(QStringLiteral("frameSCJ"));
     const ListAndPage parts = MakeListAndPage(this, kLeftWidth);
-    pnlSplit = parts.split;
-    pnlLeft = parts.left;
-    bsSkinToolBar1 = parts.toolBar;
-    Swb3 = parts.page;
-    btnSetNotice = AddToolButton(
-        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
-    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
-    sgSCJList = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, pnlLeft);
-    sgSCJList->FitColumnsToText({3, 4});
-    sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
+    m_pnlSplit = parts.split;
+    m_pnlLeft = parts.left;
+    m_bsSkinToolBar1 = parts.toolBar;
+    m_Swb3 = parts.page;
+    m_btnSetNotice = AddToolButton(m_bsSkinToolBar1, "btnSetNotice",
+        QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    m_btnDelete = AddToolButton(
+        m_bsSkinToolBar1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    m_sgSCJList
+        = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, m_pnlLeft);
+    m_sgSCJList->FitColumnsToText({3, 4});
+    m_sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
-    lblOffline = new OfflineBar(this);
-    parts.leftColumn->addWidget(lblOffline);
-    parts.leftColumn->addWidget(sgSCJList, 1);
+    m_lblOffline = new OfflineBar(this);
+    parts.leftColumn->addWidget(m_lblOffline);
+    parts.leftColumn->addWidget(m_sgSCJList, 1);
 
-    connect(sgSCJList, &ItemGridView::ClickCell, this, &TframeSCJ::sgSCJListClickCell);
-    connect(sgSCJList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(m_sgSCJList, &ItemGridView::ClickCell, this, &TframeSCJ::sgSCJListClickCell);
+    connect(m_sgSCJList, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             sgSCJListDblClick(m_grid->GridRow(index));
     });
-    connect(btnSetNotice, &QToolButton::clicked, this, &TframeSCJ::btnSetNoticeClick);
-    connect(btnDelete, &QToolButton::clicked, this, &TframeSCJ::btnDeleteClick);
+    connect(m_btnSetNotice, &QToolButton::clicked, this, &TframeSCJ::btnSetNoticeClick);
+    connect(m_btnDelete, &QToolButton::clicked, this, &TframeSCJ::btnDeleteClick);
 }
 
 TframeSCJ::~TframeSCJ() = default;
@@ -79,7 +81,7 @@ void TframeSCJ::CollectList(const std::optional<GbString>& reply)
             // the reply is empty when neither the service nor a copy answers
             got = FetchWorkspaceList(m_host.Session(),
                 command::GetCollects(user.uid, m_host.Session().channels.selected.text));
-            lblOffline->ShowFetched(got.offlineSince);
+            m_lblOffline->ShowFetched(got.offlineSince);
             ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         }
         try {
@@ -107,21 +109,21 @@ void TframeSCJ::sgSCJListDblClick(int row)
     m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<RowItem> item = m_grid->Item(row);
     if (item && item->page)
-        Swb3->Navigate(QString::fromStdString(
+        m_Swb3->Navigate(QString::fromStdString(
             ContentPageUrl(state.settings.serviceHost, *item->page, item->id)));
     m_host.Session().channels.shownRow = row;
 }
 
 void TframeSCJ::btnSetNoticeClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     RemindCheckedItems(m_host.Session(), this, *m_grid);
 }
 
 void TframeSCJ::btnDeleteClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     if (!ui::Confirm(this, QStringLiteral("删除信息，确认？")))
         return;

@@ -42,16 +42,17 @@ public:
 
     StringGrid* Grid() const { return m_grid; }
 
-    QSplitter* pnlSplit = nullptr;
-    QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
-    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
-    QToolButton* btnSetNotice = nullptr;
-    QToolButton* btnDelete = nullptr;
-    ItemGridView* sgSCJList = nullptr;
-    WebPane* Swb3 = nullptr; // browser showing the chosen favourite's page
-
 private:
+    // Controls, by their form names.
+    QSplitter* m_pnlSplit = nullptr;
+    QWidget* m_pnlLeft = nullptr;
+    QToolBar* m_bsSkinToolBar1 = nullptr; // tool bar over the grid
+    OfflineBar* m_lblOffline = nullptr; // shown while the list is an offline copy
+    QToolButton* m_btnSetNotice = nullptr;
+    QToolButton* m_btnDelete = nullptr;
+    ItemGridView* m_sgSCJList = nullptr;
+    WebPane* m_Swb3 = nullptr; // browser showing the chosen favourite's page
+
     PageHost& m_host;
     StringGrid* m_grid;
 };

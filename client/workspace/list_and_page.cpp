@@ -17,12 +17,14 @@ ListAndPage MakeListAndPage(QWidget* frame, int leftWidth)
 {
     ListAndPage parts;
     parts.split = new QSplitter(Qt::Horizontal, frame);
+    parts.split->setObjectName(QStringLiteral("pnlSplit"));
     parts.split->setChildrenCollapsible(false);
     parts.left = new QWidget(parts.split);
+    parts.left->setObjectName(QStringLiteral("pnlLeft"));
     parts.leftColumn = new QVBoxLayout(parts.left);
     parts.leftColumn->setContentsMargins(0, 0, 0, 0);
     parts.leftColumn->setSpacing(0);
-    parts.toolBar = MakeWorkspaceToolBar(parts.left);
+    parts.toolBar = MakeWorkspaceToolBar(parts.left, "bsSkinToolBar1");
     parts.leftColumn->addWidget(parts.toolBar);
 
     parts.page = new WebPane(parts.split);

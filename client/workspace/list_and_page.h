@@ -19,8 +19,9 @@ struct ListAndPage {
     WebPane* page = nullptr;
 };
 
-// Builds the split into `frame` (filling it) and returns its parts; the caller adds its tool
-// buttons to `toolBar` and its grids to `leftColumn`.
+// Builds the split into `frame` (filling it) and returns its parts, named as both frames name
+// them (pnlSplit, pnlLeft, bsSkinToolBar1, Swb3); the caller adds its tool buttons to
+// `toolBar` and its grids to `leftColumn`.
 ListAndPage MakeListAndPage(QWidget* frame, int leftWidth);
 
 } // namespace kx

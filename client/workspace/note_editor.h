@@ -31,19 +31,20 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
-    QLineEdit* Edit5 = nullptr; // title
-    QDateEdit* RzDateTimePicker1 = nullptr; // date
-    QSpinBox* RzSpinEdit1 = nullptr; // hour
-    QSpinBox* RzSpinEdit2 = nullptr; // minute
-    QPlainTextEdit* Memo1 = nullptr; // remark
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
+
+    // Controls, by their form names.
+    QLineEdit* m_Edit5 = nullptr; // title
+    QDateEdit* m_RzDateTimePicker1 = nullptr; // date
+    QSpinBox* m_RzSpinEdit1 = nullptr; // hour
+    QSpinBox* m_RzSpinEdit2 = nullptr; // minute
+    QPlainTextEdit* m_Memo1 = nullptr; // remark
+    QPushButton* m_btnOK = nullptr;
+    QPushButton* m_btnCancel = nullptr;
 
     ClientSession& m_session;
     int m_noteType = 0; // the type of the entry being added (OpenForAdding)

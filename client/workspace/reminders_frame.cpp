@@ -39,40 +39,40 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frameMyNotice"));
     const QString hint = QStringLiteral(
         "设置提醒，请进入每月前瞻信息、参考资讯、投资日历以及工作日志进行提醒设置。");
-    bsSkinToolBar1 = MakeWorkspaceToolBar(this);
-    btnSetNotice = AddToolButton(
-        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
-    btnSetNotice->setToolTip(hint);
-    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
-    btnExportCalendar
-        = AddToolButton(bsSkinToolBar1, QStyle::SP_DialogSaveButton, QStringLiteral("导出到日历"));
-    btnExportCalendar->setObjectName(QStringLiteral("btnExportCalendar"));
-    btnExportCalendar->setToolTip(QStringLiteral("把全部提醒导出为日历文件(.ics)"));
-    lblHint = new QLabel(hint, bsSkinToolBar1);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    lblHint->setStyleSheet(QStringLiteral("color: red; padding-left: 8px;"));
-    bsSkinToolBar1->addWidget(lblHint);
+    m_bsSkinToolBar1 = MakeWorkspaceToolBar(this, "bsSkinToolBar1");
+    m_btnSetNotice = AddToolButton(m_bsSkinToolBar1, "btnSetNotice",
+        QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    m_btnSetNotice->setToolTip(hint);
+    m_btnDelete = AddToolButton(
+        m_bsSkinToolBar1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    m_btnExportCalendar = AddToolButton(m_bsSkinToolBar1, "btnExportCalendar",
+        QStyle::SP_DialogSaveButton, QStringLiteral("导出到日历"));
+    m_btnExportCalendar->setToolTip(QStringLiteral("把全部提醒导出为日历文件(.ics)"));
+    m_lblHint = new QLabel(hint, m_bsSkinToolBar1);
+    m_lblHint->setObjectName(QStringLiteral("lblHint"));
+    m_lblHint->setStyleSheet(QStringLiteral("color: red; padding-left: 8px;"));
+    m_bsSkinToolBar1->addWidget(m_lblHint);
 
-    sgMyNoticeList
+    m_sgMyNoticeList
         = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
-    sgMyNoticeList->FitColumnsToText({3, 4});
-    sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
+    m_sgMyNoticeList->FitColumnsToText({3, 4});
+    m_sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
     InitNoticeGridTitle(*m_grid);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(bsSkinToolBar1);
-    lblOffline = new OfflineBar(this);
-    root->addWidget(lblOffline);
-    root->addWidget(sgMyNoticeList, 1);
+    root->addWidget(m_bsSkinToolBar1);
+    m_lblOffline = new OfflineBar(this);
+    root->addWidget(m_lblOffline);
+    root->addWidget(m_sgMyNoticeList, 1);
 
     connect(
-        sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
-    connect(btnSetNotice, &QToolButton::clicked, this, &TframeMyNotice::btnSetNoticeClick);
-    connect(btnDelete, &QToolButton::clicked, this, &TframeMyNotice::btnDeleteClick);
+        m_sgMyNoticeList, &ItemGridView::ClickCell, this, &TframeMyNotice::sgMyNoticeListClickCell);
+    connect(m_btnSetNotice, &QToolButton::clicked, this, &TframeMyNotice::btnSetNoticeClick);
+    connect(m_btnDelete, &QToolButton::clicked, this, &TframeMyNotice::btnDeleteClick);
     connect(
-        btnExportCalendar, &QToolButton::clicked, this, &TframeMyNotice::btnExportCalendarClick);
+        m_btnExportCalendar, &QToolButton::clicked, this, &TframeMyNotice::btnExportCalendarClick);
 }
 
 TframeMyNotice::~TframeMyNotice() = default;
@@ -89,7 +89,7 @@ void TframeMyNotice::NoticeList()
             command::GetNotices(user.uid, m_host.Session().channels.selected.text));
         const GbString& reply = got.reply; // empty when neither the service nor a copy answers
         const bool fetched = got.fetched;
-        lblOffline->ShowFetched(got.offlineSince);
+        m_lblOffline->ShowFetched(got.offlineSince);
         ShowLoadOutcome(*m_grid, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
             NoticeRead read = ReadNotices(
@@ -133,14 +133,14 @@ void TframeMyNotice::sgMyNoticeListClickCell(int col, int row) { ToggleCheck(col
 
 void TframeMyNotice::btnSetNoticeClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     NoticeAUpdate();
 }
 
 void TframeMyNotice::btnDeleteClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(m_host.Session(), this, *m_grid,

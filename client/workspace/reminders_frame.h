@@ -43,15 +43,16 @@ public:
 
     StringGrid* Grid() const { return m_grid; }
 
-    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the grid
-    QToolButton* btnSetNotice = nullptr;
-    QToolButton* btnDelete = nullptr;
-    QToolButton* btnExportCalendar = nullptr;
-    QLabel* lblHint = nullptr;
-    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
-    ItemGridView* sgMyNoticeList = nullptr;
-
 private:
+    // Controls, by their form names.
+    QToolBar* m_bsSkinToolBar1 = nullptr; // tool bar over the grid
+    QToolButton* m_btnSetNotice = nullptr;
+    QToolButton* m_btnDelete = nullptr;
+    QToolButton* m_btnExportCalendar = nullptr;
+    QLabel* m_lblHint = nullptr;
+    OfflineBar* m_lblOffline = nullptr; // shown while the list is an offline copy
+    ItemGridView* m_sgMyNoticeList = nullptr;
+
     PageHost& m_host;
     StringGrid* m_grid;
 };

@@ -49,33 +49,35 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
 {
     setObjectName(QStringLiteral("frameZXG"));
     const ListAndPage parts = MakeListAndPage(this, kLeftWidth);
-    pnlSplit = parts.split;
-    pnlLeft = parts.left;
-    bsSkinToolBar1 = parts.toolBar;
-    Swb3 = parts.page;
-    btnSetNotice = AddToolButton(
-        bsSkinToolBar1, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
-    btnAdd = AddToolButton(bsSkinToolBar1, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加"));
-    btnDelete = AddToolButton(bsSkinToolBar1, QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    m_pnlSplit = parts.split;
+    m_pnlLeft = parts.left;
+    m_bsSkinToolBar1 = parts.toolBar;
+    m_Swb3 = parts.page;
+    m_btnSetNotice = AddToolButton(m_bsSkinToolBar1, "btnSetNotice",
+        QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    m_btnAdd = AddToolButton(
+        m_bsSkinToolBar1, "btnAdd", QStyle::SP_FileDialogNewFolder, QStringLiteral("增加"));
+    m_btnDelete = AddToolButton(
+        m_bsSkinToolBar1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
 
-    sgZxg = MakeWorkspaceGridView(m_stocks, kStockGridLook, {47, 37, 355}, pnlLeft);
-    sgZxg->setObjectName(QStringLiteral("sgZxg"));
-    sgZxg->setFixedHeight(kStockGridHeight);
-    Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, pnlLeft);
-    Adsg->FitColumnsToText({2, 3}, true);
-    Adsg->setObjectName(QStringLiteral("Adsg"));
+    m_sgZxg = MakeWorkspaceGridView(m_stocks, kStockGridLook, {47, 37, 355}, m_pnlLeft);
+    m_sgZxg->setObjectName(QStringLiteral("sgZxg"));
+    m_sgZxg->setFixedHeight(kStockGridHeight);
+    m_Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, m_pnlLeft);
+    m_Adsg->FitColumnsToText({2, 3}, true);
+    m_Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);
-    lblOffline = new OfflineBar(this);
-    parts.leftColumn->addWidget(lblOffline);
-    parts.leftColumn->addWidget(sgZxg);
-    parts.leftColumn->addWidget(Adsg, 1);
+    m_lblOffline = new OfflineBar(this);
+    parts.leftColumn->addWidget(m_lblOffline);
+    parts.leftColumn->addWidget(m_sgZxg);
+    parts.leftColumn->addWidget(m_Adsg, 1);
 
-    connect(sgZxg, &ItemGridView::ClickCell, this, &TframeZXG::sgZxgClickCell);
-    connect(Adsg, &ItemGridView::ClickCell, this, &TframeZXG::AdsgClickCell);
-    connect(btnSetNotice, &QToolButton::clicked, this, &TframeZXG::btnSetNoticeClick);
-    connect(btnAdd, &QToolButton::clicked, this, &TframeZXG::btnAddClick);
-    connect(btnDelete, &QToolButton::clicked, this, &TframeZXG::btnDeleteClick);
+    connect(m_sgZxg, &ItemGridView::ClickCell, this, &TframeZXG::sgZxgClickCell);
+    connect(m_Adsg, &ItemGridView::ClickCell, this, &TframeZXG::AdsgClickCell);
+    connect(m_btnSetNotice, &QToolButton::clicked, this, &TframeZXG::btnSetNoticeClick);
+    connect(m_btnAdd, &QToolButton::clicked, this, &TframeZXG::btnAddClick);
+    connect(m_btnDelete, &QToolButton::clicked, this, &TframeZXG::btnDeleteClick);
 }
 
 TframeZXG::~TframeZXG() = default;
@@ -94,7 +96,7 @@ void TframeZXG::UserStockList()
         = FetchWorkspaceList(m_host.Session(), command::GetUserStocks(state.user.uid));
     const GbString& reply = got.reply; // empty when neither the service nor a copy answers
     const bool fetched = got.fetched;
-    lblOffline->ShowFetched(got.offlineSince);
+    m_lblOffline->ShowFetched(got.offlineSince);
     ShowLoadOutcome(*m_stocks, QStringLiteral("列表加载失败"), got.ShownFailure());
     state.user.stocksLoaded = false;
     std::vector<TUserStock> list;
@@ -154,7 +156,7 @@ void TframeZXG::openZXGWeb(int row)
     m_host.Session().workspace.selectedItemIndex = index;
     const std::optional<RowItem> item = m_info->Item(row);
     if (item && item->page)
-        Swb3->Navigate(QString::fromStdString(
+        m_Swb3->Navigate(QString::fromStdString(
             ContentPageUrl(state.settings.serviceHost, *item->page, item->id)));
     m_host.Session().channels.shownRow = row;
 }
@@ -181,21 +183,21 @@ void TframeZXG::ShowStockRemark(int row)
     QString body = QStringLiteral("备注：") + remark.toHtmlEscaped();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
         .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    ShowNotePage(ToGb(FromGb(stock.stockcode).toHtmlEscaped()), ToGb(body), Swb3->View());
+    ShowNotePage(ToGb(FromGb(stock.stockcode).toHtmlEscaped()), ToGb(body), m_Swb3->View());
 }
 
 void TframeZXG::AdsgClickCell(int col, int row) { openZXGWeb(row); }
 
 void TframeZXG::btnSetNoticeClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     RemindCheckedItems(m_host.Session(), this, *m_stocks);
 }
 
 void TframeZXG::btnAddClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     frmNoteAdd(m_host.Session()).OpenForAdding(this, static_cast<int>(ItemType::Stock));
     UserStockList();
@@ -203,7 +205,7 @@ void TframeZXG::btnAddClick()
 
 void TframeZXG::btnDeleteClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
     const DeleteOutcome outcome = DeleteTicked(

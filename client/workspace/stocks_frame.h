@@ -51,20 +51,21 @@ public:
     // The information items Adsg shows, row r showing item r - 1.
     const std::vector<TCollect>& StockItems() const { return m_stockItems; }
 
-    QSplitter* pnlSplit = nullptr;
-    QWidget* pnlLeft = nullptr;
-    QToolBar* bsSkinToolBar1 = nullptr; // tool bar over the stock grid
-    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
-    QToolButton* btnSetNotice = nullptr;
-    QToolButton* btnAdd = nullptr;
-    QToolButton* btnDelete = nullptr;
-    ItemGridView* sgZxg = nullptr; // the self-selected stocks (zxg: 自选股)
-    ItemGridView* Adsg = nullptr; // information about the chosen stock
-    WebPane* Swb3 = nullptr; // browser showing the chosen information's page
-
 private:
     // Shows the remark of the stock in grid row `row` in the page, when it has one.
     void ShowStockRemark(int row);
+
+    // Controls, by their form names.
+    QSplitter* m_pnlSplit = nullptr;
+    QWidget* m_pnlLeft = nullptr;
+    QToolBar* m_bsSkinToolBar1 = nullptr; // tool bar over the stock grid
+    OfflineBar* m_lblOffline = nullptr; // shown while the list is an offline copy
+    QToolButton* m_btnSetNotice = nullptr;
+    QToolButton* m_btnAdd = nullptr;
+    QToolButton* m_btnDelete = nullptr;
+    ItemGridView* m_sgZxg = nullptr; // the self-selected stocks (zxg: 自选股)
+    ItemGridView* m_Adsg = nullptr; // information about the chosen stock
+    WebPane* m_Swb3 = nullptr; // browser showing the chosen information's page
 
     PageHost& m_host;
     StringGrid* m_stocks;

@@ -41,9 +41,10 @@ ServiceCommand MoveCommand(int uid, bool toDone, std::string_view ids)
     return command;
 }
 
-QGroupBox* MakeBox(const QString& title, QWidget* parent)
+QGroupBox* MakeBox(const char* name, const QString& title, QWidget* parent)
 {
     auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -59,51 +60,57 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     , m_done(new StringGrid(5, 1, this))
 {
     setObjectName(QStringLiteral("frameGZRZ"));
-    gbDbsx = MakeBox(QStringLiteral("待办事项"), this);
-    gbDbsx->setFixedHeight(kTodoBoxHeight);
-    tbDbsx = MakeWorkspaceToolBar(gbDbsx);
-    btnDbSetNotice
-        = AddToolButton(tbDbsx, QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
-    btnDbAdd = AddToolButton(tbDbsx, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
-    btnDbDone = AddToolButton(tbDbsx, QStyle::SP_DialogApplyButton, QStringLiteral("标记完成"));
-    btnDbDelete = AddToolButton(tbDbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
-    sgDbsx = MakeWorkspaceGridView(m_todo, kTodoGridLook, {47, 37, 322, 129, 149}, gbDbsx);
-    sgDbsx->FitColumnsToText({3, 4});
-    sgDbsx->setObjectName(QStringLiteral("sgDbsx"));
-    gbDbsx->layout()->addWidget(tbDbsx);
-    gbDbsx->layout()->addWidget(sgDbsx);
+    m_gbDbsx = MakeBox("gbDbsx", QStringLiteral("待办事项"), this);
+    m_gbDbsx->setFixedHeight(kTodoBoxHeight);
+    m_tbDbsx = MakeWorkspaceToolBar(m_gbDbsx, "tbDbsx");
+    m_btnDbSetNotice = AddToolButton(
+        m_tbDbsx, "btnDbSetNotice", QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
+    m_btnDbAdd = AddToolButton(
+        m_tbDbsx, "btnDbAdd", QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
+    m_btnDbDone = AddToolButton(
+        m_tbDbsx, "btnDbDone", QStyle::SP_DialogApplyButton, QStringLiteral("标记完成"));
+    m_btnDbDelete
+        = AddToolButton(m_tbDbsx, "btnDbDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    m_sgDbsx = MakeWorkspaceGridView(m_todo, kTodoGridLook, {47, 37, 322, 129, 149}, m_gbDbsx);
+    m_sgDbsx->FitColumnsToText({3, 4});
+    m_sgDbsx->setObjectName(QStringLiteral("sgDbsx"));
+    m_gbDbsx->layout()->addWidget(m_tbDbsx);
+    m_gbDbsx->layout()->addWidget(m_sgDbsx);
 
-    gbYbsx = MakeBox(QStringLiteral("已办事项"), this);
-    tbYbsx = MakeWorkspaceToolBar(gbYbsx);
-    btnYbAdd = AddToolButton(tbYbsx, QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
-    btnYbUndone = AddToolButton(tbYbsx, QStyle::SP_ArrowBack, QStringLiteral("标记未完成"));
-    btnYbDelete = AddToolButton(tbYbsx, QStyle::SP_TrashIcon, QStringLiteral("删除"));
-    sgYbsx = MakeWorkspaceGridView(m_done, kDoneGridLook, {47, 37, 327, 136, 145}, gbYbsx);
-    sgYbsx->FitColumnsToText({3, 4});
-    sgYbsx->setObjectName(QStringLiteral("sgYbsx"));
-    gbYbsx->layout()->addWidget(tbYbsx);
-    gbYbsx->layout()->addWidget(sgYbsx);
+    m_gbYbsx = MakeBox("gbYbsx", QStringLiteral("已办事项"), this);
+    m_tbYbsx = MakeWorkspaceToolBar(m_gbYbsx, "tbYbsx");
+    m_btnYbAdd = AddToolButton(
+        m_tbYbsx, "btnYbAdd", QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
+    m_btnYbUndone = AddToolButton(
+        m_tbYbsx, "btnYbUndone", QStyle::SP_ArrowBack, QStringLiteral("标记未完成"));
+    m_btnYbDelete
+        = AddToolButton(m_tbYbsx, "btnYbDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
+    m_sgYbsx = MakeWorkspaceGridView(m_done, kDoneGridLook, {47, 37, 327, 136, 145}, m_gbYbsx);
+    m_sgYbsx->FitColumnsToText({3, 4});
+    m_sgYbsx->setObjectName(QStringLiteral("sgYbsx"));
+    m_gbYbsx->layout()->addWidget(m_tbYbsx);
+    m_gbYbsx->layout()->addWidget(m_sgYbsx);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(2);
-    lblOffline = new OfflineBar(this);
-    root->addWidget(lblOffline);
-    root->addWidget(gbDbsx);
-    root->addWidget(gbYbsx, 1);
+    m_lblOffline = new OfflineBar(this);
+    root->addWidget(m_lblOffline);
+    root->addWidget(m_gbDbsx);
+    root->addWidget(m_gbYbsx, 1);
 
     InitGridTitle(*m_todo);
     InitGridTitle(*m_done);
 
-    connect(sgDbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgDbsxClickCell);
-    connect(sgYbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgYbsxClickCell);
-    connect(btnDbSetNotice, &QToolButton::clicked, this, &TframeGZRZ::btnDbSetNoticeClick);
-    connect(btnDbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnDbAddClick);
-    connect(btnDbDone, &QToolButton::clicked, this, &TframeGZRZ::btnDbDoneClick);
-    connect(btnDbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnDbDeleteClick);
-    connect(btnYbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnYbAddClick);
-    connect(btnYbUndone, &QToolButton::clicked, this, &TframeGZRZ::btnYbUndoneClick);
-    connect(btnYbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnYbDeleteClick);
+    connect(m_sgDbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgDbsxClickCell);
+    connect(m_sgYbsx, &ItemGridView::ClickCell, this, &TframeGZRZ::sgYbsxClickCell);
+    connect(m_btnDbSetNotice, &QToolButton::clicked, this, &TframeGZRZ::btnDbSetNoticeClick);
+    connect(m_btnDbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnDbAddClick);
+    connect(m_btnDbDone, &QToolButton::clicked, this, &TframeGZRZ::btnDbDoneClick);
+    connect(m_btnDbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnDbDeleteClick);
+    connect(m_btnYbAdd, &QToolButton::clicked, this, &TframeGZRZ::btnYbAddClick);
+    connect(m_btnYbUndone, &QToolButton::clicked, this, &TframeGZRZ::btnYbUndoneClick);
+    connect(m_btnYbDelete, &QToolButton::clicked, this, &TframeGZRZ::btnYbDeleteClick);
 }
 
 TframeGZRZ::~TframeGZRZ() = default;
@@ -142,7 +149,7 @@ void TframeGZRZ::LoadList(bool done)
         const GbString& reply = got.reply; // empty when neither the service nor a copy answers
         const bool fetched = got.fetched;
         (done ? m_doneOffline : m_todoOffline) = got.offlineSince;
-        lblOffline->ShowFetched(m_todoOffline.isEmpty() ? m_doneOffline : m_todoOffline);
+        m_lblOffline->ShowFetched(m_todoOffline.isEmpty() ? m_doneOffline : m_todoOffline);
         ShowLoadOutcome(
             done ? *m_done : *m_todo, QStringLiteral("列表加载失败"), got.ShownFailure());
         try {
@@ -169,14 +176,14 @@ void TframeGZRZ::sgYbsxClickCell(int col, int row) { ToggleCheck(col, row, *m_do
 
 void TframeGZRZ::btnDbSetNoticeClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     RemindCheckedItems(m_host.Session(), this, *m_todo);
 }
 
 void TframeGZRZ::btnDbAddClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     frmNoteAdd(m_host.Session()).OpenForAdding(this, kTodoType);
     DaiBanList();
@@ -184,7 +191,7 @@ void TframeGZRZ::btnDbAddClick()
 
 void TframeGZRZ::btnYbAddClick()
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     frmNoteAdd(m_host.Session()).OpenForAdding(this, kDoneType);
     YiBanList();
@@ -195,7 +202,7 @@ void TframeGZRZ::btnYbUndoneClick() { MoveTicked(*m_done, false); }
 
 void TframeGZRZ::MoveTicked(StringGrid& grid, bool toDone)
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
     GbString ids;
@@ -229,7 +236,7 @@ void TframeGZRZ::btnYbDeleteClick() { DeleteTickedEntries(true); }
 
 void TframeGZRZ::DeleteTickedEntries(bool done)
 {
-    if (lblOffline->RefuseChange(this))
+    if (m_lblOffline->RefuseChange(this))
         return;
     TDe& state = m_host.Session().state;
     // The done list asks through the standard confirmation dialog.

@@ -49,27 +49,28 @@ public:
     StringGrid* TodoGrid() const { return m_todo; }
     StringGrid* DoneGrid() const { return m_done; }
 
-    QGroupBox* gbDbsx = nullptr; // 待办事项
-    OfflineBar* lblOffline = nullptr; // shown while the list is an offline copy
-    QToolBar* tbDbsx = nullptr;
-    QToolButton* btnDbSetNotice = nullptr;
-    QToolButton* btnDbAdd = nullptr;
-    QToolButton* btnDbDone = nullptr;
-    QToolButton* btnDbDelete = nullptr;
-    ItemGridView* sgDbsx = nullptr;
-    QGroupBox* gbYbsx = nullptr; // 已办事项
-    QToolBar* tbYbsx = nullptr;
-    QToolButton* btnYbAdd = nullptr;
-    QToolButton* btnYbUndone = nullptr;
-    QToolButton* btnYbDelete = nullptr;
-    ItemGridView* sgYbsx = nullptr;
-
 private:
     // Ticked rows of `grid` (unticked at once) moved to the other list with `toDone`; then both
     // lists reload, `grid`'s own first.
     void MoveTicked(StringGrid& grid, bool toDone);
     void DeleteTickedEntries(bool done);
     void LoadList(bool done);
+
+    // Controls, by their form names.
+    QGroupBox* m_gbDbsx = nullptr; // 待办事项
+    OfflineBar* m_lblOffline = nullptr; // shown while the list is an offline copy
+    QToolBar* m_tbDbsx = nullptr;
+    QToolButton* m_btnDbSetNotice = nullptr;
+    QToolButton* m_btnDbAdd = nullptr;
+    QToolButton* m_btnDbDone = nullptr;
+    QToolButton* m_btnDbDelete = nullptr;
+    ItemGridView* m_sgDbsx = nullptr;
+    QGroupBox* m_gbYbsx = nullptr; // 已办事项
+    QToolBar* m_tbYbsx = nullptr;
+    QToolButton* m_btnYbAdd = nullptr;
+    QToolButton* m_btnYbUndone = nullptr;
+    QToolButton* m_btnYbDelete = nullptr;
+    ItemGridView* m_sgYbsx = nullptr;
 
     PageHost& m_host;
     StringGrid* m_todo;

@@ -6,9 +6,10 @@
 
 namespace kx {
 
-QToolBar* MakeWorkspaceToolBar(QWidget* parent)
+QToolBar* MakeWorkspaceToolBar(QWidget* parent, const char* name)
 {
     auto* bar = new QToolBar(parent);
+    bar->setObjectName(QLatin1String(name));
     bar->setFixedHeight(25);
     bar->setIconSize(QSize(16, 16));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -16,9 +17,11 @@ QToolBar* MakeWorkspaceToolBar(QWidget* parent)
     return bar;
 }
 
-QToolButton* AddToolButton(QToolBar* bar, QStyle::StandardPixmap icon, const QString& text)
+QToolButton* AddToolButton(
+    QToolBar* bar, const char* name, QStyle::StandardPixmap icon, const QString& text)
 {
     auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
     button->setIcon(bar->style()->standardIcon(icon));
     button->setText(text);

@@ -10,7 +10,9 @@ class QWidget;
 
 namespace kx {
 
-QToolBar* MakeWorkspaceToolBar(QWidget* parent);
-QToolButton* AddToolButton(QToolBar* bar, QStyle::StandardPixmap icon, const QString& text);
+// A tool bar and a button on it, each given `name` (its form name) as its object name.
+QToolBar* MakeWorkspaceToolBar(QWidget* parent, const char* name);
+QToolButton* AddToolButton(
+    QToolBar* bar, const char* name, QStyle::StandardPixmap icon, const QString& text);
 
 } // namespace kx

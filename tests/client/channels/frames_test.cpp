@@ -9,6 +9,7 @@
 #include "channels/highlights_frame.h"
 #include "channels/investment_calendar_frame.h"
 #include "channels/reference_info_frame.h"
+#include "child_control.h"
 #include "core/qt_dates.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
@@ -29,8 +30,14 @@
 namespace kx {
 namespace {
 
+using test::Child;
 using test::DayPath;
 using test::FakePageHost;
+
+LssCalendar& CalendarOf(const ChannelFrame& frame)
+{
+    return *Child<LssCalendar>(frame, "LssCalendar");
+}
 
 class Frames : public test::ChannelTest {
 protected:
@@ -58,7 +65,7 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     server.SetFixture(DayPath("ckzx", 2012, 3, 5), "day_three.xml");
     TframeCKZX frame(host);
     Settle();
-    frame.Calendar->SetDate(QDate(2012, 3, 5));
+    CalendarOf(frame).SetDate(QDate(2012, 3, 5));
     EXPECT_EQ(test::TestSession().channels.selected.text, "2012-03-05");
     EXPECT_EQ(test::Chosen().selected.day, 5);
     Settle();
@@ -71,8 +78,8 @@ TEST_F(Frames, ADateChangeFillsTheStatusPanesAndLoadsTheDay)
     EXPECT_TRUE(host.panes[StatusPane::SexagenaryNames].startsWith(QStringLiteral("壬辰(龙)年")));
     EXPECT_EQ(host.panes[StatusPane::ZodiacSign], QStringLiteral("双鱼座   "));
     EXPECT_TRUE(host.panes[StatusPane::Festivals].endsWith(QStringLiteral("     ")));
-    EXPECT_EQ(frame.xpComboBox1->currentText(), QStringLiteral("2012"));
-    EXPECT_EQ(frame.xpComboBox2->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(Child<QComboBox>(frame, "xpComboBox1")->currentText(), QStringLiteral("2012"));
+    EXPECT_EQ(Child<QComboBox>(frame, "xpComboBox2")->currentText(), QStringLiteral("3"));
 
     // the refresh button shows the stored day without asking the server again
     frame.btnRefClick();
@@ -87,15 +94,15 @@ TEST_F(Frames, DecemberTwoThousandNineIsSkippedAndCountedAcrossFrames)
     TframeJCHG jchg(host);
     TframeTZRL tzrl(host);
     Settle();
-    ckzx.Calendar->SetDate(QDate(2010, 1, 15));
+    CalendarOf(ckzx).SetDate(QDate(2010, 1, 15));
     for (int i = 0; i < 10; ++i) {
-        ckzx.Calendar->SetDate(QDate(2009, 12, 20));
-        ASSERT_EQ(ckzx.Calendar->Date(), QDate(2010, 1, 19));
+        CalendarOf(ckzx).SetDate(QDate(2009, 12, 20));
+        ASSERT_EQ(CalendarOf(ckzx).Date(), QDate(2010, 1, 19));
     }
     EXPECT_TRUE(ui::TakeShownMessages().empty()) << "no message for the first ten";
     EXPECT_EQ(SharedChannelState().earlyDateTries, 10);
 
-    jchg.Calendar->SetDate(QDate(2009, 12, 20)); // the eleventh, in another frame
+    CalendarOf(jchg).SetDate(QDate(2009, 12, 20)); // the eleventh, in another frame
     const auto shown = ui::TakeShownMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, QStringLiteral("QuorvelVantelo提供的信息从2010年1月开始!"));
@@ -103,13 +110,13 @@ TEST_F(Frames, DecemberTwoThousandNineIsSkippedAndCountedAcrossFrames)
     EXPECT_EQ(test::Chosen().selected.text, "2010-01-19");
 
     // December 1 lands on December 31, is counted again and lands on January 30
-    ckzx.Calendar->SetDate(QDate(2009, 12, 1));
-    EXPECT_EQ(ckzx.Calendar->Date(), QDate(2010, 1, 30));
+    CalendarOf(ckzx).SetDate(QDate(2009, 12, 1));
+    EXPECT_EQ(CalendarOf(ckzx).Date(), QDate(2010, 1, 30));
     EXPECT_EQ(SharedChannelState().earlyDateTries, 2);
 
     // the investment calendar takes December 2009 as it is
-    tzrl.Calendar->SetDate(QDate(2009, 12, 20));
-    EXPECT_EQ(tzrl.Calendar->Date(), QDate(2009, 12, 20));
+    CalendarOf(tzrl).SetDate(QDate(2009, 12, 20));
+    EXPECT_EQ(CalendarOf(tzrl).Date(), QDate(2009, 12, 20));
     EXPECT_EQ(test::Chosen().selected.text, "2009-12-20");
 }
 
@@ -121,17 +128,18 @@ TEST_F(Frames, TheHighlightedTitleRowIsSharedByAllChannelGrids)
     ckzx.resize(1000, 700);
     ckzx.show();
     Settle();
-    ckzx.Calendar->SetDate(QDate(2012, 3, 5));
+    CalendarOf(ckzx).SetDate(QDate(2012, 3, 5));
     Settle();
-    const QRect cell = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(3, 1));
-    QTest::mousePress(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseRelease(ckzx.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+    const ItemGridView* sgDB = Child<ItemGridView>(ckzx, "sgDB");
+    const QRect cell = sgDB->visualRect(ckzx.Grid()->IndexOf(3, 1));
+    QTest::mousePress(sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseRelease(sgDB->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(SharedChannelState().highlightRow, 1);
     EXPECT_EQ(ChannelCellStyle(*tzrl.Grid(), 3, 1, SharedChannelState().highlightRow),
         CellKind::Highlighted);
     // a press outside the title column leaves it
-    const QRect number = ckzx.sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
-    QTest::mouseClick(ckzx.sgDB->viewport(), Qt::LeftButton, {}, number.center());
+    const QRect number = sgDB->visualRect(ckzx.Grid()->IndexOf(0, 2));
+    QTest::mouseClick(sgDB->viewport(), Qt::LeftButton, {}, number.center());
     EXPECT_EQ(SharedChannelState().highlightRow, 1);
 }
 
@@ -140,15 +148,16 @@ TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
     const QDate today = QDate::currentDate();
     server.SetFixture(test::MonthPath(today.year(), today.month()), "month_one.xml");
     TframeQZXX frame(host);
+    const QTabBar* tabs = Child<QTabBar>(frame, "rztabemonth");
     int visible = 0;
     for (int i = 0; i < 12; ++i)
-        visible += frame.rztabemonth->isTabVisible(i) ? 1 : 0;
+        visible += tabs->isTabVisible(i) ? 1 : 0;
     EXPECT_EQ(visible, 3);
     const int next = today.month() % 12; // index of next month's tab
-    EXPECT_TRUE(frame.rztabemonth->isTabVisible(next));
-    EXPECT_EQ(frame.rztabemonth->tabText(10), QStringLiteral("十一月份信息"));
+    EXPECT_TRUE(tabs->isTabVisible(next));
+    EXPECT_EQ(tabs->tabText(10), QStringLiteral("十一月份信息"));
     // the tab shown as chosen is this month's, and its list is loaded without a click
-    EXPECT_EQ(frame.rztabemonth->currentIndex(), today.month() - 1);
+    EXPECT_EQ(tabs->currentIndex(), today.month() - 1);
     Settle();
     EXPECT_EQ(server.Requests(test::MonthPath(today.year(), today.month())), 1);
     EXPECT_EQ(frame.Grid()->RowCount(), 2);
@@ -160,13 +169,13 @@ TEST_F(Frames, MonthTabsShowThisMonthAndTheNextTwo)
     Settle();
     EXPECT_EQ(server.Requests(test::MonthPath(nextMonth.year(), nextMonth.month())), 1);
     EXPECT_EQ(frame.Grid()->RowCount(), 2);
-    EXPECT_EQ(frame.Calendar->Date().month(), nextMonth.month());
-    EXPECT_EQ(frame.Calendar->Date().year(), nextMonth.year());
+    EXPECT_EQ(CalendarOf(frame).Date().month(), nextMonth.month());
+    EXPECT_EQ(CalendarOf(frame).Date().year(), nextMonth.year());
 
     // the month buttons move the calendar only
-    const QDate before = frame.Calendar->Date();
+    const QDate before = CalendarOf(frame).Date();
     frame.RzBmpButton31Click();
-    EXPECT_EQ(frame.Calendar->Date(), before.addMonths(1));
+    EXPECT_EQ(CalendarOf(frame).Date(), before.addMonths(1));
     Settle();
     EXPECT_EQ(server.TotalRequests(), 2);
 }
@@ -194,8 +203,8 @@ TEST_F(Frames, MonthTabsLoadTheirOwnYearWhateverTheCalendarShows)
             server.SetFixture(test::MonthPath(pick.year, pick.month), "month_one.xml");
             frame.rztabemonthChange(pick.tab);
             Settle();
-            EXPECT_EQ(frame.Calendar->Date().year(), pick.year) << "tab " << pick.tab;
-            EXPECT_EQ(frame.Calendar->Date().month(), pick.month) << "tab " << pick.tab;
+            EXPECT_EQ(CalendarOf(frame).Date().year(), pick.year) << "tab " << pick.tab;
+            EXPECT_EQ(CalendarOf(frame).Date().month(), pick.month) << "tab " << pick.tab;
             EXPECT_EQ(test::Chosen().selected.year, pick.year) << "tab " << pick.tab;
         }
         for (const Pick& pick : c.picks) {
@@ -222,25 +231,27 @@ TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
     frame.resize(1000, 700);
     frame.show();
     Settle();
-    frame.Calendar->SetDate(QDate(2012, 3, 5));
+    CalendarOf(frame).SetDate(QDate(2012, 3, 5));
     Settle();
+    WebPane& swb1 = *Child<WebPane>(frame, "Swb1");
+    const ItemGridView* sgDB = Child<ItemGridView>(frame, "sgDB");
     auto showDescription = [&] {
-        QSignalSpy loaded(frame.Swb1->View(), &QWebEngineView::loadFinished);
+        QSignalSpy loaded(swb1.View(), &QWebEngineView::loadFinished);
         frame.ShowDescriptionPage();
         EXPECT_TRUE(loaded.wait(20000));
-        return frame.Swb1->Address();
+        return swb1.Address();
     };
     const QString description = showDescription();
 
     auto click = [&](int col, int row) {
-        const QRect cell = frame.sgDB->visualRect(frame.Grid()->IndexOf(col, row));
-        QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = sgDB->visualRect(frame.Grid()->IndexOf(col, row));
+        QTest::mouseClick(sgDB->viewport(), Qt::LeftButton, {}, cell.center());
         Settle();
     };
     const QString page102
         = QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/102.html");
     click(3, 1);
-    ASSERT_TRUE(WaitForAddress(*frame.Swb1, page102)) << frame.Swb1->Address().toStdString();
+    ASSERT_TRUE(WaitForAddress(swb1, page102)) << swb1.Address().toStdString();
     EXPECT_EQ(frame.Grid()->Picture(ChannelColumn::ReadMark, 1), kOpenedPicture);
     EXPECT_EQ(test::Chosen().shownRow, 1);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -250,13 +261,13 @@ TEST_F(Frames, ClickingARowOpensItsContentPageOnce)
     ASSERT_EQ(showDescription(), description);
     click(3, 1);
     QTest::qWait(300);
-    EXPECT_EQ(frame.Swb1->Address(), description);
+    EXPECT_EQ(swb1.Address(), description);
     EXPECT_EQ(server.Requests("/content/html/ckzx/102.html"), 1);
 
     // a click in the tick column ticks the row and opens its page
     click(1, 2);
     EXPECT_TRUE(IsTicked(*frame.Grid(), 2));
-    EXPECT_TRUE(WaitForAddress(*frame.Swb1,
+    EXPECT_TRUE(WaitForAddress(swb1,
         QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/103.html")));
 }
 
@@ -271,7 +282,7 @@ TEST_F(Frames, JumpToAReminderItemOpensItsChannelAndPage)
     ASSERT_EQ(host.shownPages, QList<PageId> {PageId::CKZX});
     auto* frame = dynamic_cast<ChannelFrame*>(host.Frame(PageId::CKZX));
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(WaitForAddress(*frame->Swb1,
+    EXPECT_TRUE(WaitForAddress(*Child<WebPane>(*frame, "Swb1"),
         QString::fromStdString("http://" + server.Host() + ":10021/content/html/ckzx/4711.html")));
 
     // not an id, or a kind that opens nothing

@@ -2,6 +2,7 @@
 #include "channel_fixture.h"
 #include "channels/channel_links.h"
 #include "channels/search_frame.h"
+#include "child_control.h"
 #include "fake_page_host.h"
 #include "grid/check_column.h"
 #include "grid/string_grid.h"
@@ -17,6 +18,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 class SearchFrame : public test::ChannelTest {
 protected:
@@ -76,7 +79,7 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_EQ(commands.Requests()[0].target,
         "/s/t/cmd.php?http=shttp.getinfo_search?uid=42%26word=" + Utf8ToGb("央行") + "%20"
             + Utf8ToGb("降准"));
-    EXPECT_EQ(frame.EdtSearchKey->text(), QStringLiteral("央行 降准"));
+    EXPECT_EQ(Child<QLineEdit>(frame, "EdtSearchKey")->text(), QStringLiteral("央行 降准"));
 
     StringGrid& grid = *frame.Grid();
     ASSERT_EQ(grid.RowCount(), 4);
@@ -91,7 +94,7 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     frame.AdGridClickCell(ColumnOf(SearchColumn::Title), 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return frame.Swb2->Address()
+            return Child<WebPane>(frame, "Swb2")->Address()
                 == QString::fromStdString(
                     "http://" + server.Host() + ":10021/content/html/tzrl/1021.html");
         },
@@ -99,11 +102,11 @@ TEST_F(SearchFrame, SearchesListsAndOpensPagesByCategory)
     EXPECT_FALSE(IsTicked(grid, 1)) << "a click outside the tick column ticks nothing";
 
     // a category without a channel page, and the header row, open nothing
-    const QString shown = frame.Swb2->Address();
+    const QString shown = Child<WebPane>(frame, "Swb2")->Address();
     frame.AdGridClickCell(ColumnOf(SearchColumn::Title), 3);
     frame.AdGridClickCell(kCheckColumn, 0);
     QTest::qWait(200);
-    EXPECT_EQ(frame.Swb2->Address(), shown);
+    EXPECT_EQ(Child<WebPane>(frame, "Swb2")->Address(), shown);
     EXPECT_EQ(GbToUtf8(grid.Cell(SearchColumn::Tick, 0)), "提醒")
         << "the header's tick caption stays";
 }
@@ -227,7 +230,7 @@ TEST_F(SearchFrame, SearchBoxPlaceholder)
 {
     TframeSearch frame(host);
     frame.show();
-    QLineEdit* box = frame.EdtSearchKey;
+    QLineEdit* box = Child<QLineEdit>(frame, "EdtSearchKey");
     EXPECT_EQ(box->text(), QStringLiteral("请输入查询条件"));
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(box, &in);

@@ -7,6 +7,7 @@
 #include "channels/channel_pages.h"
 #include "channels/investment_calendar_frame.h"
 #include "channels/reference_info_frame.h"
+#include "child_control.h"
 #include "core/configuration.h"
 #include "core/workspace_request.h"
 #include "fake_page_host.h"
@@ -29,6 +30,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 class StandIn : public test::LoggedInStandIn {
 protected:
@@ -72,7 +75,8 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
 
     QTimer::singleShot(200, [] {
         if (frmNotice(test::TestSession()).isVisible())
-            QTest::mouseClick(frmNotice(test::TestSession()).btnOK, Qt::LeftButton);
+            QTest::mouseClick(
+                Child<QPushButton>(frmNotice(test::TestSession()), "btnOK"), Qt::LeftButton);
     });
     frame.btnSetNoticeClick();
     EXPECT_EQ(ui::TakeShownMessages().back().text, QStringLiteral("您的提醒已经设置成功!"));

@@ -1,5 +1,6 @@
 // Collecting, the one-tick rule, deleting ticked entries and the reminder dialog, against a
 // recording server on loopback, with message boxes answered by the test mode.
+#include "child_control.h"
 #include "core/client_state.h"
 #include "core/qt_dates.h"
 #include "grid/check_column.h"
@@ -32,6 +33,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 const std::vector<TCollect> kList
     = {{11, 1, "", "a", 0, false}, {22, 0, "", "b", 0, false}, {33, 9, "", "c", 0, false}};
@@ -203,10 +206,10 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
 {
     // leave the dialog in another state first: the entry point must preset it anew
     TfrmNotice& dialog = frmNotice(test::TestSession());
-    dialog.xpCheckBox1->setChecked(true);
-    dialog.xpCheckBox2->setChecked(true);
-    dialog.RzEdit1->setValue(5);
-    dialog.xpComboBox1->setCurrentIndex(0);
+    Child<QCheckBox>(dialog, "xpCheckBox1")->setChecked(true);
+    Child<QCheckBox>(dialog, "xpCheckBox2")->setChecked(true);
+    Child<QSpinBox>(dialog, "RzEdit1")->setValue(5);
+    Child<QComboBox>(dialog, "xpComboBox1")->setCurrentIndex(0);
 
     Tick({1});
     NoticeForm shown;
@@ -214,9 +217,9 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
     QString balance;
     WhenDialogShown([&](TfrmNotice& d) {
         shown = d.Form();
-        repeatEnabled = d.RzEdit1->isEnabled();
-        balance = d.lblSmsBalance->text();
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        repeatEnabled = Child<QSpinBox>(d, "RzEdit1")->isEnabled();
+        balance = Child<QLabel>(d, "lblSmsBalance")->text();
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
     });
     const DateTime before = NowDateTime();
     RemindCheckedItems(test::TestSession(), nullptr, Listing(0));
@@ -226,7 +229,8 @@ TEST_F(GridActions, RemindCheckedItemsPresetsAndSendsTheReminder)
     EXPECT_TRUE(shown.popup);
     EXPECT_EQ(shown.repeatCount, 1);
     EXPECT_EQ(shown.unitIndex, 3);
-    EXPECT_EQ(dialog.xpComboBox1->itemText(shown.unitIndex), QStringLiteral("日"));
+    EXPECT_EQ(
+        Child<QComboBox>(dialog, "xpComboBox1")->itemText(shown.unitIndex), QStringLiteral("日"));
     EXPECT_EQ(ToQDate(shown.endDateTime), ToQDate(before).addDays(7));
     EXPECT_FALSE(repeatEnabled);
     EXPECT_EQ(balance, QStringLiteral("5"));
@@ -253,7 +257,9 @@ TEST_F(GridActions, RemindCheckedItemsWithNothingTickedOrCancelled)
     EXPECT_FALSE(frmNotice(test::TestSession()).isVisible());
 
     Tick({0});
-    WhenDialogShown([](TfrmNotice& d) { QTest::mouseClick(d.btnCancel, Qt::LeftButton); });
+    WhenDialogShown([](TfrmNotice& d) {
+        QTest::mouseClick(Child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+    });
     RemindCheckedItems(test::TestSession(), nullptr, Listing(0));
     EXPECT_TRUE(ClientState().user.remindersLoaded);
     for (const auto& target : Targets())
@@ -267,29 +273,30 @@ TEST_F(GridActions, ReminderDialogRefusals)
     std::vector<std::size_t> requestsSeen;
     WhenDialogShown([&](TfrmNotice& d) {
         // both ways unticked
-        d.xpCheckBox3->setChecked(false);
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        Child<QCheckBox>(d, "xpCheckBox3")->setChecked(false);
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
         messages.push_back(Texts(ui::TakeShownMessages()));
         requestsSeen.push_back(server.Requests().size());
-        d.xpCheckBox3->setChecked(true);
+        Child<QCheckBox>(d, "xpCheckBox3")->setChecked(true);
 
         // periodic, ending before the reminder time
-        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
-        d.RzDateTimePicker3->setDate(d.RzDateTimePicker1->date().addDays(-1));
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        QTest::mouseClick(Child<QCheckBox>(d, "xpCheckBox1"), Qt::LeftButton);
+        Child<QDateEdit>(d, "RzDateTimePicker3")
+            ->setDate(Child<QDateEdit>(d, "RzDateTimePicker1")->date().addDays(-1));
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
         messages.push_back(Texts(ui::TakeShownMessages()));
         requestsSeen.push_back(server.Requests().size());
 
         // SMS without balance is unticked again
         ClientState().user.smsBalance = 0;
-        QTest::mouseClick(d.xpCheckBox2, Qt::LeftButton);
+        QTest::mouseClick(Child<QCheckBox>(d, "xpCheckBox2"), Qt::LeftButton);
         messages.push_back(Texts(ui::TakeShownMessages()));
-        requestsSeen.push_back(d.xpCheckBox2->isChecked() ? 1 : 0);
-        messages.push_back({d.RzGroupBox1->title()});
+        requestsSeen.push_back(Child<QCheckBox>(d, "xpCheckBox2")->isChecked() ? 1 : 0);
+        messages.push_back({Child<QGroupBox>(d, "RzGroupBox1")->title()});
 
         // once-only with the same dates is sent
-        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        QTest::mouseClick(Child<QCheckBox>(d, "xpCheckBox1"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
     });
     RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     ASSERT_EQ(messages.size(), 4u);
@@ -315,16 +322,19 @@ TEST_F(GridActions, ARepeatingReminderMayEndOnItsStartDayWithTimesTypedInFullWid
             dialogButtons << b->text();
         lists = static_cast<int>(d.findChildren<QAbstractItemView*>().size());
         // what an input method in full-width mode commits into the hour and minute fields
-        for (QSpinBox* field : {d.RzSpinEdit1, d.RzSpinEdit2}) {
+        for (QSpinBox* field :
+            {Child<QSpinBox>(d, "RzSpinEdit1"), Child<QSpinBox>(d, "RzSpinEdit2")}) {
             field->selectAll();
             QInputMethodEvent event;
-            event.setCommitString(
-                field == d.RzSpinEdit1 ? QStringLiteral("０") : QStringLiteral("０２"));
+            event.setCommitString(field == Child<QSpinBox>(d, "RzSpinEdit1")
+                    ? QStringLiteral("０")
+                    : QStringLiteral("０２"));
             QApplication::sendEvent(field, &event);
         }
-        QTest::mouseClick(d.xpCheckBox1, Qt::LeftButton);
-        d.RzDateTimePicker3->setDate(d.RzDateTimePicker1->date());
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        QTest::mouseClick(Child<QCheckBox>(d, "xpCheckBox1"), Qt::LeftButton);
+        Child<QDateEdit>(d, "RzDateTimePicker3")
+            ->setDate(Child<QDateEdit>(d, "RzDateTimePicker1")->date());
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
     });
     RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_EQ(dialogButtons, (QStringList {QStringLiteral("确定"), QStringLiteral("取消")}))
@@ -348,9 +358,9 @@ TEST_F(GridActions, ReminderSendFailureKeepsTheDialogOpen)
     bool stillOpen = false;
     WhenDialogShown([&](TfrmNotice& d) {
         server.SetReply({500, "Internal Server Error", "", {}});
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
         stillOpen = d.isVisible();
-        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
     });
     RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_TRUE(stillOpen);
@@ -367,13 +377,13 @@ TEST_F(GridActions, ReminderWithoutAConnectionSaysItWasNotSetAndKeepsTheValues)
     NoticeForm kept;
     WhenDialogShown([&](TfrmNotice& d) {
         SetOnlineOverride(false);
-        d.RzSpinEdit1->setValue(21);
-        d.RzSpinEdit2->setValue(45);
-        d.xpCheckBox1->setChecked(true);
-        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+        Child<QSpinBox>(d, "RzSpinEdit1")->setValue(21);
+        Child<QSpinBox>(d, "RzSpinEdit2")->setValue(45);
+        Child<QCheckBox>(d, "xpCheckBox1")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(d, "btnOK"), Qt::LeftButton);
         stillOpen = d.isVisible();
         kept = d.Form();
-        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
     });
     RemindCheckedItems(test::TestSession(), nullptr, Listing(1));
     EXPECT_TRUE(stillOpen);

@@ -6,6 +6,7 @@
 #include "channels/channel_links.h"
 #include "channels/channel_lists.h"
 #include "channels/channel_pages.h"
+#include "child_control.h"
 #include "core/client_state.h"
 #include "core/workspace_request.h"
 #include "fake_notifications.h"
@@ -43,6 +44,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 // The main window's site link opens only web addresses, as the desktop action does.
 class Host : public test::FakePageHost {
@@ -194,7 +197,7 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     EXPECT_EQ(host.restores, 1);
     auto* frame = dynamic_cast<ChannelFrame*>(host.Frame(PageId::CKZX));
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->Swb1->Address(), page);
+    EXPECT_EQ(Child<WebPane>(*frame, "Swb1")->Address(), page);
     EXPECT_FALSE(tip->isVisible()) << "a followed link closes the tip";
     EXPECT_TRUE(desktop::Actions().empty()) << "nothing opened in the outside browser";
 

@@ -4,6 +4,7 @@
 #include "channels/channel_feed.h"
 #include "channels/channel_lists.h"
 #include "channels/investment_calendar_frame.h"
+#include "child_control.h"
 #include "core/client_state.h"
 #include "grid/string_grid.h"
 #include "items/calendar_export.h"
@@ -26,6 +27,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 // What the independent parser sees in a calendar file.
 QJsonObject ParseCalendar(const QString& path)
@@ -85,7 +88,7 @@ protected:
 TEST_F(CalendarExport, TheShownMonthOfTheInvestmentCalendarParsesWithStableUids)
 {
     TframeTZRL frame(host);
-    frame.Calendar->SetDate(QDate(2026, 3, 10));
+    Child<LssCalendar>(frame, "LssCalendar")->SetDate(QDate(2026, 3, 10));
     ASSERT_TRUE(frame.ExportMonth(Path(QStringLiteral("first.ics"))));
     ASSERT_TRUE(frame.ExportMonth(Path(QStringLiteral("second.ics"))));
     const QJsonObject first = ParseCalendar(Path(QStringLiteral("first.ics")));

@@ -6,6 +6,7 @@
 #include "channels/channel_grid.h"
 #include "channels/channel_lists.h"
 #include "channels/investment_calendar_frame.h"
+#include "child_control.h"
 #include "core/client_state.h"
 #include "core/offline_cache.h"
 #include "grid/item_grid_view.h"
@@ -36,6 +37,8 @@
 
 namespace kx {
 namespace {
+
+using test::Child;
 
 int Mode(const QString& path)
 {
@@ -192,42 +195,45 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(kTitleColumn, 0).empty(); }, 15000));
     const GbString title = grid.Cell(kTitleColumn, 0);
     const int rows = grid.RowCount();
-    EXPECT_TRUE(frame.lblOffline->isHidden());
+    const OfflineBar& lblOffline = *Child<OfflineBar>(frame, "lblOffline");
+    WebPane& swb1 = *Child<WebPane>(frame, "Swb1");
+    const ItemGridView& sgDB = *Child<ItemGridView>(frame, "sgDB");
+    EXPECT_TRUE(lblOffline.isHidden());
 
     const std::optional<RowItem> item = grid.Item(0);
     ASSERT_TRUE(item);
     const QString page = QString::fromStdString(
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
     auto openFirstRow = [&] {
-        QSignalSpy loaded(frame.Swb1->View(), &QWebEngineView::loadFinished);
-        const QRect cell = frame.sgDB->visualRect(grid.IndexOf(kTitleColumn, 0));
-        QTest::mouseClick(frame.sgDB->viewport(), Qt::LeftButton, {}, cell.center());
-        return QTest::qWaitFor([&] { return frame.Swb1->Address() == page; }, 15000)
+        QSignalSpy loaded(swb1.View(), &QWebEngineView::loadFinished);
+        const QRect cell = sgDB.visualRect(grid.IndexOf(kTitleColumn, 0));
+        QTest::mouseClick(sgDB.viewport(), Qt::LeftButton, {}, cell.center());
+        return QTest::qWaitFor([&] { return swb1.Address() == page; }, 15000)
             && (loaded.count() > 0 || loaded.wait(15000));
     };
     ASSERT_TRUE(openFirstRow());
-    const QString onlineText = PageText(*frame.Swb1->View());
+    const QString onlineText = PageText(*swb1.View());
     ASSERT_TRUE(onlineText.contains(QString::fromStdString(GbToUtf8(title))));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return ContentCache().Find(page.toStdString()).has_value(); }, 10000));
 
     ASSERT_TRUE(service.Stop());
     frame.btnRefClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.lblOffline->isHidden(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lblOffline.isHidden(); }, 20000))
         << "the list comes from its copy";
-    EXPECT_TRUE(frame.lblOffline->text().startsWith(QStringLiteral("离线内容，获取于 20")))
-        << frame.lblOffline->text().toStdString();
+    EXPECT_TRUE(lblOffline.text().startsWith(QStringLiteral("离线内容，获取于 20")))
+        << lblOffline.text().toStdString();
     EXPECT_EQ(grid.RowCount(), rows);
     EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
 
-    QSignalSpy copyShown(frame.Swb1->View(), &QWebEngineView::loadFinished);
+    QSignalSpy copyShown(swb1.View(), &QWebEngineView::loadFinished);
     openFirstRow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Swb1->OfflineLine()->isHidden(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !swb1.OfflineLine()->isHidden(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return copyShown.count() >= 2; }, 20000));
-    EXPECT_EQ(frame.Swb1->OfflineLine()->text(), frame.lblOffline->text());
-    EXPECT_TRUE(PageText(*frame.Swb1->View()).contains(QString::fromStdString(GbToUtf8(title))));
+    EXPECT_EQ(swb1.OfflineLine()->text(), lblOffline.text());
+    EXPECT_TRUE(PageText(*swb1.View()).contains(QString::fromStdString(GbToUtf8(title))));
     // the copy carries its pictures: the banner shows with the server gone
-    EXPECT_EQ(PictureWidths(*frame.Swb1->View()).toStdString(), "data:>0");
+    EXPECT_EQ(PictureWidths(*swb1.View()).toStdString(), "data:>0");
 
     // No copy holds the credentials; the folder is the user's alone.
     const QString folder = ContentCache().Folder();
@@ -242,11 +248,11 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
 
     ASSERT_TRUE(service.Restart()) << service.Error();
     frame.btnRefClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.lblOffline->isHidden(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lblOffline.isHidden(); }, 20000))
         << "the next load replaces the copy";
     EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
     ASSERT_TRUE(openFirstRow());
-    EXPECT_TRUE(frame.Swb1->OfflineLine()->isHidden());
+    EXPECT_TRUE(swb1.OfflineLine()->isHidden());
 }
 
 TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
@@ -265,13 +271,15 @@ TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
     const GbString done = gzrz.DoneGrid()->Cell(WorkLogColumn::Title, 1);
     ASSERT_GT(stocks, 1);
     ASSERT_FALSE(done.empty());
-    EXPECT_TRUE(zxg.lblOffline->isHidden());
+    OfflineBar* const zxgOffline = Child<OfflineBar>(zxg, "lblOffline");
+    OfflineBar* const gzrzOffline = Child<OfflineBar>(gzrz, "lblOffline");
+    EXPECT_TRUE(zxgOffline->isHidden());
 
     ASSERT_TRUE(service.Stop());
     load();
     EXPECT_EQ(zxg.StockGrid()->RowCount(), stocks);
     EXPECT_EQ(gzrz.DoneGrid()->Cell(WorkLogColumn::Title, 1), done);
-    for (OfflineBar* line : {zxg.lblOffline, gzrz.lblOffline}) {
+    for (OfflineBar* line : {zxgOffline, gzrzOffline}) {
         EXPECT_FALSE(line->isHidden());
         EXPECT_TRUE(line->text().startsWith(QStringLiteral("离线内容，获取于 ")));
     }
@@ -287,8 +295,8 @@ TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
 
     ASSERT_TRUE(service.Restart()) << service.Error();
     load();
-    EXPECT_TRUE(zxg.lblOffline->isHidden());
-    EXPECT_TRUE(gzrz.lblOffline->isHidden());
+    EXPECT_TRUE(zxgOffline->isHidden());
+    EXPECT_TRUE(gzrzOffline->isHidden());
     EXPECT_EQ(zxg.StockGrid()->RowCount(), stocks);
 }
 

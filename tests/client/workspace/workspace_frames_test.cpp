@@ -8,6 +8,7 @@
 #include "channels/channel_pages.h"
 #include "channels/reference_info_frame.h"
 #include "channels/search_frame.h"
+#include "child_control.h"
 #include "core/client_state.h"
 #include "core/workspace_request.h"
 #include "fake_page_host.h"
@@ -68,6 +69,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace kx {
 namespace {
 
+using test::Child;
+
 QString Text(const StringGrid& grid, int col, int row) { return FromGb(grid.Cell(col, row)); }
 
 // The column of the stock code and of the work-log and reminder titles.
@@ -122,9 +125,9 @@ protected:
             auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
             if (!editor)
                 return;
-            editor->Edit5->setText(title);
-            editor->Memo1->setPlainText(remark);
-            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+            Child<QLineEdit>(*editor, "Edit5")->setText(title);
+            Child<QPlainTextEdit>(*editor, "Memo1")->setPlainText(remark);
+            QTest::mouseClick(Child<QPushButton>(*editor, "btnOK"), Qt::LeftButton);
             if (editor->isVisible())
                 editor->reject(); // a refused note must not hang the test
         });
@@ -171,7 +174,7 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     ASSERT_EQ(stocks.RowCount(), 5);
     EXPECT_EQ(Text(stocks, 2, 4), QStringLiteral("中国人寿"));
     EXPECT_EQ(GbToUtf8(ClientState().user.stockList[3].info), "第一行\r\n第二行");
-    EXPECT_TRUE(frmNoteAdd(test::TestSession()).Edit5->text().isEmpty())
+    EXPECT_TRUE(Child<QLineEdit>(frmNoteAdd(test::TestSession()), "Edit5")->text().isEmpty())
         << "a posted note empties the editor";
 
     // A click on the tick cell both ticks the stock and lists its information; the remark
@@ -181,7 +184,9 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     QString remark;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            zxg->Swb3->View()->page()->toPlainText([&](const QString& t) { remark = t; });
+            Child<WebPane>(*zxg, "Swb3")->View()->page()->toPlainText([&](const QString& t) {
+                remark = t;
+            });
             return remark.contains(QStringLiteral("第一行\n第二行"));
         },
         15000))
@@ -201,15 +206,16 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     ClientState().currentCallKind = CallKind::Ckzx;
     zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
     EXPECT_EQ(ClientState().currentCallKind, CallKind::None);
-    EXPECT_EQ(zxg->Swb3->Address(), page);
+    EXPECT_EQ(Child<WebPane>(*zxg, "Swb3")->Address(), page);
     // the same row again opens nothing; after a reload it opens again
-    zxg->Swb3->Navigate(
-        QStringLiteral("http://%1:10021/zxkf.html").arg(QString::fromStdString(service.Host())));
+    Child<WebPane>(*zxg, "Swb3")
+        ->Navigate(QStringLiteral("http://%1:10021/zxkf.html")
+                       .arg(QString::fromStdString(service.Host())));
     zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
-    EXPECT_NE(zxg->Swb3->Address(), page);
+    EXPECT_NE(Child<WebPane>(*zxg, "Swb3")->Address(), page);
     zxg->sgZxgClickCell(ColumnOf(StockColumn::Code), 4);
     zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
-    EXPECT_EQ(zxg->Swb3->Address(), page);
+    EXPECT_EQ(Child<WebPane>(*zxg, "Swb3")->Address(), page);
 
     // Delete the ticked stock.
     ClientState().user.remindersLoaded = true;
@@ -247,7 +253,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     zxg->AdsgClickCell(ColumnOf(StockInfoColumn::Title), 1);
     const std::optional<ChannelKind> channel = PageChannelOf(stockItem.type);
     ASSERT_TRUE(channel);
-    EXPECT_EQ(zxg->Swb3->Address(),
+    EXPECT_EQ(Child<WebPane>(*zxg, "Swb3")->Address(),
         QString::fromStdString(
             ContentPageUrl(ClientState().settings.serviceHost, *channel, stockItem.id)));
 
@@ -275,7 +281,7 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
     test::WhenModal([](QWidget* modal) {
         if (auto* dialog = qobject_cast<TfrmNotice*>(modal))
-            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(*dialog, "btnOK"), Qt::LeftButton);
     });
     ckzx->btnSetNoticeClick();
     EXPECT_EQ(Messages().back(), QStringLiteral("您的提醒已经设置成功!"));
@@ -295,12 +301,13 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
         auto* dialog = qobject_cast<TfrmNotice*>(modal);
         if (!dialog)
             return;
-        presetPopup = dialog->xpCheckBox3->isChecked() && !dialog->xpCheckBox1->isChecked();
-        dialog->xpCheckBox1->click();
-        dialog->RzEdit1->setValue(2);
-        dialog->xpComboBox1->setCurrentIndex(3);
-        dialog->RzDateTimePicker3->setDate(QDate::currentDate().addDays(3));
-        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        presetPopup = Child<QCheckBox>(*dialog, "xpCheckBox3")->isChecked()
+            && !Child<QCheckBox>(*dialog, "xpCheckBox1")->isChecked();
+        Child<QCheckBox>(*dialog, "xpCheckBox1")->click();
+        Child<QSpinBox>(*dialog, "RzEdit1")->setValue(2);
+        Child<QComboBox>(*dialog, "xpComboBox1")->setCurrentIndex(3);
+        Child<QDateEdit>(*dialog, "RzDateTimePicker3")->setDate(QDate::currentDate().addDays(3));
+        QTest::mouseClick(Child<QPushButton>(*dialog, "btnOK"), Qt::LeftButton);
     });
     notices->btnSetNoticeClick();
     EXPECT_TRUE(presetPopup);
@@ -360,7 +367,7 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     const QString page = QString::fromStdString(
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::ckzx, item.id));
     scj->sgSCJListDblClick(itemRow);
-    EXPECT_EQ(scj->Swb3->Address(), page);
+    EXPECT_EQ(Child<WebPane>(*scj, "Swb3")->Address(), page);
     EXPECT_EQ(test::TestSession().channels.shownRow, itemRow);
 
     // Nothing ticked: a message, nothing sent.
@@ -464,11 +471,11 @@ TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
             auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
             if (!editor)
                 return;
-            editor->Edit5->setText(note.title);
-            editor->Memo1->setPlainText(note.remark);
-            QTest::mouseClick(editor->btnOK, Qt::LeftButton);
-            title = editor->Edit5->text();
-            remark = editor->Memo1->toPlainText();
+            Child<QLineEdit>(*editor, "Edit5")->setText(note.title);
+            Child<QPlainTextEdit>(*editor, "Memo1")->setPlainText(note.remark);
+            QTest::mouseClick(Child<QPushButton>(*editor, "btnOK"), Qt::LeftButton);
+            title = Child<QLineEdit>(*editor, "Edit5")->text();
+            remark = Child<QPlainTextEdit>(*editor, "Memo1")->toPlainText();
             if (editor->isVisible())
                 editor->reject();
         });
@@ -495,10 +502,10 @@ TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
         {QString(101, QChar(u'股')), searchRule},
     };
     for (const auto& [word, message] : words) {
-        search.EdtSearchKey->setText(word);
+        Child<QLineEdit>(search, "EdtSearchKey")->setText(word);
         search.btnSearchClick();
         EXPECT_EQ(Messages(), std::vector<QString> {message});
-        EXPECT_EQ(search.EdtSearchKey->text(), word);
+        EXPECT_EQ(Child<QLineEdit>(search, "EdtSearchKey")->text(), word);
     }
     EXPECT_EQ(Count(test::AccessLog(service), "getinfo_search"), searches);
 }
@@ -513,11 +520,11 @@ TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
         auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
         if (!editor)
             return;
-        editor->Edit5->setText(QStringLiteral("美股开盘"));
-        editor->RzDateTimePicker1->setDate(day);
-        editor->RzSpinEdit1->setValue(10);
-        editor->RzSpinEdit2->setValue(30);
-        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        Child<QLineEdit>(*editor, "Edit5")->setText(QStringLiteral("美股开盘"));
+        Child<QDateEdit>(*editor, "RzDateTimePicker1")->setDate(day);
+        Child<QSpinBox>(*editor, "RzSpinEdit1")->setValue(10);
+        Child<QSpinBox>(*editor, "RzSpinEdit2")->setValue(30);
+        QTest::mouseClick(Child<QPushButton>(*editor, "btnOK"), Qt::LeftButton);
         if (editor->isVisible())
             editor->reject();
     });
@@ -586,7 +593,7 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     ToggleCheck(kCheckColumn, 0, *ckzx->Grid());
     test::WhenModal([](QWidget* modal) {
         if (auto* dialog = qobject_cast<TfrmNotice*>(modal))
-            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(*dialog, "btnOK"), Qt::LeftButton);
     });
     ckzx->btnSetNoticeClick();
     auto* notices = Show<TframeMyNotice>(PageId::MyNotice);
@@ -602,11 +609,11 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
         auto* editor = qobject_cast<TFrmNoteAdd*>(modal);
         if (!editor)
             return;
-        editor->Edit5->setText(QStringLiteral("明天开会"));
-        editor->Memo1->setPlainText(QStringLiteral("带上报告"));
-        QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+        Child<QLineEdit>(*editor, "Edit5")->setText(QStringLiteral("明天开会"));
+        Child<QPlainTextEdit>(*editor, "Memo1")->setPlainText(QStringLiteral("带上报告"));
+        QTest::mouseClick(Child<QPushButton>(*editor, "btnOK"), Qt::LeftButton);
         stayedOpen = editor->isVisible();
-        QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*editor, "btnCancel"), Qt::LeftButton);
     });
     ClientState().user.daibanLoaded = true;
     gzrz->btnDbAddClick();
@@ -616,8 +623,10 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
     EXPECT_EQ(shown[0].icon, ui::Icon::Error);
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法连接服务器。\n详细信息：")))
         << shown[0].text.toStdString();
-    EXPECT_EQ(frmNoteAdd(test::TestSession()).Edit5->text(), QStringLiteral("明天开会"));
-    EXPECT_EQ(frmNoteAdd(test::TestSession()).Memo1->toPlainText(), QStringLiteral("带上报告"));
+    EXPECT_EQ(Child<QLineEdit>(frmNoteAdd(test::TestSession()), "Edit5")->text(),
+        QStringLiteral("明天开会"));
+    EXPECT_EQ(Child<QPlainTextEdit>(frmNoteAdd(test::TestSession()), "Memo1")->toPlainText(),
+        QStringLiteral("带上报告"));
     EXPECT_TRUE(ClientState().user.daibanLoaded) << "the list is not marked stale";
 
     // The reminder dialog stays open with the values the user chose.
@@ -627,11 +636,11 @@ TEST_F(WorkspaceFrames, FailedWritesKeepWhatTheUserTyped)
         auto* dialog = qobject_cast<TfrmNotice*>(modal);
         if (!dialog)
             return;
-        dialog->RzSpinEdit1->setValue(21);
-        dialog->xpCheckBox2->setChecked(true);
-        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
-        dialogKept = dialog->isVisible() && dialog->RzSpinEdit1->value() == 21
-            && dialog->xpCheckBox2->isChecked();
+        Child<QSpinBox>(*dialog, "RzSpinEdit1")->setValue(21);
+        Child<QCheckBox>(*dialog, "xpCheckBox2")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "btnOK"), Qt::LeftButton);
+        dialogKept = dialog->isVisible() && Child<QSpinBox>(*dialog, "RzSpinEdit1")->value() == 21
+            && Child<QCheckBox>(*dialog, "xpCheckBox2")->isChecked();
         dialog->reject();
     });
     notices->btnSetNoticeClick();
@@ -778,11 +787,12 @@ TEST_F(CannedReplies, LongTitlesAndTimesShowWhole)
     Reply(("2080051^1^" + title + "^2026-1-1|").c_str());
     favourites.CollectList();
     ASSERT_EQ(Text(*favourites.Grid(), 2, 1), QString::fromStdString(title));
-    const QFontMetrics metrics = favourites.sgSCJList->fontMetrics();
-    const int column = favourites.sgSCJList->columnWidth(2);
+    const QFontMetrics metrics = Child<ItemGridView>(favourites, "sgSCJList")->fontMetrics();
+    const int column = Child<ItemGridView>(favourites, "sgSCJList")->columnWidth(2);
     ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(title)), 3 * column)
         << "the title takes more than three lines";
-    EXPECT_GE(favourites.sgSCJList->rowHeight(0), 4 * metrics.lineSpacing());
+    EXPECT_GE(
+        Child<ItemGridView>(favourites, "sgSCJList")->rowHeight(0), 4 * metrics.lineSpacing());
 
     // The stock information grid shows its time column whole beside an empty page.
     TframeZXG zxg(host);
@@ -794,10 +804,11 @@ TEST_F(CannedReplies, LongTitlesAndTimesShowWhole)
     Reply("1^2^标题^2026-12-13kong14:05:00||");
     zxg.sgZxgClickCell(ColumnOf(StockColumn::Code), 1);
     ASSERT_FALSE(Text(*zxg.InfoGrid(), 3, 1).isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zxg.Adsg->horizontalScrollBar()->maximum() == 0; }))
-        << "nothing to scroll sideways";
-    const QRect time = zxg.Adsg->visualRect(zxg.InfoGrid()->IndexOf(3, 1));
-    EXPECT_LE(time.right(), zxg.Adsg->viewport()->width());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Child<ItemGridView>(zxg, "Adsg")->horizontalScrollBar()->maximum() == 0;
+    })) << "nothing to scroll sideways";
+    const QRect time = Child<ItemGridView>(zxg, "Adsg")->visualRect(zxg.InfoGrid()->IndexOf(3, 1));
+    EXPECT_LE(time.right(), Child<ItemGridView>(zxg, "Adsg")->viewport()->width());
 }
 
 TEST_F(CannedReplies, ErrorBoxesQuoteTheServiceTextReadably)
@@ -847,7 +858,7 @@ TEST_F(CannedReplies, CutOffCellTextsShowWholeInToolTips)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&notices));
     const QString plan = Text(*notices.Grid(), 5, 1);
     ASSERT_TRUE(plan.endsWith(QStringLiteral("方式进行提醒")));
-    QTableView* view = notices.sgMyNoticeList;
+    QTableView* view = Child<ItemGridView>(notices, "sgMyNoticeList");
     auto tipAt = [view](int col) {
         const QRect cell = view->visualRect(view->model()->index(0, col));
         QHelpEvent help(
