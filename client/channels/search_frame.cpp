@@ -99,8 +99,7 @@ TframeSearch::TframeSearch(PageHost& host, QWidget* parent)
     m_AdGrid->setItemDelegate(new SearchCellDelegate(m_AdGrid));
     notesBox->addWidget(m_AdGrid);
     m_grid->SetColWidths({47, 37, 245, 80, 80});
-    m_AdGrid->FitColumnsToText(
-        {ColumnOf(SearchColumn::Category), ColumnOf(SearchColumn::Time)}, true);
+    m_AdGrid->FitColumnsToText({SearchColumn::Category, SearchColumn::Time}, true);
     m_grid->SetTitleWrap(kSearchTitleWrap);
     m_RzPanel2 = new QWidget(m_pnlSplit);
     m_RzPanel2->setObjectName(QStringLiteral("RzPanel2"));

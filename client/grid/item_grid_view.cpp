@@ -148,8 +148,13 @@ int ItemGridView::GridRowAt(const QPoint& point) const
 
 void ItemGridView::FitColumnsToText(std::initializer_list<int> cols, bool keepInView)
 {
+    FitColumnNumbers(std::vector<int>(cols), keepInView);
+}
+
+void ItemGridView::FitColumnNumbers(std::vector<int> cols, bool keepInView)
+{
     const bool first = m_fitted.empty();
-    m_fitted.assign(cols);
+    m_fitted = std::move(cols);
     m_keepInView = keepInView;
     if (first) {
         connect(m_grid, &QAbstractItemModel::dataChanged, this,

@@ -30,6 +30,16 @@ public:
     // `keepInView`: the view asks for room for all its columns, so that none hides beyond a
     // splitter.
     void FitColumnsToText(std::initializer_list<int> cols, bool keepInView = false);
+    // The same by the list's named columns.
+    template <typename Column>
+    requires std::is_enum_v<Column>
+    void FitColumnsToText(std::initializer_list<Column> cols, bool keepInView = false)
+    {
+        std::vector<int> numbers;
+        for (const Column col : cols)
+            numbers.push_back(ColumnOf(col));
+        FitColumnNumbers(std::move(numbers), keepInView);
+    }
     // The width a cell of the column needs to show `text` on one line.
     int TextWidthNeeded(const QString& text) const;
     // Rows whose title wraps by `wrap` grow beyond the height the grid gives them until every
@@ -56,6 +66,7 @@ private:
     int ShownRowHeight(int row) const;
     void SetShownRowHeight(int row);
     void OnPressed(const QModelIndex& index);
+    void FitColumnNumbers(std::vector<int> cols, bool keepInView);
     void FitColumns(int firstRow, int lastRow);
 
     void ShowNotice();

@@ -48,7 +48,7 @@ TframeSCJ::TframeSCJ(PageHost& host, QWidget* parent)
         m_bsSkinToolBar1, "btnDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
     m_sgSCJList
         = MakeWorkspaceGridView(m_grid, kCollectGridLook, {47, 37, 194, 64, 103}, m_pnlLeft);
-    m_sgSCJList->FitColumnsToText({3, 4});
+    m_sgSCJList->FitColumnsToText({CollectColumn::Category, CollectColumn::Time});
     m_sgSCJList->setObjectName(QStringLiteral("sgSCJList"));
     InitCollectGridTitle(*m_grid);
     m_lblOffline = new OfflineBar(this);

@@ -55,7 +55,7 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
 
     m_sgMyNoticeList
         = MakeWorkspaceGridView(m_grid, kNoticeGridLook, {47, 37, 340, 80, 160, 101}, this);
-    m_sgMyNoticeList->FitColumnsToText({3, 4});
+    m_sgMyNoticeList->FitColumnsToText({NoticeColumn::Category, NoticeColumn::RemindTime});
     m_sgMyNoticeList->setObjectName(QStringLiteral("sgMyNoticeList"));
     InitNoticeGridTitle(*m_grid);
 

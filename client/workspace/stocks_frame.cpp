@@ -64,7 +64,7 @@ TframeZXG::TframeZXG(PageHost& host, QWidget* parent)
     m_sgZxg->setObjectName(QStringLiteral("sgZxg"));
     m_sgZxg->setFixedHeight(kStockGridHeight);
     m_Adsg = MakeWorkspaceGridView(m_info, kStockInfoGridLook, {47, 248, 65, 81}, m_pnlLeft);
-    m_Adsg->FitColumnsToText({2, 3}, true);
+    m_Adsg->FitColumnsToText({StockInfoColumn::Category, StockInfoColumn::Time}, true);
     m_Adsg->setObjectName(QStringLiteral("Adsg"));
     InitStockGridTitle(*m_stocks);
     InitStockInfoGridTitle(*m_info);

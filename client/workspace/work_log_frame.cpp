@@ -72,7 +72,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     m_btnDbDelete
         = AddToolButton(m_tbDbsx, "btnDbDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
     m_sgDbsx = MakeWorkspaceGridView(m_todo, kTodoGridLook, {47, 37, 322, 129, 149}, m_gbDbsx);
-    m_sgDbsx->FitColumnsToText({3, 4});
+    m_sgDbsx->FitColumnsToText({WorkLogColumn::MadeTime, WorkLogColumn::DueTime});
     m_sgDbsx->setObjectName(QStringLiteral("sgDbsx"));
     m_gbDbsx->layout()->addWidget(m_tbDbsx);
     m_gbDbsx->layout()->addWidget(m_sgDbsx);
@@ -86,7 +86,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     m_btnYbDelete
         = AddToolButton(m_tbYbsx, "btnYbDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
     m_sgYbsx = MakeWorkspaceGridView(m_done, kDoneGridLook, {47, 37, 327, 136, 145}, m_gbYbsx);
-    m_sgYbsx->FitColumnsToText({3, 4});
+    m_sgYbsx->FitColumnsToText({WorkLogColumn::MadeTime, WorkLogColumn::DueTime});
     m_sgYbsx->setObjectName(QStringLiteral("sgYbsx"));
     m_gbYbsx->layout()->addWidget(m_tbYbsx);
     m_gbYbsx->layout()->addWidget(m_sgYbsx);
