@@ -7,6 +7,7 @@
 #include "channels/channel_links.h"
 #include "fake_page_host.h"
 #include "local_secrets.h"
+#include "page_text.h"
 #include "web/link_click_filter.h"
 #include "web/program_scheme.h"
 #include "web/web_pages.h"
@@ -45,20 +46,8 @@ protected:
         ChannelTest::TearDown();
     }
 
-    // Runs in the client's own script world: pages run no script of their own.
-    QVariant Evaluate(const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        view.page()->runJavaScript(
-            script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-                result = value;
-                done = true;
-            });
-        // A script that never answers leaves an empty result, which the caller's check reports.
-        (void)QTest::qWaitFor([&] { return done; }, 10000);
-        return result;
-    }
+    // A script that never answers leaves an empty result, which the caller's check reports.
+    QVariant Evaluate(const QString& script) { return test::Evaluate(*view.page(), script); }
     QPoint CentreOf(const QString& id)
     {
         const QVariantList box = Evaluate(

@@ -13,6 +13,7 @@
 #include "fake_page_host.h"
 #include "local_secrets.h"
 #include "logged_in_stand_in.h"
+#include "page_text.h"
 #include "platform/desktop_actions.h"
 #include "platform/desktop_notifier.h"
 #include "platform/network_info.h"
@@ -59,16 +60,7 @@ public:
 
 QVariant Evaluate(QWebEngineView* view, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    // The client's own script world: pages run no script of their own.
-    view->page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-    (void)QTest::qWaitFor([&] { return done; }, 10000);
-    return result;
+    return test::Evaluate(*view->page(), script);
 }
 
 // Presses the left button on the element the selector finds in the tip's page.

@@ -1,6 +1,7 @@
 // Service pages over HTTPS in the embedded browser: a certificate of the settings' own
 // authority (servicecafile) is trusted, one of an unknown authority or an expired one is refused
 // and the page shows the client's own message, never the browser's error page.
+#include "page_text.h"
 #include "service/error_text.h"
 #include "service/service_tls.h"
 #include "stand_in_service.h"
@@ -17,25 +18,6 @@ namespace {
 
 using testsupport::StandInService;
 using testsupport::TestPki;
-
-// The text the browser shows once it contains `expected`, or the last text seen.
-QString WaitForText(QWebEngineView& view, const QString& expected)
-{
-    QString text;
-    // The caller judges the text; a wait that ends without it leaves the last text seen.
-    (void)QTest::qWaitFor(
-        [&] {
-            bool done = false;
-            view.page()->toPlainText([&](const QString& t) {
-                text = t;
-                done = true;
-            });
-            (void)QTest::qWaitFor([&] { return done; }, 2000);
-            return text.contains(expected);
-        },
-        15000);
-    return text;
-}
 
 TEST(HttpsServicePages, TrustTheSettingsAuthorityAndShowTheClientsOwnRefusal)
 {
@@ -74,7 +56,7 @@ TEST(HttpsServicePages, TrustTheSettingsAuthorityAndShowTheClientsOwnRefusal)
         view.show();
         view.load(
             QUrl(QString::fromStdString(service.Url(StandInService::kContentPort, "/zxkf.html"))));
-        const QString text = WaitForText(view, c.expected);
+        const QString text = test::WaitForPageText(*view.page(), c.expected, 15000);
         EXPECT_TRUE(text.contains(c.expected)) << c.what << ": " << text.toStdString();
         EXPECT_EQ(text.trimmed() == c.expected, c.expected.startsWith(QStringLiteral("无法")))
             << c.what << ": only the client's message, nothing of the browser's";

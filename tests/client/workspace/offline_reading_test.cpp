@@ -12,6 +12,7 @@
 #include "grid/item_grid_view.h"
 #include "grid/string_grid.h"
 #include "logged_in_frames.h"
+#include "page_text.h"
 #include "service/channel_addresses.h"
 #include "web/service_page_view.h"
 #include "web/web_pane.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 
@@ -121,32 +123,20 @@ protected:
 // The text of the page the browser shows.
 QString PageText(QWebEngineView& view)
 {
-    QString text;
-    bool done = false;
-    view.page()->toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    return text;
+    const std::optional<QString> text = test::PageText(*view.page());
+    EXPECT_TRUE(text.has_value()) << "the page did not answer";
+    return text.value_or(QString());
 }
 
 // Where each picture of the page comes from (its scheme) and whether it shows: "data:>0" for
 // one picture written into the page that is drawn.
 QString PictureWidths(QWebEngineView& view)
 {
-    QVariant result;
-    bool done = false;
-    view.page()->runJavaScript(
+    return test::Evaluate(*view.page(),
         QStringLiteral("Array.from(document.images).map(function (i) {"
                        "  return i.src.split(':')[0] + ':' + (i.naturalWidth > 0 ? '>0' : '0');"
-                       "}).join(' ')"),
-        QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    return result.toString();
+                       "}).join(' ')"))
+        .toString();
 }
 
 TEST_F(OfflineReading, TheServicePanelShowsItsCopyOrALineOfOursWhileTheServiceIsDown)

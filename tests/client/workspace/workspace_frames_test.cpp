@@ -19,6 +19,7 @@
 #include "items/search_reply.h"
 #include "logged_in_stand_in.h"
 #include "modal_driver.h"
+#include "page_text.h"
 #include "platform/network_info.h"
 #include "platform/system_formats.h"
 #include "recording_server.h"
@@ -181,16 +182,9 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
     // typed with it shows in the page.
     zxg->sgZxgClickCell(kCheckColumn, 4);
     EXPECT_TRUE(IsTicked(stocks, 4));
-    QString remark;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            Child<WebPane>(*zxg, "Swb3")->View()->page()->toPlainText([&](const QString& t) {
-                remark = t;
-            });
-            return remark.contains(QStringLiteral("第一行\n第二行"));
-        },
-        15000))
-        << remark.toStdString();
+    const QString remark = test::WaitForPageText(
+        *Child<WebPane>(*zxg, "Swb3")->View()->page(), QStringLiteral("第一行\n第二行"), 15000);
+    EXPECT_TRUE(remark.contains(QStringLiteral("第一行\n第二行"))) << remark.toStdString();
     EXPECT_TRUE(remark.startsWith(QStringLiteral("中国人寿"))) << remark.toStdString();
     StringGrid& info = *zxg->InfoGrid();
     ASSERT_GT(info.RowCount(), 2);
