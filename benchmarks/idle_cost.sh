@@ -46,6 +46,7 @@ source "$here/common/stand_in.sh"
 source "$here/common/private_xvfb.sh"
 # tree PID: the process and its descendants; the figures below split the program from them.
 source "$here/common/process_tree.sh"
+source "$here/common/client_run.sh"
 start_stand_in idle_cost "$service"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-idle-XXXXXX")
@@ -68,58 +69,17 @@ trap cleanup EXIT
 
 fail() { echo "idle_cost: $*"; exit 1; }
 
-# http_get PORT TARGET: the body of a GET to the stand-in, with the client's header tokens.
-http_get() {
-  local reply
-  reply=$(exec 3<>"/dev/tcp/$host/$1"
-          printf 'GET %s HTTP/1.0\r\nHost: %s\r\nContent-Type: QVCLNT\r\nContent-Version: QV0200\r\n\r\n' "$2" "$host" >&3
-          timeout 10 cat <&3) || return 1
-  printf '%s' "${reply#*$'\r\n\r\n'}"
-}
-
 # A user of its own, signed up as the client's sign-up dialog does.
 user=idle$(( RANDOM % 9000 + 1000 ))
 password=idlepass$(( RANDOM % 90 + 10 ))
 [ "$(http_get 10012 "/newloginZeph.php?ua=$user&pw=$password&mail=$user@example.com&mobile=13900000000")" = 1 ] ||
   fail "signing up $user failed"
 
-# The content page of the bare view: the first reference item of the latest day that has one.
-page=
-for back in 0 1 2 3 4 5 6; do
-  day=$(date -d "-$back day" +%Y%m%d)
-  id=$(http_get 10021 "/content/xml/ckzx/$day.xml" | grep -ao ' id="[0-9]*"' | head -n1 | tr -dc 0-9) || true
-  if [ -n "$id" ]; then page="http://$host:10021/content/html/ckzx/$id.html"; break; fi
-done
-[ -n "$page" ] || fail "no reference item in the last week"
-
-# The program folder: the program itself is copied (it finds its folder from its own path), the
-# rest is linked; the settings point at the stand-in.
-app=$work/app
-mkdir -p "$app/config" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$kestrix" "$app/"
-for d in images app dll lib; do ln -s "$(cd "$build/bin/$d" && pwd)" "$app/$d"; done
-for f in "$build"/bin/config/*; do
-  case "$(basename "$f")" in config.ini | config.ini.template) ;; *) cp "$f" "$app/config/" ;; esac
-done
-sed -e "s|^servicehost=.*|servicehost=$host\r|I" -e "s|^balancehost=.*|balancehost=$host\r|I" \
-    "$build/bin/config/config.ini.template" >"$app/config/config.ini"
-chmod 600 "$app/config/config.ini"
-
-start_private_xvfb "$work"
-export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 KESTRIX_FORCE_ONLINE=1
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run TMPDIR=$work/run
-unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
-# The embedded browser's sandbox does not run as root.
-[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
-
-"$driver" tray >"$work/tray.out" 2>&1 &
-tray_pid=$!
-for _ in $(seq 100); do
-  grep -q ready "$work/tray.out" && break
-  sleep 0.05
-done
+# The bare view shows the first reference item of the latest day that has one; the client runs
+# from a program folder of its own.
+first_reference_page
+make_program_folder
+start_client_desktop
 
 clk_tck=$(getconf CLK_TCK)
 
