@@ -22,8 +22,7 @@ template <typename T> std::size_t ListBytes(const std::vector<T>& v, std::size_t
 class Writer {
 public:
     explicit Writer(unsigned char* base)
-        : m_base(base)
-        , m_next(base + Align4(TUserBlock::kSize))
+        : m_next(base + Align4(TUserBlock::kSize))
     {
     }
 
@@ -73,7 +72,6 @@ private:
         return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
     }
 
-    unsigned char* m_base;
     unsigned char* m_next;
 };
 
