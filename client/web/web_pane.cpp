@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <utility>
@@ -65,6 +66,7 @@ QWebEngineView* WebPane::View()
     if (m_view && m_view->page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded) {
         m_view->page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
         m_reviving = false;
+        m_place = QPointF();
     }
     if (!m_view) {
         m_view = new QWebEngineView(this);
@@ -97,6 +99,7 @@ void WebPane::Navigate(const QString& url)
     m_requested = url;
     m_showingCopy = false;
     m_reviving = false;
+    m_place = QPointF();
     View()->setUrl(address);
 }
 
@@ -106,7 +109,7 @@ void WebPane::LoadFinished(bool ok)
     // The page under the picture is there once this load has not started another (the copy).
     const auto uncover = qScopeGuard([this] {
         if (Covered() && !m_showingCopy && !m_loading)
-            UncoverAfterNextDrawing();
+            ReturnToPlace();
     });
     if (m_reviving) {
         m_reviving = false;
@@ -167,6 +170,7 @@ void WebPane::DiscardIfHidden()
     if (!shot.save(&buffer, "PNG", 80))
         return;
     m_picture = std::move(picture);
+    m_place = page->scrollPosition();
     page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
 }
 
@@ -201,6 +205,33 @@ void WebPane::resizeEvent(QResizeEvent* event)
 
 bool WebPane::Covered() const { return m_cover && !m_cover->isHidden(); }
 
+void WebPane::ReturnToPlace()
+{
+    // The page loaded again starts at its top: scrolled back to where it was left (by the
+    // client's own script world; the page's own script is off), the picture goes after the
+    // browser has drawn it there.
+    const QPointF place = std::exchange(m_place, QPointF());
+    QWebEnginePage* page = m_view->page();
+    if (place.isNull() || page->scrollPosition() == place) {
+        UncoverAfterNextDrawing();
+        return;
+    }
+    disconnect(m_drawingWatch);
+    m_drawingWatch = connect(page, &QWebEnginePage::scrollPositionChanged, this,
+        &WebPane::UncoverAfterNextDrawing, Qt::QueuedConnection);
+    page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(place.x()).arg(place.y()),
+        QWebEngineScript::ApplicationWorld);
+    UncoverAtTheLatest();
+}
+
+void WebPane::UncoverAtTheLatest()
+{
+    QTimer::singleShot(kLongestCoverMs, this, [this] {
+        if (Covered() && !m_loading)
+            Uncover();
+    });
+}
+
 void WebPane::UncoverAfterNextDrawing()
 {
     // The browser draws its page through a Qt Quick scene of its own; the picture goes once the
@@ -213,10 +244,7 @@ void WebPane::UncoverAfterNextDrawing()
     disconnect(m_drawingWatch);
     m_drawingWatch = connect(scene->quickWindow(), &QQuickWindow::afterRendering, this,
         &WebPane::Uncover, Qt::QueuedConnection);
-    QTimer::singleShot(kLongestCoverMs, this, [this] {
-        if (Covered() && !m_loading)
-            Uncover();
-    });
+    UncoverAtTheLatest();
 }
 
 void WebPane::Uncover()

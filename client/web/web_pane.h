@@ -7,12 +7,13 @@
 // back what its page holds in the web engine: the page is discarded, and loaded again from
 // the same source when the browser is shown again, with the line over it as it was. Until the
 // page loaded again has been drawn, a picture of it taken as it was hidden covers the browser,
-// so the frame shows again as it was left, not a white browser; a page whose picture cannot be
-// taken (or comes out of one colour) is kept instead.
+// so the frame shows again as it was left (scrolled where it was), not a white browser; a page
+// whose picture cannot be taken (or comes out of one colour) is kept instead.
 
 #include <QByteArray>
 #include <QImage>
 #include <QMetaObject>
+#include <QPointF>
 #include <QString>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -55,7 +56,9 @@ protected:
 private:
     void LoadFinished(bool ok);
     void DiscardIfHidden();
+    void ReturnToPlace();
     void UncoverAfterNextDrawing();
+    void UncoverAtTheLatest();
     void Uncover();
 
     QVBoxLayout* m_layout;
@@ -68,6 +71,7 @@ private:
     QWebEnginePage::LifecycleState m_lastState = QWebEnginePage::LifecycleState::Active;
     QImage m_hiddenShot; // the page as it was hidden, until it is discarded or kept
     QByteArray m_picture; // the discarded page's picture, PNG: a few dozen KiB, not megabytes
+    QPointF m_place; // where the discarded page was scrolled to
     QLabel* m_cover = nullptr; // over the browser while its page comes back
     QMetaObject::Connection m_drawingWatch;
 };

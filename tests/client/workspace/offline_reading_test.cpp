@@ -338,8 +338,9 @@ TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
 }
 
 // A hidden browser is given back only with a picture to cover it when shown again: one whose
-// picture shows nothing (a page all of one colour) keeps its page.
-TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPicture)
+// picture shows nothing (a page all of one colour) keeps its page. A page given back comes back
+// scrolled where it was left.
+TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPictureAndAGivenBackOneItsPlace)
 {
     QStackedWidget pages;
     auto* pane = new WebPane;
@@ -355,7 +356,8 @@ TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPicture)
     };
     const Case cases[] = {
         {"<html><body></body></html>", QWebEnginePage::LifecycleState::Active},
-        {"<html><body><h1>资讯</h1></body></html>", QWebEnginePage::LifecycleState::Discarded},
+        {"<html><body><h1>资讯</h1><p style='height:3000px'>一</p><p>二</p></body></html>",
+            QWebEnginePage::LifecycleState::Discarded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
@@ -363,14 +365,26 @@ TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPicture)
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         view->setHtml(QString::fromUtf8(c.html));
         ASSERT_TRUE(loaded.wait(10000));
-        if (c.hidden == QWebEnginePage::LifecycleState::Discarded) {
+        const bool givenBack = c.hidden == QWebEnginePage::LifecycleState::Discarded;
+        if (givenBack) {
+            view->page()->runJavaScript(
+                QStringLiteral("window.scrollTo(0, 1200)"), QWebEngineScript::ApplicationWorld);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }));
             ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
         }
+        const QPointF place = view->page()->scrollPosition();
         pages.setCurrentWidget(other);
         // the decision is taken once the hiding is over, in the next turn of the event loop
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(view->page()->lifecycleState(), c.hidden);
+        if (givenBack) {
+            loaded.clear();
+            pages.setCurrentWidget(pane);
+            ASSERT_TRUE(loaded.wait(10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Covered(); }, 10000));
+            EXPECT_EQ(view->page()->scrollPosition(), place) << "once the picture is gone";
+        }
     }
 }
 
