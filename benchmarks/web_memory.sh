@@ -21,10 +21,13 @@
 #
 # Figures (private to the tree, after every page, against the bare view in the same run): a
 # renderer per browser 1.31x in 8 processes; one renderer for all 1.12x in 4 (after the login
-# 0.89x, idle 1.7 % of a core). Discarding the pages of hidden frames gave 1.04x but showed a
-# frame's browser white when shown again, and was left out; freezing them and malloc_trim gave
-# nothing (docs/ARCHITECTURE.md, Memory). Only the ratios of one run compare: the tree's own
-# private memory moves with whether other programs on the machine map the same web engine.
+# 0.89x, idle 1.7 % of a core); hidden frames giving their pages back, covered by a picture of
+# the page until it has been drawn again, 1.01x; the script engine in lite mode as well 1.00x
+# (236.4 MiB against 236.5; idle 1.6 % of a core). Freezing the pages of hidden frames,
+# malloc_trim and turning off the back-forward cache gave nothing (docs/ARCHITECTURE.md,
+# Memory). Only the ratios of one run compare: the tree's own private memory moves with
+# whether other programs on the machine map the same web engine (leave no other client
+# running beside it).
 #
 # Usage: web_memory.sh BUILD_DIR
 #   (KX_BENCH_QUICK=1: short waits, only to show it still works; goals not judged)

@@ -106,8 +106,10 @@ bool ContentPage::SchemeAllowed(const QUrl& url, NavigationType type)
     if (scheme == QLatin1String("file"))
         return false;
     // The client's own loads: the pages it builds (their base is the program scheme, their
-    // text goes in as data) and the addresses it navigates to.
-    if (type == NavigationTypeTyped)
+    // text goes in as data) and the addresses it navigates to; and the reload of what is
+    // there, which is how a discarded page comes back (web/web_pane.h): a page runs no script,
+    // so only the client reloads, and a data: document got there only as the client's own.
+    if (type == NavigationTypeTyped || type == NavigationTypeReload)
         return IsWebScheme(scheme) || scheme == QLatin1String(kProgramScheme)
             || scheme == QLatin1String("data") || url.toString() == QLatin1String("about:blank");
     return IsWebScheme(scheme);

@@ -16,7 +16,8 @@ void ChooseWebProcessModel()
     static const char kVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
     QByteArray flags = qgetenv(kVariable);
     const QByteArrayList given = flags.split(' ');
-    for (const QByteArray& flag : {QByteArray("--renderer-process-limit=1")}) {
+    for (const QByteArray& flag :
+        {QByteArray("--renderer-process-limit=1"), QByteArray("--js-flags=--lite-mode")}) {
         const QByteArray name = flag.left(flag.indexOf('='));
         const bool set = std::any_of(given.begin(), given.end(),
             [&](const QByteArray& g) { return g == name || g.startsWith(name + '='); });

@@ -11,11 +11,13 @@
 #include "web/link_click_filter.h"
 #include "web/program_scheme.h"
 #include "web/web_pages.h"
+#include "web/web_pane.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
@@ -138,6 +140,67 @@ TEST_F(LinkFilter, BrowsersShareOneRendererAndPressesStillFollow)
     Press(QStringLiteral("plain"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.openedSiteLinks.isEmpty(); }, 10000));
     EXPECT_EQ(host.openedSiteLinks, QStringList {QString::fromStdString(base + "4.html")});
+}
+
+// A browser whose page was given back while its frame was hidden draws it again through a new
+// drawing surface: a press on a link there still reaches the link follower.
+TEST_F(LinkFilter, APressFollowsOnAPageGivenBackWhileHidden)
+{
+    const std::string base = "http://" + server.Host() + ":10021/content/html/jchg/";
+    QStackedWidget frames;
+    auto* pane = new WebPane;
+    frames.addWidget(pane);
+    frames.addWidget(new QWidget);
+    frames.resize(600, 400);
+    frames.show();
+    QWebEngineView* browser = pane->View();
+    QSignalSpy loaded(browser, &QWebEngineView::loadFinished);
+    ShowInfoPage("links",
+        "<a id='plain' href='" + base + "6.html' style='display:block;height:40px'>six</a>",
+        browser);
+    ASSERT_TRUE(loaded.wait(20000));
+    // Given back only once drawn: its picture must show something.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shot
+                = browser->focusProxy()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (shot.pixel(x, y) != shot.pixel(0, 0))
+                        return true;
+                }
+            }
+            return false;
+        },
+        10000));
+    frames.setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return browser->page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+    }));
+    loaded.clear();
+    frames.setCurrentIndex(0);
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Covered(); }, 10000));
+
+    const QVariantList box = [&] {
+        QVariantList result;
+        bool done = false;
+        browser->page()->runJavaScript(
+            QStringLiteral(
+                "(function(){var r=document.getElementById('plain')"
+                ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+                result = value.toList();
+                done = true;
+            });
+        (void)QTest::qWaitFor([&] { return done; }, 10000);
+        return result;
+    }();
+    ASSERT_EQ(box.size(), 2);
+    QTest::mouseClick(
+        browser->focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.openedSiteLinks.isEmpty(); }, 10000));
+    EXPECT_EQ(host.openedSiteLinks, QStringList {QString::fromStdString(base + "6.html")});
 }
 
 // Enter on a focused link follows it, as a press on it would; a page cannot do the same by

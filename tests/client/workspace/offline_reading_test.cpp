@@ -21,10 +21,12 @@
 #include "workspace/work_log_frame.h"
 #include "workspace/work_log_list.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -126,6 +128,23 @@ QString PageText(QWebEngineView& view)
     const std::optional<QString> text = test::PageText(*view.page());
     EXPECT_TRUE(text.has_value()) << "the page did not answer";
     return text.value_or(QString());
+}
+
+// Whether the browser has drawn something: the picture of its drawing surface is not all of
+// one colour.
+bool Drawn(QWebEngineView& view)
+{
+    if (!view.focusProxy())
+        return false;
+    const QImage picture
+        = view.focusProxy()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Where each picture of the page comes from (its scheme) and whether it shows: "data:>0" for
@@ -243,6 +262,126 @@ TEST_F(OfflineReading, ADayBrowsedStaysReadableWhileTheServiceIsDown)
     EXPECT_EQ(grid.Cell(kTitleColumn, 0), title);
     ASSERT_TRUE(openFirstRow());
     EXPECT_TRUE(swb1.OfflineLine()->isHidden());
+}
+
+// A frame's browser hidden behind another page gives its page back to the web engine and shows
+// it again, as it was, when its frame comes back: a page from the service, and its offline copy
+// under the line that says from when. From the moment the frame is shown again until the page
+// is drawn again, a picture of the page covers the browser (no white browser in between). While
+// the whole window is hidden nothing is given back.
+TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
+{
+    QStackedWidget pages;
+    auto* frame = new TframeTZRL(host);
+    auto* other = new QWidget;
+    pages.addWidget(frame);
+    pages.addWidget(other);
+    pages.resize(1100, 700);
+    pages.show();
+    StringGrid& grid = *frame->Grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.Cell(kTitleColumn, 0).empty(); }, 15000));
+    const QString title = QString::fromStdString(GbToUtf8(grid.Cell(kTitleColumn, 0)));
+    const std::optional<RowItem> item = grid.Item(0);
+    ASSERT_TRUE(item);
+    const QString page = QString::fromStdString(
+        ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
+    QWebEngineView* view = frame->Swb1->View();
+    auto state = [&] { return view->page()->lifecycleState(); };
+
+    // Each stage: how the row's page is opened, and whether it shows as an offline copy.
+    struct Stage {
+        const char* name;
+        bool serviceDown;
+    };
+    for (const Stage stage : {Stage {"from the service", false}, Stage {"its copy", true}}) {
+        SCOPED_TRACE(stage.name);
+        if (stage.serviceDown) {
+            ASSERT_TRUE(service.Stop());
+        }
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        frame->Swb1->Navigate(page);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return loaded.count() >= (stage.serviceDown ? 2 : 1); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ContentCache().Find(page.toStdString()).has_value(); }, 10000));
+        ASSERT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
+        const QString line = frame->Swb1->OfflineLine()->text();
+        const QString text = PageText(*view);
+        ASSERT_TRUE(text.contains(title)) << text.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
+
+        // the whole window hidden (in the tray): the page stays
+        pages.hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(state(), QWebEnginePage::LifecycleState::Active);
+        pages.show();
+
+        pages.setCurrentWidget(other);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return state() == QWebEnginePage::LifecycleState::Discarded; }, 10000));
+        loaded.clear();
+        pages.setCurrentWidget(frame);
+        EXPECT_TRUE(frame->Swb1->Covered()) << "the picture, before any event is handled";
+        ASSERT_TRUE(loaded.wait(20000)) << "the page comes back";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->Swb1->Covered(); }, 10000));
+        EXPECT_TRUE(loaded.first().first().toBool()) << "in one load, the one it showed";
+        EXPECT_EQ(state(), QWebEnginePage::LifecycleState::Active);
+        EXPECT_EQ(PageText(*view), text);
+        EXPECT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
+        EXPECT_EQ(frame->Swb1->OfflineLine()->text(), line);
+        EXPECT_EQ(view->url(), QUrl(page));
+    }
+}
+
+// A hidden browser is given back only with a picture to cover it when shown again: one whose
+// picture shows nothing (a page all of one colour) keeps its page. A page given back comes back
+// scrolled where it was left.
+TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPictureAndAGivenBackOneItsPlace)
+{
+    QStackedWidget pages;
+    auto* pane = new WebPane;
+    auto* other = new QWidget;
+    pages.addWidget(pane);
+    pages.addWidget(other);
+    pages.resize(800, 600);
+    pages.show();
+    QWebEngineView* view = pane->View();
+    struct Case {
+        const char* html;
+        QWebEnginePage::LifecycleState hidden;
+    };
+    const Case cases[] = {
+        {"<html><body></body></html>", QWebEnginePage::LifecycleState::Active},
+        {"<html><body><h1>资讯</h1><p style='height:3000px'>一</p><p>二</p></body></html>",
+            QWebEnginePage::LifecycleState::Discarded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        pages.setCurrentWidget(pane);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->setHtml(QString::fromUtf8(c.html));
+        ASSERT_TRUE(loaded.wait(10000));
+        const bool givenBack = c.hidden == QWebEnginePage::LifecycleState::Discarded;
+        if (givenBack) {
+            view->page()->runJavaScript(
+                QStringLiteral("window.scrollTo(0, 1200)"), QWebEngineScript::ApplicationWorld);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
+        }
+        const QPointF place = view->page()->scrollPosition();
+        pages.setCurrentWidget(other);
+        // the decision is taken once the hiding is over, in the next turn of the event loop
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->page()->lifecycleState(), c.hidden);
+        if (givenBack) {
+            loaded.clear();
+            pages.setCurrentWidget(pane);
+            ASSERT_TRUE(loaded.wait(10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Covered(); }, 10000));
+            EXPECT_EQ(view->page()->scrollPosition(), place) << "once the picture is gone";
+        }
+    }
 }
 
 TEST_F(OfflineReading, WorkspaceListsShowTheirLastContentAndRefuseChanges)
