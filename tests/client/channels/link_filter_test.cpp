@@ -182,20 +182,10 @@ TEST_F(LinkFilter, APressFollowsOnAPageGivenBackWhileHidden)
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->Covered(); }, 10000));
 
-    const QVariantList box = [&] {
-        QVariantList result;
-        bool done = false;
-        browser->page()->runJavaScript(
-            QStringLiteral(
-                "(function(){var r=document.getElementById('plain')"
-                ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()"),
-            QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-                result = value.toList();
-                done = true;
-            });
-        (void)QTest::qWaitFor([&] { return done; }, 10000);
-        return result;
-    }();
+    const QVariantList box = test::Evaluate(*browser->page(),
+        QStringLiteral("(function(){var r=document.getElementById('plain')"
+                       ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()"))
+                                 .toList();
     ASSERT_EQ(box.size(), 2);
     QTest::mouseClick(
         browser->focusProxy(), Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
