@@ -285,7 +285,8 @@ TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
     ASSERT_TRUE(item);
     const QString page = QString::fromStdString(
         ContentPageUrl(ClientState().settings.serviceHost, ChannelKind::tzrl, item->id));
-    QWebEngineView* view = frame->Swb1->View();
+    WebPane& swb1 = *Child<WebPane>(*frame, "Swb1");
+    QWebEngineView* view = swb1.View();
     auto state = [&] { return view->page()->lifecycleState(); };
 
     // Each stage: how the row's page is opened, and whether it shows as an offline copy.
@@ -299,13 +300,13 @@ TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
             ASSERT_TRUE(service.Stop());
         }
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        frame->Swb1->Navigate(page);
+        swb1.Navigate(page);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return loaded.count() >= (stage.serviceDown ? 2 : 1); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return ContentCache().Find(page.toStdString()).has_value(); }, 10000));
-        ASSERT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
-        const QString line = frame->Swb1->OfflineLine()->text();
+        ASSERT_EQ(swb1.OfflineLine()->isHidden(), !stage.serviceDown);
+        const QString line = swb1.OfflineLine()->text();
         const QString text = PageText(*view);
         ASSERT_TRUE(text.contains(title)) << text.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
@@ -321,14 +322,14 @@ TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
             [&] { return state() == QWebEnginePage::LifecycleState::Discarded; }, 10000));
         loaded.clear();
         pages.setCurrentWidget(frame);
-        EXPECT_TRUE(frame->Swb1->Covered()) << "the picture, before any event is handled";
+        EXPECT_TRUE(swb1.Covered()) << "the picture, before any event is handled";
         ASSERT_TRUE(loaded.wait(20000)) << "the page comes back";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->Swb1->Covered(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !swb1.Covered(); }, 10000));
         EXPECT_TRUE(loaded.first().first().toBool()) << "in one load, the one it showed";
         EXPECT_EQ(state(), QWebEnginePage::LifecycleState::Active);
         EXPECT_EQ(PageText(*view), text);
-        EXPECT_EQ(frame->Swb1->OfflineLine()->isHidden(), !stage.serviceDown);
-        EXPECT_EQ(frame->Swb1->OfflineLine()->text(), line);
+        EXPECT_EQ(swb1.OfflineLine()->isHidden(), !stage.serviceDown);
+        EXPECT_EQ(swb1.OfflineLine()->text(), line);
         EXPECT_EQ(view->url(), QUrl(page));
     }
 }
