@@ -55,15 +55,9 @@ tray_pid=
 cover_pid=
 client_pid=
 bare_pid=
-stop_group() { [ -n "$1" ] && kill -TERM -- "-$1" 2>/dev/null || true; }
 cleanup() {
-  stop_group "$client_pid"
-  stop_group "$bare_pid"
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
   [ -n "$cover_pid" ] && kill "$cover_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_stand_in
-  rm -rf "$work"
+  end_client_run "$client_pid" "$bare_pid"
 }
 trap cleanup EXIT
 

@@ -61,16 +61,7 @@ xvfb_pid=
 tray_pid=
 client_pid=
 bare_pid=
-stop_group() { [ -n "$1" ] && kill -TERM -- "-$1" 2>/dev/null || true; }
-cleanup() {
-  stop_group "$client_pid"
-  stop_group "$bare_pid"
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  stop_stand_in
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_client_run "$client_pid" "$bare_pid"' EXIT
 
 fail() { echo "web_memory: $*"; exit 1; }
 

@@ -13,6 +13,11 @@
 # start_client_desktop
 #   Starts the private X server, gives the client a home, settings and runtime folders of its
 #   own under `work`, and starts the driver that owns the tray (sets tray_pid).
+# stop_group PGID
+#   SIGTERM to a process group started with setsid (a program and its web processes).
+# end_client_run PGID...
+#   Stops those process groups, the tray driver, the X server and the stand-in, and removes
+#   `work`: what the benchmark's exit trap does.
 
 http_get() {
   local reply
@@ -62,4 +67,15 @@ start_client_desktop() {
     grep -q ready "$work/tray.out" && break
     sleep 0.05
   done
+}
+
+stop_group() { [ -n "$1" ] && kill -TERM -- "-$1" 2>/dev/null || true; }
+
+end_client_run() {
+  local group
+  for group in "$@"; do stop_group "$group"; done
+  [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop_stand_in
+  rm -rf "$work"
 }
