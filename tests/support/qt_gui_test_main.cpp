@@ -1,4 +1,5 @@
-// GoogleTest main with a QApplication (offscreen) and message boxes in test mode.
+// GoogleTest main with a QApplication and message boxes in test mode. The test program's own
+// environment (tests/support/own_environment.cpp) has made it draw offscreen before main().
 #include "widgets/message_box.h"
 
 #include <QApplication>
@@ -7,9 +8,6 @@
 
 int main(int argc, char** argv)
 {
-    // Test discovery runs the program outside CTest's environment, where no display exists.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kx::ui::SetTestMode(true);
     ::testing::InitGoogleTest(&argc, argv);

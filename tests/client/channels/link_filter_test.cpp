@@ -160,19 +160,7 @@ TEST_F(LinkFilter, APressFollowsOnAPageGivenBackWhileHidden)
         browser);
     ASSERT_TRUE(loaded.wait(20000));
     // Given back only once drawn: its picture must show something.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QImage shot
-                = browser->focusProxy()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            for (int y = 0; y < shot.height(); ++y) {
-                for (int x = 0; x < shot.width(); ++x) {
-                    if (shot.pixel(x, y) != shot.pixel(0, 0))
-                        return true;
-                }
-            }
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drawn(*browser); }, 10000));
     frames.setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return browser->page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;

@@ -9,6 +9,7 @@
 #include "items/search_reply.h"
 #include "platform/network_info.h"
 #include "recording_server.h"
+#include "shown_messages.h"
 #include "web/link_click_filter.h"
 #include "web/web_pane.h"
 #include "widgets/message_box.h"
@@ -44,13 +45,7 @@ protected:
         ChannelTest::TearDown();
     }
     void Reply(const std::string& utf8) { commands.SetReply({200, "OK", Utf8ToGb(utf8), {}}); }
-    QStringList Messages()
-    {
-        QStringList texts;
-        for (const auto& m : ui::TakeShownMessages())
-            texts << m.text;
-        return texts;
-    }
+    QStringList Messages() { return test::Shown(); }
     void Search(TframeSearch& frame, const QString& text)
     {
         PageRequest request;

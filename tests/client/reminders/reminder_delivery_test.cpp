@@ -63,10 +63,13 @@ QVariant Evaluate(QWebEngineView* view, const QString& script)
     return test::Evaluate(*view->page(), script);
 }
 
+// The tip window's browser.
+QWebEngineView* TipBrowser(TFrmTipInfo& tip) { return Child<WebPane>(tip, "Swb")->View(); }
+
 // Presses the left button on the element the selector finds in the tip's page.
 void PressOn(TFrmTipInfo& tip, const QString& selector)
 {
-    QWebEngineView* view = tip.findChild<WebPane*>(QStringLiteral("Swb"))->View();
+    QWebEngineView* view = TipBrowser(tip);
     const QVariantList box = Evaluate(view,
         QStringLiteral("(function(){var r=document.querySelector(\"%1\")"
                        ".getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
@@ -81,8 +84,8 @@ bool WaitForPage(TFrmTipInfo& tip, const QString& text)
 {
     return QTest::qWaitFor(
         [&] {
-            return Evaluate(tip.findChild<WebPane*>(QStringLiteral("Swb"))->View(),
-                QStringLiteral("document.body ? document.body.innerText : ''"))
+            return Evaluate(
+                TipBrowser(tip), QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
                 .contains(text);
         },
@@ -165,8 +168,7 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     // The message, its escapes undone, in the tip's page.
     ASSERT_TRUE(WaitForPage(*tip, FromGb(item.title)));
     EXPECT_TRUE(WaitForPage(*tip, QStringLiteral("温馨提示")));
-    EXPECT_TRUE(Evaluate(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View(),
-        QStringLiteral("document.body.innerText"))
+    EXPECT_TRUE(Evaluate(TipBrowser(*tip), QStringLiteral("document.body.innerText"))
                     .toString()
                     .contains(QStringLiteral("提醒时间：")));
 
@@ -321,7 +323,7 @@ TEST_F(ReminderDelivery_, AReminderFromATamperedReplyActsOnlyOnTheUsersPress)
     EXPECT_EQ(requests.size(), 1u) << "the message called home: " << requests.back().target;
     EXPECT_TRUE(desktop::Actions().empty());
     EXPECT_TRUE(tip->isVisible()) << "nothing followed the link";
-    EXPECT_FALSE(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View()->url().isLocalFile());
+    EXPECT_FALSE(TipBrowser(*tip)->url().isLocalFile());
 
     PressOn(*tip, QStringLiteral("#go"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 10000));
@@ -337,7 +339,7 @@ TEST_F(ReminderDelivery_, TheTitleStaysInsideTheTip)
         tip->ShowTip(Utf8ToGb(title), Utf8ToGb("正文"));
         tip->FinishSlide();
         ASSERT_TRUE(WaitForPage(*tip, QStringLiteral("正文"))) << title;
-        const QVariantList box = Evaluate(tip->findChild<WebPane*>(QStringLiteral("Swb"))->View(),
+        const QVariantList box = Evaluate(TipBrowser(*tip),
             QStringLiteral("(function(){var t=document.querySelector('strong')"
                            ".getBoundingClientRect();var d=document.documentElement;"
                            "return [t.right,d.clientWidth,d.scrollWidth];})()"))

@@ -1,6 +1,6 @@
-// GoogleTest main for the reminder delivery: an offscreen QApplication that can host Qt
-// WebEngine, message boxes and desktop actions in test mode, and a private session bus so that
-// desktop notifications reach only the test's own notification service.
+// GoogleTest main for the reminder delivery: as tests/support/web_test_main.cpp, with desktop
+// actions in test mode too and a private session bus, so that desktop notifications reach only
+// the test's own notification service.
 #include "core/app_title.h"
 #include "platform/desktop_actions.h"
 #include "private_session_bus.h"
@@ -12,14 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     kx::test::PrivateSessionBus bus;
     if (bus.Start())
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());

@@ -130,23 +130,6 @@ QString PageText(QWebEngineView& view)
     return text.value_or(QString());
 }
 
-// Whether the browser has drawn something: the picture of its drawing surface is not all of
-// one colour.
-bool Drawn(QWebEngineView& view)
-{
-    if (!view.focusProxy())
-        return false;
-    const QImage picture
-        = view.focusProxy()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (picture.pixel(x, y) != picture.pixel(0, 0))
-                return true;
-        }
-    }
-    return false;
-}
-
 // Where each picture of the page comes from (its scheme) and whether it shows: "data:>0" for
 // one picture written into the page that is drawn.
 QString PictureWidths(QWebEngineView& view)
@@ -309,7 +292,7 @@ TEST_F(OfflineReading, AHiddenFramesPageComesBackAsItWas)
         const QString line = swb1.OfflineLine()->text();
         const QString text = PageText(*view);
         ASSERT_TRUE(text.contains(title)) << text.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drawn(*view); }, 10000));
 
         // the whole window hidden (in the tray): the page stays
         pages.hide();
@@ -367,7 +350,7 @@ TEST_F(OfflineReading, AHiddenBrowserKeepsAPageWithoutAPictureAndAGivenBackOneIt
             view->page()->runJavaScript(
                 QStringLiteral("window.scrollTo(0, 1200)"), QWebEngineScript::ApplicationWorld);
             ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Drawn(*view); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return test::Drawn(*view); }, 10000));
         }
         const QPointF place = view->page()->scrollPosition();
         pages.setCurrentWidget(other);

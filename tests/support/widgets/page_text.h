@@ -1,13 +1,16 @@
 #pragma once
-// The text a browser's page shows and what a script of the client's own world finds in it, asked
-// for as the tests need them. The page answers later, on the event loop; the answer goes to state
-// the callback shares, so an answer that comes after the test stopped waiting writes nothing
-// that is gone.
+// The text a browser's page shows, what a script of the client's own world finds in it, and
+// whether the browser has drawn it, asked for as the tests need them. The page answers later, on
+// the event loop; the answer goes to state the callback shares, so an answer that comes after
+// the test stopped waiting writes nothing that is gone.
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -60,6 +63,22 @@ inline QString WaitForPageText(QWebEnginePage& page, const QString& expected, in
         },
         timeoutMs);
     return asked->text;
+}
+
+// Whether the browser has drawn its page: its drawing surface shows more than one colour.
+inline bool Drawn(QWebEngineView& view)
+{
+    if (!view.focusProxy())
+        return false;
+    const QImage picture
+        = view.focusProxy()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kx::test

@@ -1,5 +1,6 @@
-// GoogleTest main for the frame and browser tests: an offscreen QApplication that can host Qt
-// WebEngine, and message boxes in test mode.
+// GoogleTest main for tests with browsers: a QApplication that can host Qt WebEngine, the
+// client's program scheme, and message boxes in test mode. The test program's own environment
+// (tests/support/own_environment.cpp) has made it draw offscreen before main().
 #include "web/program_scheme.h"
 #include "web/web_processes.h"
 #include "widgets/message_box.h"
@@ -8,15 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 int main(int argc, char** argv)
 {
-    // Test discovery runs the program outside CTest's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     kx::RegisterProgramScheme();
