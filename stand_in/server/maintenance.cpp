@@ -7,17 +7,19 @@ namespace kx::standin {
 
 void Maintenance::Start()
 {
-    m_indexer = std::thread([this] { IndexLoop(); });
-    m_thread = std::thread([this] { Loop(); });
+    m_indexer
+        = std::thread([this] { Every("search index", [this](WallTime now) { IndexOnce(now); }); });
+    m_thread
+        = std::thread([this] { Every("maintenance", [this](WallTime now) { RunOnce(now); }); });
 }
 
 void Maintenance::Stop()
 {
     {
+        // Set under the lock, so that a loop about to wait sees it before it waits.
         std::lock_guard lock(m_mutex);
-        m_stop = true;
+        m_stopping = true;
     }
-    m_stopping = true;
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
@@ -56,33 +58,19 @@ void Maintenance::RunOnce(WallTime now)
     }
 }
 
-void Maintenance::IndexLoop()
+void Maintenance::Every(const char* what, const std::function<void(WallTime)>& round)
 {
     std::unique_lock lock(m_mutex);
-    while (!m_stop) {
+    while (!m_stopping) {
         lock.unlock();
         try {
-            IndexOnce(NowWallTime());
+            round(NowWallTime());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "kestrix-service: search index: %s\n", e.what());
+            std::fprintf(stderr, "kestrix-service: %s: %s\n", what, e.what());
         }
         lock.lock();
-        m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
-    }
-}
-
-void Maintenance::Loop()
-{
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        lock.unlock();
-        try {
-            RunOnce(NowWallTime());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "kestrix-service: maintenance: %s\n", e.what());
-        }
-        lock.lock();
-        m_wake.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop; });
+        m_wake.wait_for(
+            lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stopping.load(); });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,13 +26,13 @@ public:
 
     void Start();
     void Stop();
-    // One round of the work, as the threads run it.
-    void RunOnce(WallTime now);
-    void IndexOnce(WallTime now);
 
 private:
-    void Loop();
-    void IndexLoop();
+    // One round of each thread's work.
+    void RunOnce(WallTime now);
+    void IndexOnce(WallTime now);
+    // Runs `round` every interval until the service stops; `what` names it in error messages.
+    void Every(const char* what, const std::function<void(WallTime)>& round);
 
     ServiceContext& m_context;
     int m_intervalMs;
@@ -39,8 +40,8 @@ private:
     std::thread m_indexer;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_stop = false;
-    std::atomic<bool> m_stopping {false}; // read by the indexing between its batches
+    // Set under m_mutex; read by the loops and by the indexing between its batches.
+    std::atomic<bool> m_stopping {false};
     bool m_indexed = false;
     std::int64_t m_indexedDay = 0;
     WallTime m_lastPurge = 0;

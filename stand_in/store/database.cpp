@@ -125,22 +125,6 @@ CREATE TABLE schema_version(version INTEGER NOT NULL);
 INSERT INTO schema_version(version) VALUES(0);
 )sql";
 
-void FillGrams(Connection& c)
-{
-    struct Item {
-        std::int64_t id;
-        std::string title, stock, code;
-    };
-    std::vector<Item> items;
-    {
-        auto q = c.Prepare("SELECT id, title, stock, code FROM search_items");
-        while (q.Step())
-            items.push_back({q.Int(0), q.Text(1), q.Text(2), q.Text(3)});
-    }
-    for (const auto& item : items)
-        SearchIndex::AddGrams(c, item.id, item.title, item.stock, item.code);
-}
-
 std::int64_t StoredVersion(Connection& c)
 {
     {
@@ -259,7 +243,7 @@ void Database::Migrate(Connection& c)
     }
     if (version < 2) {
         c.Execute(kSchemaV2);
-        FillGrams(c);
+        SearchIndex::RebuildGrams(c);
     }
     c.Prepare("UPDATE schema_version SET version = ?").Bind(1, kSchemaVersion).Run();
     // Kept for a service from before version 2, which then refuses the database as newer.

@@ -3,7 +3,7 @@
 #include "db_error.h"
 #include "search_index.h"
 
-#include <tuple>
+#include <utility>
 
 namespace kx::standin {
 namespace {
@@ -105,19 +105,7 @@ std::vector<std::pair<std::string, std::int64_t>> CopyDatabase(Database& from, D
         counts.emplace_back(table.name, copied);
     }
     // The short-word index, made again from the items in the target's own form.
-    std::int64_t pieces = 0;
-    {
-        auto items = target->Prepare("SELECT id, title, stock, code FROM search_items");
-        std::vector<std::tuple<std::int64_t, std::string, std::string, std::string>> all;
-        while (items.Step())
-            all.emplace_back(items.Int(0), items.Text(1), items.Text(2), items.Text(3));
-        items.Run();
-        for (const auto& [id, title, stock, code] : all) {
-            SearchIndex::AddGrams(*target, id, title, stock, code);
-            pieces += static_cast<std::int64_t>(
-                SearchIndex::ShortGrams(title + ' ' + stock + ' ' + code).size());
-        }
-    }
+    const std::int64_t pieces = SearchIndex::RebuildGrams(*target);
     counts.emplace_back("search_pieces", pieces);
     tx.Commit();
     return counts;

@@ -147,8 +147,9 @@ private:
 
 } // namespace
 
-PgConnection::PgConnection(const std::string& url, WriteGate* gate)
-    : Connection(gate)
+PgConnection::PgConnection(const std::string& url)
+    // Row locks order the writers of several instances; no gate of the process's own.
+    : Connection(nullptr)
 {
     m_conn = PQconnectdb(url.c_str());
     if (PQstatus(m_conn) != CONNECTION_OK) {

@@ -16,7 +16,7 @@ namespace kx::standin {
 class PgConnection : public Connection {
 public:
     // `url`: a libpq connection string or URI (postgresql://user@host:port/dbname).
-    PgConnection(const std::string& url, WriteGate* gate = nullptr);
+    explicit PgConnection(const std::string& url);
     ~PgConnection() override;
 
     void Execute(const char* sql) override;

@@ -61,12 +61,11 @@ bool Splits(const std::string& point)
         || point == "\xE3\x80\x80";
 }
 
-// The pieces of an item joined by U+001F, as the bulk statements take them.
-std::string JoinedGrams(const DemoItem& item)
+// Pieces joined by U+001F, as the bulk statements take them.
+std::string JoinGrams(const std::vector<std::string>& grams)
 {
     std::string joined;
-    for (const auto& gram :
-        SearchIndex::ShortGrams(item.title + ' ' + item.stockName + ' ' + item.stockCode))
+    for (const auto& gram : grams)
         joined += (joined.empty() ? "" : "\x1F") + gram;
     return joined;
 }
@@ -87,7 +86,9 @@ void AddItems(Connection& c, const std::vector<DemoItem>& items, bool fullText)
         rows += std::to_string(item.id) + '\t'
             + std::to_string(DemoContent::ItemTypeOf(item.channel)) + '\t' + item.title + '\t'
             + item.stockName + '\t' + item.stockCode + '\t' + std::to_string(item.time) + '\t'
-            + JoinedGrams(item) + '\n';
+            + JoinGrams(
+                SearchIndex::ShortGrams(item.title + ' ' + item.stockName + ' ' + item.stockCode))
+            + '\n';
     }
     if (!rows.empty())
         c.Prepare(itemsSql).Bind(1, rows).Run();
@@ -157,24 +158,42 @@ std::vector<std::string> SearchIndex::ShortGrams(std::string_view utf8)
     return grams;
 }
 
-void SearchIndex::AddGrams(Connection& c, std::int64_t id, const std::string& title,
+std::size_t SearchIndex::AddGrams(Connection& c, std::int64_t id, const std::string& title,
     const std::string& stock, const std::string& code)
 {
     // The fields are searched as one text with a space between them; a piece never spans it.
+    const std::vector<std::string> grams = ShortGrams(title + ' ' + stock + ' ' + code);
     if (const char* sql = c.ItemGramsSql()) {
-        std::string joined;
-        for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
-            joined += (joined.empty() ? "" : "\x1F") + gram;
-        c.Prepare(sql).Bind(1, joined).Bind(2, id).Run();
-        return;
+        c.Prepare(sql).Bind(1, JoinGrams(grams)).Bind(2, id).Run();
+        return grams.size();
     }
     std::string tokens;
-    for (const auto& gram : ShortGrams(title + ' ' + stock + ' ' + code))
+    for (const auto& gram : grams)
         tokens += (tokens.empty() ? "" : " ") + HexToken(gram);
     c.Prepare("INSERT INTO search_short(rowid, pieces) VALUES(?, ?)")
         .Bind(1, id)
         .Bind(2, tokens)
         .Run();
+    return grams.size();
+}
+
+std::int64_t SearchIndex::RebuildGrams(Connection& c)
+{
+    struct Item {
+        std::int64_t id;
+        std::string title, stock, code;
+    };
+    std::vector<Item> items;
+    {
+        auto q = c.Prepare("SELECT id, title, stock, code FROM search_items");
+        while (q.Step())
+            items.push_back({q.Int(0), q.Text(1), q.Text(2), q.Text(3)});
+    }
+    std::int64_t pieces = 0;
+    for (const auto& item : items)
+        pieces
+            += static_cast<std::int64_t>(AddGrams(c, item.id, item.title, item.stock, item.code));
+    return pieces;
 }
 
 int SearchIndex::EnsureRange(

@@ -29,9 +29,12 @@ public:
     // lower case; pieces with white space or control characters are left out, as no search word
     // holds them.
     static std::vector<std::string> ShortGrams(std::string_view utf8);
-    // Adds the pieces of one item's searchable fields to the short-word index.
-    static void AddGrams(Connection& c, std::int64_t id, const std::string& title,
+    // Adds the pieces of one item's searchable fields to the short-word index; answers how many.
+    static std::size_t AddGrams(Connection& c, std::int64_t id, const std::string& title,
         const std::string& stock, const std::string& code);
+    // Makes the short-word index again from every stored item (a schema upgrade, a copy to
+    // another database); answers how many pieces it holds.
+    static std::int64_t RebuildGrams(Connection& c);
 
     static constexpr std::size_t kMaxWords = 5;
     static constexpr std::size_t kMaxWordBytes = 60;
