@@ -445,7 +445,7 @@ TEST_F(ServiceSession, AccessLogRecordsRequestsWithoutSecrets)
             .status,
         411);
     EXPECT_TRUE(m_service.Stop());
-    const std::string log = ReadAll(m_service.DataDir() / "access.log");
+    const std::string log = m_service.AccessLog();
     EXPECT_NE(
         log.find("GET /login.php?http=shttp.login_in?ua=demo&cpid=0&pw=***&sn="), std::string::npos)
         << log;

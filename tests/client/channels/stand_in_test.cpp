@@ -87,7 +87,7 @@ TEST_F(StandIn, ListsCollectsAndRemindsThroughTheService)
     const GbString title = ReplaceAll(first->title, " ", "kong");
     EXPECT_NE(reminders->find("^" + title + "^"), GbString::npos) << GbToUtf8(*reminders);
 
-    const std::string log = test::AccessLog(service);
+    const std::string log = service.AccessLog();
     EXPECT_NE(log.find("shttp.addinfo_collect?uid="), std::string::npos);
     EXPECT_NE(log.find("type=1&infoid=" + std::to_string(first->id)), std::string::npos);
     EXPECT_NE(log.find("shttp.notice_add?uid="), std::string::npos);

@@ -216,10 +216,10 @@ TEST_F(ReminderDelivery_, DueReminderShowsOnTheSecondTickAndItsLinkOpensTheChann
     EXPECT_EQ(desktop::Actions().size(), 1u);
 
     // Without a connection no poll is made.
-    const std::string before = test::AccessLog(service);
+    const std::string before = service.AccessLog();
     SetOnlineOverride(false);
     Tick();
-    EXPECT_EQ(test::AccessLog(service), before);
+    EXPECT_EQ(service.AccessLog(), before);
 }
 
 TEST_F(ReminderDelivery_, OutsideLinksOpenOnlyAsWebAddresses)

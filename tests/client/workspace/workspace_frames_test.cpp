@@ -221,9 +221,9 @@ TEST_F(WorkspaceFrames, StocksAddedThroughTheNoteEditorOpenTheirInformation)
         EXPECT_NE(Text(stocks, 2, row), QStringLiteral("中国人寿"));
 
     // A second use of the page does not fetch the list again.
-    const int fetches = Count(test::AccessLog(service), "getinfo_userstock");
+    const int fetches = Count(service.AccessLog(), "getinfo_userstock");
     Show<TframeZXG>(PageId::ZXG);
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_userstock"), fetches);
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_userstock"), fetches);
 }
 
 TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
@@ -256,7 +256,7 @@ TEST_F(WorkspaceFrames, SearchAndStockRowsEachMeanWhatTheyShow)
     search.AdGridClickCell(kCheckColumn, 1);
     search.bsSkinSpeedButton2Click();
     EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的信息已经收藏成功!")});
-    const std::string log = test::AccessLog(service);
+    const std::string log = service.AccessLog();
     EXPECT_NE(log.find("addinfo_collect?uid=10001&cpid=1&type=" + std::to_string(found.type)
                   + "&infoid=" + std::to_string(found.id) + " "),
         std::string::npos)
@@ -308,17 +308,16 @@ TEST_F(WorkspaceFrames, ReminderOnAChannelItemIsListedChangedAndDeleted)
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_TRUE(Text(grid, 5, 1).endsWith(QStringLiteral("期间,每2天以弹出方式进行提醒")))
         << Text(grid, 5, 1).toStdString();
-    EXPECT_NE(
-        test::AccessLog(service).find("notice_add?uid=10001&type=7&infoid="), std::string::npos);
+    EXPECT_NE(service.AccessLog().find("notice_add?uid=10001&type=7&infoid="), std::string::npos);
     EXPECT_EQ(Messages(), std::vector<QString> {QStringLiteral("您的提醒已经设置成功!")});
 
     // Every use of the page shows the list; a stale list is fetched again.
-    const int fetches = Count(test::AccessLog(service), "getinfo_notice");
+    const int fetches = Count(service.AccessLog(), "getinfo_notice");
     Show<TframeMyNotice>(PageId::MyNotice);
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_notice"), fetches);
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_notice"), fetches);
     ClientState().user.remindersLoaded = false;
     Show<TframeMyNotice>(PageId::MyNotice);
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_notice"), fetches + 1);
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_notice"), fetches + 1);
 
     // Editing needs exactly one tick.
     notices->btnSetNoticeClick();
@@ -370,15 +369,15 @@ TEST_F(WorkspaceFrames, CollectedItemsAreListedOpenedAndDeleted)
     EXPECT_EQ(Messages().back(), QStringLiteral("请勾选相应的数据!"));
 
     scj->sgSCJListClickCell(kCheckColumn, itemRow);
-    const int fetches = Count(test::AccessLog(service), "getinfo_collect");
+    const int fetches = Count(service.AccessLog(), "getinfo_collect");
     ui::QueueAnswer(ui::Answer::Ok);
     scj->btnDeleteClick();
     EXPECT_EQ(grid.RowCount(), 3) << "the list the delete answered";
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches) << "no further request";
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_collect"), fetches) << "no further request";
     EXPECT_FALSE(ClientState().user.favouritesLoaded);
     EXPECT_EQ(test::TestSession().channels.shownRow, -1);
     Show<TframeSCJ>(PageId::SCJ);
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_collect"), fetches + 1)
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_collect"), fetches + 1)
         << "fetched when next shown";
     EXPECT_EQ(grid.RowCount(), 3);
 }
@@ -408,8 +407,8 @@ TEST_F(WorkspaceFrames, WorkLogEntriesMoveBothWays)
 
     // With nothing ticked the move is still sent, without ids.
     gzrz->btnDbDoneClick();
-    EXPECT_NE(test::AccessLog(service).find("updateinfo_userinfo?uid=10001&flag=1& 200"),
-        std::string::npos);
+    EXPECT_NE(
+        service.AccessLog().find("updateinfo_userinfo?uid=10001&flag=1& 200"), std::string::npos);
 
     // The done list asks through the standard confirmation dialog.
     gzrz->sgYbsxClickCell(kCheckColumn, 1);
@@ -473,11 +472,11 @@ TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
             if (editor->isVisible())
                 editor->reject();
         });
-        const int posted = Count(test::AccessLog(service), "/info.php");
+        const int posted = Count(service.AccessLog(), "/info.php");
         gzrz->btnDbAddClick();
         EXPECT_EQ(Messages(), std::vector<QString> {note.message});
         const bool refused = note.message != QStringLiteral("您的笔记已经编辑成功!");
-        EXPECT_EQ(Count(test::AccessLog(service), "/info.php"), posted + !refused)
+        EXPECT_EQ(Count(service.AccessLog(), "/info.php"), posted + !refused)
             << note.message.toStdString();
         EXPECT_EQ(title, refused ? note.title : QString());
         EXPECT_EQ(remark, refused ? note.remark : QString());
@@ -488,7 +487,7 @@ TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
     })) << "the note at the limits was stored";
 
     TframeSearch search(host);
-    const int searches = Count(test::AccessLog(service), "getinfo_search");
+    const int searches = Count(service.AccessLog(), "getinfo_search");
     const QString searchRule = QStringLiteral("查询条件不能超过200个字符（一个汉字算2个字符）");
     const std::pair<QString, QString> words[] = {
         {QStringLiteral("茅台😀"), QStringLiteral("以下字符无法保存：😀")},
@@ -501,7 +500,7 @@ TEST_F(WorkspaceFrames, TextsTheServiceCannotTakeAreRefusedUnsent)
         EXPECT_EQ(Messages(), std::vector<QString> {message});
         EXPECT_EQ(Child<QLineEdit>(search, "EdtSearchKey")->text(), word);
     }
-    EXPECT_EQ(Count(test::AccessLog(service), "getinfo_search"), searches);
+    EXPECT_EQ(Count(service.AccessLog(), "getinfo_search"), searches);
 }
 
 TEST_F(WorkspaceFrames, ToDoTypedOnAnAmericanDesktopKeepsItsTime)
@@ -570,10 +569,10 @@ TEST_F(WorkspaceFrames, ListsThatFailedToLoadAreFetchedWhenShownAgain)
     EXPECT_EQ(Text(*gzrz->DoneGrid(), 2, 1), QStringLiteral("阅读年度报告摘要"));
 
     // Loaded lists are not fetched again by a later use.
-    const std::string before = test::AccessLog(service);
+    const std::string before = service.AccessLog();
     Show<TframeZXG>(PageId::ZXG);
     Show<TframeGZRZ>(PageId::GZRZ);
-    const std::string after = test::AccessLog(service);
+    const std::string after = service.AccessLog();
     for (const char* list : {"getinfo_userstock", "getinfo_daiban", "getinfo_yiban"})
         EXPECT_EQ(Count(after, list), Count(before, list)) << list;
 }

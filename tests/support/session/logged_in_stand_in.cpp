@@ -6,9 +6,6 @@
 #include "shell/login_flow.h"
 #include "test_session.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace kx::test {
 
 namespace {
@@ -46,14 +43,6 @@ std::string LoginDemo(const testsupport::StandInService& service, const std::str
     if (outcome != LoginOutcome::Completed)
         return "login failed: " + observer.messages;
     return {};
-}
-
-std::string AccessLog(const testsupport::StandInService& service)
-{
-    std::ifstream in(service.DataDir() / "access.log");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void LoggedInStandIn::SetUp()

@@ -16,9 +16,6 @@ namespace kx::test {
 // `service` (settings file in `configDir`) and answers an empty text, or what went wrong.
 std::string LoginDemo(const testsupport::StandInService& service, const std::string& configDir);
 
-// The service's access log so far.
-std::string AccessLog(const testsupport::StandInService& service);
-
 // A running service, the network taken as up, and the demo user logged in with a settings
 // folder of the test's own. Fixtures that add to SetUp call this one first.
 class LoggedInStandIn : public ::testing::Test {

@@ -102,6 +102,11 @@ std::string StandInService::Output() const
     return m_dataDir.empty() ? std::string() : ReadFile(m_dataDir / "service.out");
 }
 
+std::string StandInService::AccessLog() const
+{
+    return m_dataDir.empty() ? std::string() : ReadFile(m_dataDir / "access.log");
+}
+
 bool StandInService::Start()
 {
     m_error.clear();

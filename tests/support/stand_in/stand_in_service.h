@@ -72,6 +72,8 @@ public:
     const std::string& Error() const { return m_error; }
     // What the service printed (standard output and error) so far.
     std::string Output() const;
+    // The service's access log so far.
+    std::string AccessLog() const;
 
     static std::string ProgramPath();
 
