@@ -21,6 +21,7 @@
 #include "widgets/lss_calendar.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "widgets/tool_bar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -75,20 +76,10 @@ void ChannelFrame::BuildControls()
     notesBox->setContentsMargins(0, 0, 0, 0);
     notesBox->setSpacing(0);
 
-    m_bsSkinToolBar1 = new QToolBar(m_pnlNotes);
-    m_bsSkinToolBar1->setObjectName(QStringLiteral("bsSkinToolBar1"));
-    m_bsSkinToolBar1->setFixedHeight(25);
-    m_bsSkinToolBar1->setIconSize(QSize(16, 16));
-    m_bsSkinToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_bsSkinToolBar1 = MakeToolBar(m_pnlNotes, "bsSkinToolBar1");
     auto makeButton = [this](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
-        auto* button = new QToolButton(m_bsSkinToolBar1);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoRaise(true);
-        button->setIcon(style()->standardIcon(icon));
-        button->setText(hint);
+        QToolButton* button = AddToolButton(m_bsSkinToolBar1, name, icon, hint);
         button->setToolTip(hint);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_bsSkinToolBar1->addWidget(button);
         return button;
     };
     m_btnSetNotice

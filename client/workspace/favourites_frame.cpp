@@ -16,10 +16,10 @@
 #include "web/web_pane.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "widgets/tool_bar.h"
 #include "workspace/collect_list.h"
 #include "workspace/list_and_page.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "workspace/workspace_tool_bar.h"
 
 #include <QToolBar>
 #include <QToolButton>

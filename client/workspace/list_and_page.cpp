@@ -1,7 +1,7 @@
 #include "workspace/list_and_page.h"
 
 #include "web/web_pane.h"
-#include "workspace/workspace_tool_bar.h"
+#include "widgets/tool_bar.h"
 
 #include <QSplitter>
 #include <QToolBar>
@@ -24,7 +24,7 @@ ListAndPage MakeListAndPage(QWidget* frame, int leftWidth)
     parts.leftColumn = new QVBoxLayout(parts.left);
     parts.leftColumn->setContentsMargins(0, 0, 0, 0);
     parts.leftColumn->setSpacing(0);
-    parts.toolBar = MakeWorkspaceToolBar(parts.left, "bsSkinToolBar1");
+    parts.toolBar = MakeToolBar(parts.left, "bsSkinToolBar1");
     parts.leftColumn->addWidget(parts.toolBar);
 
     parts.page = new WebPane(parts.split);

@@ -15,10 +15,10 @@
 #include "widgets/calendar_file.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "widgets/tool_bar.h"
 #include "workspace/notice_list.h"
 #include "workspace/reminder_calendar_export.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "workspace/workspace_tool_bar.h"
 
 #include <QLabel>
 #include <QToolBar>
@@ -39,7 +39,7 @@ TframeMyNotice::TframeMyNotice(PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frameMyNotice"));
     const QString hint = QStringLiteral(
         "设置提醒，请进入每月前瞻信息、参考资讯、投资日历以及工作日志进行提醒设置。");
-    m_bsSkinToolBar1 = MakeWorkspaceToolBar(this, "bsSkinToolBar1");
+    m_bsSkinToolBar1 = MakeToolBar(this, "bsSkinToolBar1");
     m_btnSetNotice = AddToolButton(m_bsSkinToolBar1, "btnSetNotice",
         QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     m_btnSetNotice->setToolTip(hint);

@@ -13,10 +13,10 @@
 #include "service/reply_text.h"
 #include "widgets/message_box.h"
 #include "widgets/offline_bar.h"
+#include "widgets/tool_bar.h"
 #include "workspace/note_editor.h"
 #include "workspace/work_log_list.h"
 #include "workspace/workspace_cell_delegate.h"
-#include "workspace/workspace_tool_bar.h"
 
 #include <QGroupBox>
 #include <QToolBar>
@@ -62,7 +62,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("frameGZRZ"));
     m_gbDbsx = MakeBox("gbDbsx", QStringLiteral("待办事项"), this);
     m_gbDbsx->setFixedHeight(kTodoBoxHeight);
-    m_tbDbsx = MakeWorkspaceToolBar(m_gbDbsx, "tbDbsx");
+    m_tbDbsx = MakeToolBar(m_gbDbsx, "tbDbsx");
     m_btnDbSetNotice = AddToolButton(
         m_tbDbsx, "btnDbSetNotice", QStyle::SP_MessageBoxInformation, QStringLiteral("设置提醒"));
     m_btnDbAdd = AddToolButton(
@@ -78,7 +78,7 @@ TframeGZRZ::TframeGZRZ(PageHost& host, QWidget* parent)
     m_gbDbsx->layout()->addWidget(m_sgDbsx);
 
     m_gbYbsx = MakeBox("gbYbsx", QStringLiteral("已办事项"), this);
-    m_tbYbsx = MakeWorkspaceToolBar(m_gbYbsx, "tbYbsx");
+    m_tbYbsx = MakeToolBar(m_gbYbsx, "tbYbsx");
     m_btnYbAdd = AddToolButton(
         m_tbYbsx, "btnYbAdd", QStyle::SP_FileDialogNewFolder, QStringLiteral("增加信息"));
     m_btnYbUndone = AddToolButton(

@@ -1,4 +1,4 @@
-#include "workspace/workspace_tool_bar.h"
+#include "widgets/tool_bar.h"
 
 #include <QString>
 #include <QToolBar>
@@ -6,7 +6,7 @@
 
 namespace kx {
 
-QToolBar* MakeWorkspaceToolBar(QWidget* parent, const char* name)
+QToolBar* MakeToolBar(QWidget* parent, const char* name)
 {
     auto* bar = new QToolBar(parent);
     bar->setObjectName(QLatin1String(name));
